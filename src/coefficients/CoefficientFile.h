@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "coefficients/CoefficientTables.h"
+
+namespace ionhop {
+
+// Fixed relative name: the file is looked for in the working directory.
+inline constexpr const char* kCoefficientFileName = "zormuf2.dat";
+
+// Number of decimal integers in a complete coefficient file.
+inline constexpr int kCoefficientCount = 1168;
+
+struct CoefficientLoadResult {
+  bool ok = false;
+  std::string message;  // console text to show on failure (complete, newlines included)
+};
+
+// Reads the coefficient file into tables, in file order.
+CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& tables);
+
+}  // namespace ionhop

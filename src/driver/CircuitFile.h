@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "state/Circuit.h"
+
+namespace ionhop {
+
+// Applies one line of the circuit file to the circuit.
+void applyCircuitLine(Circuit& circuit, const char* line);
+
+// Value conversions; text is what follows the first ']' of the line.
+std::int16_t parseIntValue(const char* text);
+double parseRealValue(const char* text);
+std::string parseTextValue(const char* text, std::size_t fieldChars);
+
+double sunspotToFlux(double r);
+double fluxToSunspot(double f);
+
+}  // namespace ionhop

@@ -1,0 +1,7 @@
+#include "driver/RunDriver.h"
+
+namespace ionhop {
+
+int runIonhop(int, char**) { return 0; }
+
+}  // namespace ionhop

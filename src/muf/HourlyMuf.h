@@ -1,0 +1,17 @@
+#pragma once
+
+#include "state/PassState.h"
+
+namespace ionhop {
+
+// MUF and FOT of control points 1..f2CpLast for every hour, the mean
+// M(3000)F2 of each hour, and the gyro terms added into meanGyroFreqMhz.
+void computeHourlyMuf(PassState& s);
+
+// Upper limit frequency of control point k for every hour.
+void computeUpperLimit(PassState& s, int k);
+
+// Combines the control points and the E-layer MUF into the path tables (row 1).
+void combinePath(PassState& s);
+
+}  // namespace ionhop

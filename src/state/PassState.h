@@ -1,0 +1,30 @@
+#pragma once
+
+#include "state/Circuit.h"
+#include "state/ControlPoints.h"
+#include "state/HourTables.h"
+#include "state/PathGeometry.h"
+
+namespace ionhop {
+
+struct CoefficientTables;
+
+// Basic field and focusing gain of the current pass.
+struct FieldPathTerms {
+  double basicFieldDb = 0.0;
+  double focusGainDb = 0.0;
+};
+
+// Everything one path pass reads and writes. A map sweep worker owns one of
+// these; only the coefficient tables are shared, read-only.
+struct PassState {
+  Circuit circuit;            // own copy: site 2 moves with the grid, slot 1 with the hour
+  char pathSelector = 'S';    // 'S' short path, 'L' long path
+  PathGeometry path;
+  ControlPoints cp;
+  HourTables hours;
+  FieldPathTerms field;
+  const CoefficientTables* coefficients = nullptr;
+};
+
+}  // namespace ionhop
