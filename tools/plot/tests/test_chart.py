@@ -1,0 +1,89 @@
+"""The report charts must show the report's figures: the curves are read back
+from the plotted lines and compared with the rows of the report."""
+
+import io
+import math
+import unittest
+
+import matplotlib.image
+
+from tests import reportdata, support
+from ionhop_plot.chart import reportFigure
+from ionhop_plot.report import parseReport
+
+# Hours checked against the report: night, sunrise, noon, evening, midnight.
+HOURS = (1, 6, 12, 19, 24)
+
+
+def panel(figure, titleStart):
+    found = [ax for ax in figure.axes if ax.get_title().startswith(titleStart)]
+    assert len(found) == 1, titleStart
+    return found[0]
+
+
+def curve(ax, label):
+    found = [line for line in ax.get_lines() if line.get_label() == label]
+    assert len(found) == 1, label
+    return dict(zip(found[0].get_xdata(), found[0].get_ydata()))
+
+
+def same(value, expected):
+    """Equal figures, or no signal (None in the report, a gap in the curve)."""
+    return math.isnan(value) if expected is None else value == expected
+
+
+class ChartTest(unittest.TestCase):
+    def test_muf_fot_luf_curves_follow_the_report(self):
+        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
+        for name in ("Short", "Long"):
+            ax = panel(figure, "%s path: MUF" % name)
+            rows = reportdata.PATHS[name]
+            for label, column in (("MUF", 1), ("FOT", 2), ("LUF", 0)):
+                plotted = curve(ax, label)
+                for hour in HOURS:
+                    with self.subTest(path=name, curve=label, hour=hour):
+                        self.assertEqual(plotted[hour], rows[hour - 1][column])
+            self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()], ["MUF", "FOT", "LUF"])
+
+    def test_signal_curves_follow_the_report_in_db(self):
+        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
+        for name in ("Short", "Long"):
+            ax = panel(figure, "%s path: signal" % name)
+            self.assertIn("dB above 1 uV/m", ax.get_ylabel())
+            self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
+                             ["at the MUF", "7.0 MHz", "14.1 MHz", "0.0 MHz", "21.2 MHz"])
+            rows = reportdata.PATHS[name]
+            atMuf = curve(ax, "at the MUF")
+            for n, label in enumerate(["7.0 MHz", "14.1 MHz", "0.0 MHz", "21.2 MHz"]):
+                plotted = curve(ax, label)
+                for hour in HOURS:
+                    db = rows[hour - 1][4][n]
+                    with self.subTest(path=name, freq=label, hour=hour, db=db):
+                        self.assertTrue(same(plotted[hour], None if db < -40 else db), plotted[hour])
+            for hour in HOURS:
+                self.assertEqual(atMuf[hour], rows[hour - 1][3])
+
+    def test_signal_curves_in_s_units(self):
+        figure = reportFigure(parseReport(reportdata.text(inDb=False), "test.txt"))
+        ax = panel(figure, "Long path: signal")
+        self.assertEqual([t.get_text() for t in ax.get_yticklabels()],
+                         ["S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S9+"])
+        plotted = curve(ax, "21.2 MHz")
+        for hour in range(1, 25):
+            db = reportdata.PATHS["Long"][hour - 1][4][3]
+            expected = None if db < -40 else "0123456789+".index(support.sUnitChar(db))
+            with self.subTest(hour=hour, db=db):
+                self.assertTrue(same(plotted[hour], expected), plotted[hour])
+
+    def test_title_and_size(self):
+        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
+        titles = [text.get_text() for text in figure.texts]
+        self.assertIn("Paris - New York, MAR. 2024, SSN 100 (flux 145)", titles)
+        png = io.BytesIO()
+        figure.savefig(png, format="png")
+        png.seek(0)
+        self.assertEqual(matplotlib.image.imread(png, format="png").shape[:2], (950, 1400))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,74 @@
+"""The circuit reader must see the circuit ionhop sees: same keys, same values."""
+
+import unittest
+
+from tests import support  # noqa: F401  (puts the tool on the import path)
+from ionhop_plot.circuit import fluxToSunspot, parseCircuit, sunspotToFlux
+
+
+class CircuitLineTest(unittest.TestCase):
+    def test_line_rules(self):
+        # (file text, field, expected value); the rules of the keyed lines:
+        # the value follows the first "]" of the line, keys match anywhere.
+        cases = [
+            ("[Day]15\n", "day", 15),
+            ("[Day]   15 (comment)\n", "day", 15),
+            ("note] [Day] 15\n", "day", 0),               # value after the first "]"
+            ("[Lat1] -33.9 south\n", "lat1", -33.9),
+            ("[Lat1] 1.5e1\n", "lat1", 15.0),
+            ("[Lat1] north\n", "lat1", 0.0),              # no number: 0
+            ("[Nb-Lat] 18.9\n", "gridLatCount", 18),      # integer stops at the point
+            ("[TXName] \t Station A  \n", "txName", "Station A  "),  # trailing blanks kept
+            ("[TXName]Paris\r\n", "txName", "Paris"),     # CR belongs to the line end
+            ("[TXName]First\n[TXName]Second\n", "txName", "Second"),  # last line wins
+            ("[TXName]Last line", "txName", "Last line"),  # no newline at the end
+            ("", "gridLongCount", 1),                     # defaults
+            ("", "txName", ""),
+        ]
+        for text, field, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(getattr(parseCircuit(text), field), expected)
+
+    def test_several_keys_on_one_line_share_the_first_value(self):
+        circuit = parseCircuit("[Freq01] 7.05 [Freq02] 14.1\n")
+        self.assertEqual(circuit.userFreqMhz[:2], [7.05, 7.05])
+
+    def test_long_line_is_read_in_pieces_of_79_characters(self):
+        # 79 characters form the first piece; "[Lat1] 12" starts the second
+        # piece and is applied as a line of its own.
+        text = "[TXName]" + "x" * 71 + "[Lat1] 12\n"
+        circuit = parseCircuit(text)
+        self.assertEqual(circuit.txName, "x" * 71)
+        self.assertEqual(circuit.lat1, 12.0)
+
+
+class UserFrequencyCountTest(unittest.TestCase):
+    def test_count_is_the_highest_non_zero_slot(self):
+        cases = [
+            ("", 0),
+            ("[Freq01]7\n", 1),
+            ("[Freq01]7\n[Freq02]0\n[Freq03]14\n", 3),  # the 0 MHz slot stays in use
+            ("[Freq11]28\n", 11),
+            ("[Freq01]7\n[Freq05]0\n", 1),
+        ]
+        for text, count in cases:
+            with self.subTest(text=text):
+                self.assertEqual(parseCircuit(text).userFreqCount, count)
+
+
+class SolarActivityTest(unittest.TestCase):
+    def test_sunspot_number_and_flux(self):
+        # Figures of the sunspot/flux conversions: 0 gives 63.7, 100 gives
+        # 145.4; a flux of 150 is a sunspot number of 104.96.
+        self.assertAlmostEqual(sunspotToFlux(0.0), 63.7, places=9)
+        self.assertAlmostEqual(sunspotToFlux(100.0), 145.4, places=9)
+        self.assertAlmostEqual(fluxToSunspot(150.0), 104.96, places=2)
+        given = parseCircuit("[SSN] 100\n")
+        self.assertEqual((given.effectiveSunspotNumber, round(given.solarFlux, 6)), (100.0, 145.4))
+        fromFlux = parseCircuit("[SSN] -150\n")
+        self.assertEqual(fromFlux.solarFlux, 150.0)
+        self.assertAlmostEqual(fromFlux.effectiveSunspotNumber, 104.96, places=2)
+
+
+if __name__ == "__main__":
+    unittest.main()
