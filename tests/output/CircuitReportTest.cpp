@@ -115,7 +115,7 @@ TEST(CircuitReport, SectionsAndFormFeeds) {
     EXPECT_NE(out.find("\n" + blanks(22) + "Modes and Elevation Angles\n\nUTC LUF  MUF--MODE  FOT    7.0  14.2 \n\n"),
               std::string::npos);
     // Each section: 24 rows followed by an empty line.
-    EXPECT_NE(out.find("\n24  3.0 12.4    20  8.0     20    20 \n\n\f"), std::string::npos);
+    EXPECT_NE(out.find("\n24  3.0 12.4   20  8.0     20    20\n\n\f"), std::string::npos);
   }
 }
 
