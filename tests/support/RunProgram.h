@@ -46,10 +46,11 @@ inline ProgramResult runIonhopIn(const std::filesystem::path& workDir,
                                  const std::vector<std::string>& args) {
   const auto stdoutPath = workDir / ".stdout";
   const auto stderrPath = workDir / ".stderr";
-  std::string command = "cd " + shellQuote(workDir.string()) + " && " + IONHOP_BINARY;
-  for (const auto& a : args) command += " " + shellQuote(a);
-  command += " >" + shellQuote(stdoutPath.string()) + " 2>" + shellQuote(stderrPath.string()) +
-             " </dev/null";
+  std::string command = "cd ";
+  command.append(shellQuote(workDir.string())).append(" && ").append(IONHOP_BINARY);
+  for (const auto& a : args) command.append(" ").append(shellQuote(a));
+  command.append(" >").append(shellQuote(stdoutPath.string()));
+  command.append(" 2>").append(shellQuote(stderrPath.string())).append(" </dev/null");
   const int status = std::system(command.c_str());
   ProgramResult r;
   r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
