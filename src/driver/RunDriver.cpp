@@ -1,6 +1,5 @@
 #include "driver/RunDriver.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -9,7 +8,8 @@
 #include "coefficients/CoefficientTables.h"
 #include "driver/CircuitFile.h"
 #include "driver/CircuitReader.h"
-#include "driver/PathPass.h"
+#include "driver/MapSweep.h"
+#include "driver/Prediction.h"
 #include "state/RunState.h"
 
 namespace ionhop {
@@ -20,9 +20,6 @@ namespace {
 constexpr int kExitFileFailure = 1;
 constexpr int kExitUsage = 2;
 
-// Site 2 at a pole has no bearing: it is moved this close to it.
-constexpr double kPoleLatDeg = 89.99;
-
 const char* const kBannerLine1 = "Ionhop v0.3 - HF sky-wave propagation prediction\n";
 const char* const kBannerLine2 = "based on original program from\n";
 const char* const kBannerLine3 =
@@ -30,23 +27,6 @@ const char* const kBannerLine3 =
 
 bool writeAll(std::FILE* f, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), f) == text.size();
-}
-
-void correctPole(Circuit& c) {
-  if (c.lat2 == 90.0)
-    c.lat2 = kPoleLatDeg;
-  else if (c.lat2 == -90.0)
-    c.lat2 = -kPoleLatDeg;
-}
-
-// Both path passes of one prediction; the selector is 'S' again afterwards.
-void runPrediction(PassState& s, RunState& run, std::string& out) {
-  correctPole(s.circuit);
-  for (run.pathPass = 0; run.pathPass <= 1; ++run.pathPass) {
-    s.pathSelector = run.pathSelector;
-    runPathPass(s, run.mapMode == 1, out);
-    run.pathSelector = (run.pathSelector == 'S') ? 'L' : 'S';
-  }
 }
 
 }  // namespace
@@ -105,48 +85,16 @@ int runIonhop(int argc, char** argv) {
     return kExitFileFailure;
   }
   run.startTime = static_cast<std::int32_t>(std::time(nullptr));
-  const auto startSteady = std::chrono::steady_clock::now();
-
-  PassState s;
-  s.circuit = circuit;
-  s.coefficients = &tables;
 
   if (run.mapMode == 0) {
     // The grid counts play no part in a single prediction.
-    runPrediction(s, run, out);
+    PassState s;
+    s.circuit = circuit;
+    s.coefficients = &tables;
+    runPrediction(s, false, out);
     writeOk = writeAll(run.outFile, out) && writeOk;
   } else {
-    run.latStepDeg = 180.0 / circuit.gridLatCount;
-    run.longStepDeg = 360.0 / circuit.gridLongCount;
-    run.gridPointCount =
-        static_cast<std::int64_t>(circuit.gridLatCount) * circuit.gridLongCount;
-    // Cell centres, rows north to south, columns west to east, advanced by
-    // repeated addition as the map layout defines them.
-    run.gridLatDeg = 90.0 - 0.5 * run.latStepDeg;
-    while (run.gridLatDeg >= -90.0) {
-      run.gridLongDeg = 0.5 * run.longStepDeg + (-180.0);
-      while (run.gridLongDeg < 180.0) {
-        s.circuit.lat2 = run.gridLatDeg;
-        s.circuit.long2 = run.gridLongDeg;
-        runPrediction(s, run, out);
-        writeOk = writeAll(run.outFile, out) && writeOk;
-        out.clear();
-        run.gridLongDeg = run.longStepDeg + run.gridLongDeg;
-        ++run.gridPointsDone;
-        const auto percent =
-            static_cast<int>((100 * run.gridPointsDone) / run.gridPointCount);
-        std::fprintf(stderr, "\b\b\b\b%3d%%", percent);
-      }
-      run.gridLatDeg = run.gridLatDeg - run.latStepDeg;
-    }
-    run.elapsedSeconds = static_cast<std::int32_t>(std::time(nullptr)) - run.startTime;
-    const double steadySeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - startSteady).count();
-    const double pointsPerSecond =
-        steadySeconds > 0.0 ? static_cast<double>(run.gridPointCount) / steadySeconds : 0.0;
-    std::fprintf(stderr, "\b\b\b\bTime: %ld sec,  pts: %ld,  pts/s: %.2f\n",
-                 static_cast<long>(run.elapsedSeconds), static_cast<long>(run.gridPointCount),
-                 pointsPerSecond);
+    writeOk = runMapSweep(circuit, tables, run) && writeOk;
   }
 
   writeOk = (std::fflush(run.outFile) == 0) && writeOk;
