@@ -19,12 +19,20 @@ LINE_PIECE_CHARS = 79
 # Number of "[FreqNN]" keys: user frequencies 1 to 11.
 USER_FREQ_SLOTS = 11
 
+# Room of the text fields: names, and the signal-units and output-mode words.
+NAME_FIELD_CHARS = 24
+MODE_FIELD_CHARS = 19
+
+# Integer values are kept in 16-bit signed fields; an overlong digit string
+# stops growing once it reaches this value, as ionhop's conversion does.
+_INTEGER_SATURATION = 1000000000000
+
 # C's isspace(): what the number conversions skip before a number.
 _NUMBER_LEADING_SPACE = " \t\n\v\f\r"
 # What the text conversion skips before a value.
 _TEXT_LEADING_SPACE = " \t"
 
-_INTEGER_PREFIX = re.compile(r"[+-]?\d+")
+_INTEGER_PREFIX = re.compile(r"([+-]?)(\d*)")
 _REAL_PREFIX = re.compile(r"[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
 
 
@@ -85,8 +93,14 @@ def fluxToSunspot(f):
 
 
 def parseIntValue(text):
-    match = _INTEGER_PREFIX.match(text.lstrip(_NUMBER_LEADING_SPACE))
-    return int(match.group(0)) if match else 0
+    sign, digits = _INTEGER_PREFIX.match(text.lstrip(_NUMBER_LEADING_SPACE)).groups()
+    value = 0
+    for digit in digits:
+        if value < _INTEGER_SATURATION:
+            value = value * 10 + int(digit)
+    if sign == "-":
+        value = -value
+    return (value + 0x8000) % 0x10000 - 0x8000  # kept as a 16-bit signed integer
 
 
 def parseRealValue(text):
@@ -94,19 +108,23 @@ def parseRealValue(text):
     return float(match.group(0)) if match else 0.0
 
 
-def parseTextValue(text):
+def parseTextValue(text, fieldChars):
     value = text.lstrip(_TEXT_LEADING_SPACE)
-    # A carriage return before the newline belongs to the line end.
-    for lineEnd in ("\r\n", "\n"):
-        cut = value.find(lineEnd)
-        if cut >= 0:
-            return value[:cut]
-    return value
+    cut = value.find("\n")
+    if cut >= 0:
+        value = value[:cut]
+    return value[:fieldChars]
 
 
 def _field(name, convert):
     def apply(circuit, value):
         setattr(circuit, name, convert(value))
+    return apply
+
+
+def _textField(name, fieldChars):
+    def apply(circuit, value):
+        setattr(circuit, name, parseTextValue(value, fieldChars))
     return apply
 
 
@@ -122,18 +140,18 @@ CIRCUIT_KEYS = [
     ("[Month]", _field("month", parseIntValue)),
     ("[Year]", _field("year", parseIntValue)),
     ("[SSN]", _field("sunspotNumber", parseRealValue)),
-    ("[RXName]", _field("rxName", parseTextValue)),
+    ("[RXName]", _textField("rxName", NAME_FIELD_CHARS)),
     ("[Lat1]", _field("lat1", parseRealValue)),
     ("[Long1]", _field("long1", parseRealValue)),
-    ("[TXName]", _field("txName", parseTextValue)),
+    ("[TXName]", _textField("txName", NAME_FIELD_CHARS)),
     ("[Lat2]", _field("lat2", parseRealValue)),
     ("[Long2]", _field("long2", parseRealValue)),
     ("[Power]", _field("powerW", parseRealValue)),
     ("[Gain]", _field("gainDbi", parseRealValue)),
     ("[Percent]", _field("percentOfTime", parseIntValue)),
     ("[MinAngle]", _field("minAngleDeg", parseRealValue)),
-    ("[S-Signal]", _field("signalUnits", parseTextValue)),
-    ("[Output]", _field("outputMode", parseTextValue)),
+    ("[S-Signal]", _textField("signalUnits", MODE_FIELD_CHARS)),
+    ("[Output]", _textField("outputMode", MODE_FIELD_CHARS)),
     ("[Nb-Lat]", _field("gridLatCount", parseIntValue)),
     ("[Nb-Long]", _field("gridLongCount", parseIntValue)),
 ] + [("[Freq%02d]" % slot, _userFreq(slot)) for slot in range(1, USER_FREQ_SLOTS + 1)]
@@ -152,7 +170,9 @@ def applyCircuitLine(circuit, line):
 
 def linePieces(text):
     """The pieces in which ionhop reads a circuit file: up to and including each
-    newline, at most LINE_PIECE_CHARS characters each."""
+    newline, at most LINE_PIECE_CHARS characters each.  A carriage return
+    before a newline belongs to the line end and takes no room in a piece."""
+    text = text.replace("\r\n", "\n")
     start = 0
     while start < len(text):
         newline = text.find("\n", start, start + LINE_PIECE_CHARS)
@@ -174,8 +194,9 @@ def readCircuit(path):
             raw = stream.read()
     except OSError as error:
         raise InputError("cannot read circuit file '%s': %s" % (path, error.strerror)) from None
-    # Pieces are counted in bytes, as ionhop counts them; Latin-1 keeps one
-    # character per byte, and names are re-decoded as UTF-8 where they can be.
+    # Pieces and fields are counted in bytes, as ionhop counts them; Latin-1
+    # keeps one character per byte, and names are re-decoded as UTF-8 where
+    # they can be.
     circuit = parseCircuit(raw.decode("latin-1"))
     for name in ("txName", "rxName"):
         setattr(circuit, name, _asUtf8(getattr(circuit, name)))

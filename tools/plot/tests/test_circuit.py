@@ -18,10 +18,14 @@ class CircuitLineTest(unittest.TestCase):
             ("[Lat1] 1.5e1\n", "lat1", 15.0),
             ("[Lat1] north\n", "lat1", 0.0),              # no number: 0
             ("[Nb-Lat] 18.9\n", "gridLatCount", 18),      # integer stops at the point
+            ("[Nb-Lat] 70000\n", "gridLatCount", 4464),   # kept in 16 bits: 70000 - 65536
+            ("[Nb-Lat] -3\n", "gridLatCount", -3),
             ("[TXName] \t Station A  \n", "txName", "Station A  "),  # trailing blanks kept
             ("[TXName]Paris\r\n", "txName", "Paris"),     # CR belongs to the line end
             ("[TXName]First\n[TXName]Second\n", "txName", "Second"),  # last line wins
             ("[TXName]Last line", "txName", "Last line"),  # no newline at the end
+            ("[TXName]" + "abcdefghij" * 3 + "\n", "txName", "abcdefghij" * 2 + "abcd"),  # 24 kept
+            ("[Output]" + "M" * 25 + "\n", "outputMode", "M" * 19),
             ("", "gridLongCount", 1),                     # defaults
             ("", "txName", ""),
         ]
@@ -36,11 +40,19 @@ class CircuitLineTest(unittest.TestCase):
     def test_long_line_is_read_in_pieces_of_79_characters(self):
         # 79 characters form the first piece; "[Lat1] 12" starts the second
         # piece and is applied as a line of its own.
-        text = "[TXName]" + "x" * 71 + "[Lat1] 12\n"
+        text = "[Gain] 3 " + "x" * 70 + "[Lat1] 12\n"
         circuit = parseCircuit(text)
-        self.assertEqual(circuit.txName, "x" * 71)
-        self.assertEqual(circuit.lat1, 12.0)
+        self.assertEqual((circuit.gainDbi, circuit.lat1), (3.0, 12.0))
+        # Not split: the line fits in one piece and its value is the first one.
+        circuit = parseCircuit("[Gain] 3 " + "x" * 60 + "[Lat1] 12\n")
+        self.assertEqual((circuit.gainDbi, circuit.lat1), (3.0, 3.0))
 
+    def test_carriage_return_line_end_takes_no_room_in_a_piece(self):
+        # 78 characters, then CR LF: CR LF is one line end, so the piece ends
+        # at the newline and the value is "Map", not "Map" and a CR.
+        line = "[Output]" + " " * 67 + "Map"
+        self.assertEqual(len(line), 78)
+        self.assertEqual(parseCircuit(line + "\r\n").outputMode, "Map")
 
 class UserFrequencyCountTest(unittest.TestCase):
     def test_count_is_the_highest_non_zero_slot(self):
