@@ -7,6 +7,7 @@ from matplotlib import colormaps
 from matplotlib.figure import Figure
 from matplotlib.transforms import ScaledTranslation
 
+from ionhop_plot.labels import monthOfReportText, monthText
 from ionhop_plot.report import HOURS_PER_DAY, PATH_NAMES, S9_PLUS
 
 FIGURE_SIZE_IN = (14.0, 9.5)
@@ -14,10 +15,15 @@ FIGURE_DPI = 100
 HOUR_TICKS = range(0, HOURS_PER_DAY + 1, 3)
 
 MUF_LABEL, FOT_LABEL, LUF_LABEL = "MUF", "FOT", "LUF"
+USABLE_BAND_LABEL = "LUF to MUF"
 SIGNAL_AT_MUF_LABEL = "at the MUF"
-# The path's own frequencies in black, told apart by their dashes; colours are
-# kept for the user frequencies.
-FREQUENCY_STYLE = dict(MUF=("black", "-"), FOT=("black", "--"), LUF=("black", "-."))
+# The path's own frequencies in black and grey, told apart by their dashes and
+# markers; colours are kept for the user frequencies.
+FREQUENCY_STYLE = dict(MUF=("black", "-", "o"), FOT=("black", "--", "o"), LUF=("0.45", "-", "s"))
+# The band between LUF and MUF, where the path is open, lightly shaded.
+USABLE_BAND_COLOUR = "#dbe9f6"
+# The frequency axis reaches this factor above the highest frequency shown.
+LEGEND_HEADROOM = 1.2
 # S-unit curves share whole steps; each is drawn this many points above the
 # one before it (the plotted data stay the report's figures) so none hides another.
 S_UNIT_CURVE_SPACING_PT = 1.5
@@ -44,17 +50,28 @@ def drawFrequencyPanel(ax, report, colours):
     hours = report.hours
     for label, values in ((MUF_LABEL, report.mufMhz), (FOT_LABEL, report.fotMhz),
                           (LUF_LABEL, report.lufMhz)):
-        colour, style = FREQUENCY_STYLE[label]
-        ax.plot(hours, values, color=colour, linestyle=style, linewidth=1.8, marker="o",
+        colour, style, marker = FREQUENCY_STYLE[label]
+        ax.plot(hours, values, color=colour, linestyle=style, linewidth=1.8, marker=marker,
                 markersize=2.5, label=label)
-    # The user frequencies, faint, in the colours of their signal curves.
+    open_ = [muf > luf for muf, luf in zip(report.mufMhz, report.lufMhz)]
+    ax.fill_between(hours, report.lufMhz, report.mufMhz, where=open_, interpolate=True,
+                    color=USABLE_BAND_COLOUR, linewidth=0, zorder=0, label=USABLE_BAND_LABEL)
+    # The user frequencies in the colours of their signal curves, named on the
+    # right-hand axis.
     for mhz, colour in zip(report.freqsMhz, colours):
-        ax.axhline(mhz, color=colour, linestyle=(0, (1, 3)), linewidth=1, alpha=0.8, zorder=0)
+        ax.axhline(mhz, color=colour, linestyle=(0, (1, 2)), linewidth=1.2, zorder=1)
+    freqAxis = ax.secondary_yaxis("right")
+    freqAxis.set_yticks(report.freqsMhz, labels=["%.1f" % mhz for mhz in report.freqsMhz])
+    for tick, colour in zip(freqAxis.get_yticklabels(), colours):
+        tick.set_color(colour)
+    freqAxis.tick_params(labelsize=8, length=3)
     ax.set_ylabel("frequency (MHz)")
-    ax.set_ylim(bottom=0)
+    # Headroom above the highest curve or line for the legend.
+    highestMhz = max(report.mufMhz + report.fotMhz + report.lufMhz + report.freqsMhz)
+    ax.set_ylim(0, highestMhz * LEGEND_HEADROOM)
     ax.set_title("%s path: MUF, FOT and LUF (dotted: user frequencies)" % report.path,
                  fontsize=11)
-    ax.legend(loc="best", fontsize=9)
+    ax.legend(loc="upper left", fontsize=9, ncol=4)
 
 
 def _curveShift(ax, index, count):
@@ -87,7 +104,9 @@ def drawSignalPanel(ax, report, colours):
 
 def reportTitle(report):
     circuit = report.txName + (" - " + report.rxName if report.rxName else "")
-    return "%s, %s %d, SSN %.0f (flux %.0f)" % (circuit, report.monthText, report.year,
+    month = monthOfReportText(report.monthText)
+    date = "%s %d" % (monthText(month) if month else report.monthText, report.year)
+    return "%s, %s, SSN %.0f (flux %.0f)" % (circuit, date,
                                                 report.sunspotNumber, report.solarFlux)
 
 

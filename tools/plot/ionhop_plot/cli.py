@@ -1,7 +1,9 @@
 """Command line of ionhop-plot."""
 
 import argparse
+import os
 import sys
+import tempfile
 
 from ionhop_plot.errors import InputError
 from ionhop_plot.mapfile import HOURS_PER_DAY, PATH_INDEX
@@ -51,7 +53,9 @@ def _parser():
 
 
 def _progress(hour):
-    sys.stderr.write("\rionhop-plot: hour %2d of %d" % (hour, HOURS_PER_DAY))
+    sys.stderr.write("\rionhop-plot: hour %2d of %d drawn" % (hour, HOURS_PER_DAY))
+    if hour == HOURS_PER_DAY:
+        sys.stderr.write("\n")
     sys.stderr.flush()
 
 
@@ -69,7 +73,6 @@ def runMap(args):
                             ", ".join("%g" % f for f in circuit.userFreqMhz[:mapFile.userFreqCount])))
     if args.hour is None:
         figure = contactSheetFigure(circuit, mapFile, args.freq, args.path, progress=_progress)
-        sys.stderr.write("\rionhop-plot: writing %s\n" % args.out)
     else:
         if not 1 <= args.hour <= HOURS_PER_DAY:
             raise InputError("--hour %d: the UTC hours of a map are 1 to %d"
@@ -85,14 +88,42 @@ def runReport(args):
     return reportFigure(readReport(args.report))
 
 
+# A new file is readable and writable by all, less what the umask takes away.
+_NEW_FILE_MODE = 0o666
+
+
+def _currentUmask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def savePicture(figure, out):
+    """Writes the PNG beside OUT first and then puts it in OUT's place, so
+    that a failed run leaves an existing OUT as it was."""
+    directory, name = os.path.split(os.path.abspath(out))
+    try:
+        descriptor, partial = tempfile.mkstemp(prefix="." + name + ".", suffix=".partial",
+                                               dir=directory)
+    except OSError as error:
+        raise InputError("cannot write '%s': %s" % (out, error.strerror)) from None
+    try:
+        os.chmod(partial, _NEW_FILE_MODE & ~_currentUmask())
+        with os.fdopen(descriptor, "wb") as stream:
+            figure.savefig(stream, format="png")
+        os.replace(partial, out)
+    except OSError as error:
+        raise InputError("cannot write '%s': %s" % (out, error.strerror)) from None
+    finally:
+        if os.path.exists(partial):
+            os.remove(partial)
+
+
 def main(argv=None):
     args = _parser().parse_args(argv)
     try:
         figure = runMap(args) if args.command == "map" else runReport(args)
-        try:
-            figure.savefig(args.out, format="png")
-        except OSError as error:
-            raise InputError("cannot write '%s': %s" % (args.out, error.strerror)) from None
+        savePicture(figure, args.out)
     except InputError as error:
         sys.stderr.write("ionhop-plot: %s\n" % error)
         return 1

@@ -2,8 +2,7 @@
 frequency and path, over the world's coastlines, on an equirectangular grid of
 longitude (x) and latitude (y) in degrees."""
 
-import calendar
-
+from matplotlib.artist import Artist
 from matplotlib.collections import LineCollection
 from matplotlib.figure import Figure
 from matplotlib.lines import Line2D
@@ -11,6 +10,7 @@ from matplotlib.patches import Patch
 import matplotlib.patheffects as patheffects
 
 from ionhop_plot.coastline import coastlines
+from ionhop_plot.labels import monthText
 from ionhop_plot.mapfile import HOURS_PER_DAY
 from ionhop_plot import sunits
 
@@ -30,10 +30,6 @@ SHEET_FIGURE_SIZE_IN = (16.0, 15.2)
 COASTLINE_COLOUR = "black"
 COASTLINE_HALO_COLOUR = "white"
 SITE1_COLOUR = "red"
-
-
-def monthText(month):
-    return calendar.month_name[month] if 1 <= month <= 12 else "month %d" % month
 
 
 def hourText(hour):
@@ -127,17 +123,33 @@ def mapFigure(circuit, mapFile, hour, userFreq, path):
     return figure
 
 
+class _DrawnMark(Artist):
+    """Draws nothing; calls report() when its panel has been drawn, so that
+    progress follows the rendering, which is where the time goes."""
+
+    # Above everything else of a panel, so it is drawn last.
+    PANEL_LAST_ZORDER = 100
+
+    def __init__(self, report):
+        super().__init__()
+        self._report = report
+        self.set_zorder(self.PANEL_LAST_ZORDER)
+
+    def draw(self, renderer):
+        self._report()
+
+
 def contactSheetFigure(circuit, mapFile, userFreq, path, progress=None):
-    """All 24 hours of one user frequency and path, one small map each; calls
-    progress(hour) before drawing each hour."""
+    """All 24 hours of one user frequency and path, one small map each; while
+    the figure is rendered, calls progress(hour) as each hour's map is drawn."""
     figure = Figure(figsize=SHEET_FIGURE_SIZE_IN, dpi=FIGURE_DPI)
     axes = figure.subplots(SHEET_ROWS, SHEET_COLUMNS, gridspec_kw=dict(
         left=0.02, right=0.98, top=0.92, bottom=0.06, wspace=0.04, hspace=0.16))
     for hour in range(1, HOURS_PER_DAY + 1):
-        if progress:
-            progress(hour)
         ax = axes.flat[hour - 1]
         drawMapPanel(ax, circuit, mapFile.grid(hour, userFreq, path), small=True)
+        if progress:
+            ax.add_artist(_DrawnMark(lambda hour=hour: progress(hour)))
         ax.set_title(hourText(hour), fontsize=10, pad=3)
     figure.suptitle(sheetTitle(circuit, userFreq, path), fontsize=15)
     figure.legend(handles=legendHandles(circuit), loc="lower center", ncol=len(sunits.CLASS_LABELS) + 1,

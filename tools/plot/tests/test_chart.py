@@ -6,6 +6,7 @@ import math
 import unittest
 
 import matplotlib.image
+import numpy
 
 from tests import reportdata, support
 from ionhop_plot.chart import reportFigure
@@ -27,6 +28,12 @@ def curve(ax, label):
     return dict(zip(found[0].get_xdata(), found[0].get_ydata()))
 
 
+def curveColour(ax, label):
+    found = [line for line in ax.get_lines() if line.get_label() == label]
+    assert len(found) == 1, label
+    return found[0].get_color()
+
+
 def same(value, expected):
     """Equal figures, or no signal (None in the report, a gap in the curve)."""
     return math.isnan(value) if expected is None else value == expected
@@ -43,7 +50,41 @@ class ChartTest(unittest.TestCase):
                 for hour in HOURS:
                     with self.subTest(path=name, curve=label, hour=hour):
                         self.assertEqual(plotted[hour], rows[hour - 1][column])
-            self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()], ["MUF", "FOT", "LUF"])
+            self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
+                             ["MUF", "FOT", "LUF", "LUF to MUF"])
+
+    def test_user_frequencies_are_named_on_the_frequency_panel(self):
+        # Each user frequency is a line at its height, named on the right-hand
+        # axis in the colour of its signal curve.
+        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
+        figure.canvas.draw()
+        freqs = reportdata.CIRCUIT["freqsMhz"]
+        for name in ("Short", "Long"):
+            ax = panel(figure, "%s path: MUF" % name)
+            levels = [line.get_ydata()[0] for line in ax.get_lines() if line.get_label().startswith("_")]
+            self.assertEqual(levels, freqs)
+            freqAxis = ax.child_axes[0]
+            self.assertEqual(list(freqAxis.get_yticks()), freqs)
+            ticks = freqAxis.get_yticklabels()
+            self.assertEqual([t.get_text() for t in ticks], ["7.0", "14.1", "0.0", "21.2"])
+            signalPanel = panel(figure, "%s path: signal" % name)
+            for tick, mhz in zip(ticks, freqs):
+                with self.subTest(path=name, freq=mhz):
+                    self.assertEqual(tick.get_color(), curveColour(signalPanel, "%.1f MHz" % mhz))
+
+    def test_open_band_is_shaded_only_where_the_muf_is_above_the_luf(self):
+        rows = [(luf, muf, round(0.85 * muf, 1), 20, [10, 10, 10, 10])
+                for luf, muf in [(5.0, 12.0)] * 12 + [(14.0, 10.0)] * 12]
+        text = support.reportText(reportdata.CIRCUIT, {"Short": rows, "Long": rows}, inDb=True)
+        ax = panel(reportFigure(parseReport(text, "test.txt")), "Short path: MUF")
+        band = [c for c in ax.collections if c.get_label() == "LUF to MUF"]
+        self.assertEqual(len(band), 1)
+        hours = numpy.concatenate([path.vertices[:, 0] for path in band[0].get_paths()])
+        frequencies = numpy.concatenate([path.vertices[:, 1] for path in band[0].get_paths()])
+        # Open from hour 1 to where the curves cross between hours 12 and 13.
+        self.assertEqual(hours.min(), 1.0)
+        self.assertTrue(12.0 < hours.max() < 13.0, hours.max())
+        self.assertEqual((frequencies.min(), frequencies.max()), (5.0, 12.0))
 
     def test_signal_curves_follow_the_report_in_db(self):
         figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
@@ -78,7 +119,7 @@ class ChartTest(unittest.TestCase):
     def test_title_and_size(self):
         figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
         titles = [text.get_text() for text in figure.texts]
-        self.assertIn("Paris - New York, MAR. 2024, SSN 100 (flux 145)", titles)
+        self.assertIn("Paris - New York, March 2024, SSN 100 (flux 145)", titles)
         png = io.BytesIO()
         figure.savefig(png, format="png")
         png.seek(0)

@@ -41,7 +41,8 @@ class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
         result = run("map", self.circuit, self.map, out)
         self.assertEqual(result.returncode, 0, result.stderr)
         for hour in (1, 12, 24):
-            self.assertIn("hour %2d of 24" % hour, result.stderr)
+            self.assertIn("hour %2d of 24 drawn" % hour, result.stderr)
+        self.assertTrue(result.stderr.endswith("\n"), result.stderr)
         self.assertEqual(matplotlib.image.imread(out).shape[:2], (1520, 1600))
 
     def test_report_chart(self):
@@ -73,12 +74,35 @@ class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
                 self.assertRefused(run(*arguments), *fragments)
         self.assertFalse(os.path.exists(out))
 
+    def test_failed_run_keeps_an_existing_picture(self):
+        # A picture already on disk survives a refused input and an output
+        # that cannot be written, and no partial file is left behind.
+        earlier = self.write("earlier.png", b"an earlier picture")
+        other = self.write("other.cir", support.circuitText(gridLatCount=4, gridLongCount=6,
+                                                            freqsMhz=(7.05, 14.1, 21.2)))
+        self.assertRefused(run("map", other, self.map, earlier, "--hour", "3"), "[Nb-Lat]")
+        self.assertRefused(run("map", self.circuit, self.map, self.path(""), "--hour", "3"),
+                           "cannot write")
+        with open(earlier, "rb") as stream:
+            self.assertEqual(stream.read(), b"an earlier picture")
+        self.assertEqual(sorted(os.listdir(self.path(""))),
+                         ["earlier.png", "other.cir", "run.cir", "run.map"])
+
     def test_help(self):
-        result = run("--help")
-        self.assertEqual(result.returncode, 0)
-        for fragment in ("map CIRCUIT MAPFILE OUT.png", "--hour H", "--freq N", "--path short|long",
-                         "report REPORTFILE OUT.png"):
-            self.assertIn(fragment, result.stdout)
+        # (command line, what its help must name)
+        cases = [
+            (("--help",), ("map CIRCUIT MAPFILE OUT.png", "--hour H", "--freq N",
+                           "--path short|long", "report REPORTFILE OUT.png")),
+            (("map", "--help"), ("CIRCUIT", "MAPFILE", "OUT.png", "--hour H", "--freq N",
+                                 "--path", "contact sheet")),
+            (("report", "--help"), ("REPORTFILE", "OUT.png", "MUF, FOT and LUF")),
+        ]
+        for arguments, fragments in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                for fragment in fragments:
+                    self.assertIn(fragment, result.stdout)
 
     def test_script_uses_debians_python(self):
         with open(support.SCRIPT) as stream:

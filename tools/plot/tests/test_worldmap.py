@@ -126,10 +126,12 @@ class ContactSheetTest(ColourAssertions, unittest.TestCase):
                                "test.map")
         reported = []
         figure = contactSheetFigure(circuit, mapFile, 1, "short", progress=reported.append)
-        self.assertEqual(reported, list(range(1, 25)))
+        # Progress follows the rendering, where the time is spent.
+        self.assertEqual(reported, [])
         panels = [ax for ax in figure.axes if ax.images]
         self.assertEqual([ax.get_title() for ax in panels], ["%02d:00 UTC" % h for h in range(1, 25)])
         pixels = renderedPixels(figure)
+        self.assertEqual(reported, list(range(1, 25)))
         self.assertEqual(pixels.shape[:2], (1520, 1600))
         for hour in (1, 7, 24):
             ax = panels[hour - 1]
