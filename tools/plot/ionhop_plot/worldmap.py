@@ -119,7 +119,7 @@ def mapFigure(circuit, mapFile, hour, userFreq, path):
     drawMapPanel(ax, circuit, mapFile.grid(hour, userFreq, path))
     ax.set_title(mapTitle(circuit, hour, userFreq, path), fontsize=12)
     ax.legend(handles=legendHandles(circuit), loc="center left", bbox_to_anchor=(1.02, 0.5),
-              title="signal", fontsize=9, title_fontsize=9, frameon=False)
+              title="signal (S-units)", fontsize=9, title_fontsize=9, frameon=False)
     return figure
 
 
