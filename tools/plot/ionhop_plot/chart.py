@@ -5,6 +5,7 @@ import math
 
 from matplotlib import colormaps
 from matplotlib.figure import Figure
+from matplotlib.ticker import MaxNLocator
 from matplotlib.transforms import ScaledTranslation
 
 from ionhop_plot.labels import monthOfReportText, monthText
@@ -22,6 +23,8 @@ SIGNAL_AT_MUF_LABEL = "at the MUF"
 FREQUENCY_STYLE = dict(MUF=("black", "-", "o"), FOT=("black", "--", "o"), LUF=("0.45", "-", "s"))
 # The band between LUF and MUF, where the path is open, lightly shaded.
 USABLE_BAND_COLOUR = "#dbe9f6"
+# Field strength ticks at whole multiples of 1, 2, 5 or 10 dB (times a power of ten).
+DB_TICK_STEPS = [1, 2, 5, 10]
 # The frequency axis reaches this factor above the highest frequency shown.
 LEGEND_HEADROOM = 1.2
 # S-unit curves share whole steps; each is drawn this many points above the
@@ -46,7 +49,13 @@ def _values(cells):
     return [math.nan if v is None else v for v in cells]
 
 
-def drawFrequencyPanel(ax, report, colours):
+def highestFrequencyMhz(report):
+    return max(report.mufMhz + report.fotMhz + report.lufMhz + report.freqsMhz)
+
+
+def drawFrequencyPanel(ax, report, colours, highestMhz):
+    """The path's MUF, FOT and LUF and the user frequencies, on an axis up to
+    highestMhz and some headroom for the legend."""
     hours = report.hours
     for label, values in ((MUF_LABEL, report.mufMhz), (FOT_LABEL, report.fotMhz),
                           (LUF_LABEL, report.lufMhz)):
@@ -66,8 +75,6 @@ def drawFrequencyPanel(ax, report, colours):
         tick.set_color(colour)
     freqAxis.tick_params(labelsize=8, length=3)
     ax.set_ylabel("frequency (MHz)")
-    # Headroom above the highest curve or line for the legend.
-    highestMhz = max(report.mufMhz + report.fotMhz + report.lufMhz + report.freqsMhz)
     ax.set_ylim(0, highestMhz * LEGEND_HEADROOM)
     ax.set_title("%s path: MUF, FOT and LUF (dotted: user frequencies)" % report.path,
                  fontsize=11)
@@ -92,6 +99,7 @@ def drawSignalPanel(ax, report, colours):
         ax.plot(hours, _values(cells), marker="o", label=label, **style, **shift)
     if report.inDb:
         ax.set_ylabel("field strength (dB above 1 uV/m)")
+        ax.yaxis.set_major_locator(MaxNLocator(integer=True, steps=DB_TICK_STEPS))
     else:
         ax.set_ylabel("signal (S-units)")
         ax.set_yticks(range(S9_PLUS + 1))
@@ -115,10 +123,15 @@ def reportFigure(paths):
     frequencies on the left and signals on the right."""
     figure = Figure(figsize=FIGURE_SIZE_IN, dpi=FIGURE_DPI, layout="constrained")
     axes = figure.subplots(len(PATH_NAMES), 2, sharex=True)
+    # Both paths' signals on one scale, so that they compare at a glance.
+    for row in range(1, len(PATH_NAMES)):
+        axes[row][1].sharey(axes[0][1])
+    # Both paths' frequencies on one scale too.
+    highestMhz = max(highestFrequencyMhz(paths[name]) for name in PATH_NAMES)
     for row, name in enumerate(PATH_NAMES):
         report = paths[name]
         colours = frequencyColours(len(report.freqsMhz))
-        drawFrequencyPanel(axes[row][0], report, colours)
+        drawFrequencyPanel(axes[row][0], report, colours, highestMhz)
         drawSignalPanel(axes[row][1], report, colours)
         for ax in axes[row]:
             ax.set_xlim(0.5, HOURS_PER_DAY + 0.5)

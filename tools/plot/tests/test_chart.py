@@ -104,6 +104,19 @@ class ChartTest(unittest.TestCase):
             for hour in HOURS:
                 self.assertEqual(atMuf[hour], rows[hour - 1][3])
 
+    def test_both_paths_share_their_scales(self):
+        # The long path of the fixture reaches higher frequencies and lower
+        # signals than the short path; both rows must still read on one scale.
+        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
+        figure.canvas.draw()
+        for kind in ("MUF", "signal"):
+            short, long_ = (panel(figure, "%s path: %s" % (name, kind)) for name in ("Short", "Long"))
+            with self.subTest(panel=kind):
+                self.assertEqual(short.get_ylim(), long_.get_ylim())
+        longestMuf = max(row[1] for row in reportdata.PATHS["Long"])
+        self.assertGreater(longestMuf, max(row[1] for row in reportdata.PATHS["Short"]))
+        self.assertGreater(panel(figure, "Short path: MUF").get_ylim()[1], longestMuf)
+
     def test_signal_curves_in_s_units(self):
         figure = reportFigure(parseReport(reportdata.text(inDb=False), "test.txt"))
         ax = panel(figure, "Long path: signal")
