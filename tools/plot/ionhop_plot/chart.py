@@ -113,7 +113,8 @@ def drawSignalPanel(ax, report, colours):
 def reportTitle(report):
     circuit = report.txName + (" - " + report.rxName if report.rxName else "")
     month = monthOfReportText(report.monthText)
-    date = "%s %d" % (monthText(month) if month else report.monthText, report.year)
+    date = " ".join(part for part in (monthText(month) if month else report.monthText,
+                                      "%d" % report.year) if part)
     return "%s, %s, SSN %.0f (flux %.0f)" % (circuit, date,
                                                 report.sunspotNumber, report.solarFlux)
 

@@ -9,7 +9,7 @@ import matplotlib.image
 import numpy
 
 from tests import reportdata, support
-from ionhop_plot.chart import reportFigure
+from ionhop_plot.chart import reportFigure, reportTitle
 from ionhop_plot.report import parseReport
 
 # Hours checked against the report: night, sunrise, noon, evening, midnight.
@@ -137,6 +137,20 @@ class ChartTest(unittest.TestCase):
         figure.savefig(png, format="png")
         png.seek(0)
         self.assertEqual(matplotlib.image.imread(png, format="png").shape[:2], (950, 1400))
+
+    def test_title_names_the_month_of_the_report_text(self):
+        # (month, report's month text, month in the title); the report pads
+        # "MAY" with a blank and writes no text for a month outside 1 to 12.
+        for month, reportText, titleMonth in [(1, "JAN.", "January"), (5, "MAY", "May"),
+                                              (6, "JUNE", "June"), (12, "DEC.", "December"),
+                                              (13, "", "")]:
+            circuit = dict(reportdata.CIRCUIT, month=month)
+            paths = parseReport(reportdata.text(True, circuit), "test.txt")
+            with self.subTest(month=month):
+                self.assertEqual(paths["Short"].monthText, reportText)
+                self.assertEqual(reportTitle(paths["Short"]),
+                                 "Paris - New York, %s2024, SSN 100 (flux 145)"
+                                 % (titleMonth + " " if titleMonth else ""))
 
 
 if __name__ == "__main__":
