@@ -74,14 +74,26 @@ GeographicFunctions geographicFunctions(double modipDeg, double latDeg, double l
   return geo;
 }
 
-DiurnalSeries diurnalSeries(const SolarMixedMaps& maps, const GeographicFunctions& geo) {
-  DiurnalSeries series;
+void fillFoF2Series(const SolarMixedMaps& maps, const GeographicFunctions& geo,
+                    DiurnalSeries& series) {
+  for (int j = 0; j < kFoF2FourierTerms; ++j) series.foF2[j] = 0.0;
   for (int i = 0; i < kFoF2GeoFunctions; ++i)
     for (int j = 0; j < kFoF2FourierTerms; ++j)
       series.foF2[j] = series.foF2[j] + maps.foF2[i][j] * geo.foF2[i];
+}
+
+void fillM3000Series(const SolarMixedMaps& maps, const GeographicFunctions& geo,
+                     DiurnalSeries& series) {
+  for (int j = 0; j < kM3000FourierTerms; ++j) series.m3000[j] = 0.0;
   for (int i = 0; i < kM3000GeoFunctions; ++i)
     for (int j = 0; j < kM3000FourierTerms; ++j)
       series.m3000[j] = series.m3000[j] + maps.m3000[i][j] * geo.m3000[i];
+}
+
+DiurnalSeries diurnalSeries(const SolarMixedMaps& maps, const GeographicFunctions& geo) {
+  DiurnalSeries series;
+  fillFoF2Series(maps, geo, series);
+  fillM3000Series(maps, geo, series);
   return series;
 }
 

@@ -37,6 +37,12 @@ struct DiurnalSeries {
 
 DiurnalSeries diurnalSeries(const SolarMixedMaps& maps, const GeographicFunctions& geo);
 
+// The foF2 part or the M(3000)F2 part of the series alone.
+void fillFoF2Series(const SolarMixedMaps& maps, const GeographicFunctions& geo,
+                    DiurnalSeries& series);
+void fillM3000Series(const SolarMixedMaps& maps, const GeographicFunctions& geo,
+                     DiurnalSeries& series);
+
 // Sine and cosine of the harmonics of the time angle at one universal time.
 struct TimeHarmonics {
   double sinHT[kFoF2Harmonics + 1] = {};  // index h = 1..6
