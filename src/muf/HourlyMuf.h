@@ -8,6 +8,9 @@ namespace ionhop {
 // M(3000)F2 of each hour, and the gyro terms added into meanGyroFreqMhz.
 void computeHourlyMuf(PassState& s);
 
+// The UTC hour nearest to local noon at longitude longDeg (-180..180), 1..24.
+int noonHourUtc(double longDeg);
+
 // Upper limit frequency of control point k for every hour.
 void computeUpperLimit(PassState& s, int k);
 

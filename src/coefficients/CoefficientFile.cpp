@@ -1,0 +1,211 @@
+#include "coefficients/CoefficientFile.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace ionhop {
+namespace {
+
+constexpr long kWordMin = -32768;
+constexpr long kWordMax = 32767;
+
+// Number of elements of each table, in file order.
+constexpr int kFoF2HourCount = 768;
+constexpr int kFoF2PolarCount = 8;
+constexpr int kFoF2MonthCount = 240;
+constexpr int kM3000HourCount = 96;
+constexpr int kM3000NoonCount = 20;
+constexpr int kFotRatioCount = 36;
+
+// 1-based file positions of the first element of the two tables the model
+// divides by (through M(3000)F2 and the FOT ratio).
+constexpr int kM3000HourFirst =
+    kFoF2HourCount + kFoF2PolarCount + kFoF2MonthCount + 1;
+constexpr int kFotRatioFirst = kM3000HourFirst + kM3000HourCount + kM3000NoonCount;
+
+static_assert(kFotRatioFirst + kFotRatioCount - 1 == kCoefficientCount);
+
+// Longest piece of an offending token quoted in a message.
+constexpr std::size_t kQuotedTokenChars = 24;
+
+enum class ReadStatus { kNumber, kEndOfFile, kNotANumber, kOutOfRange };
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::kEndOfFile;
+  std::int16_t word = 0;
+  std::string text;  // the token as written, for messages
+};
+
+void appendQuoted(std::string& text, int c) {
+  if (text.size() < kQuotedTokenChars) {
+    text += static_cast<char>(c);
+  } else if (text.size() == kQuotedTokenChars) {
+    text += "...";
+  }
+}
+
+// One optionally signed decimal integer after leading white space, as a
+// formatted "%d" read takes it; the character that ends it stays unread.
+ReadResult readDecimalInteger(std::FILE* file) {
+  ReadResult r;
+  int c = std::getc(file);
+  while (c != EOF && std::isspace(c)) c = std::getc(file);
+  if (c == EOF) return r;
+
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = (c == '-');
+    appendQuoted(r.text, c);
+    c = std::getc(file);
+  }
+  bool anyDigit = false;
+  long magnitude = 0;  // held at most one past the range, so it cannot overflow
+  while (c != EOF && std::isdigit(c)) {
+    anyDigit = true;
+    appendQuoted(r.text, c);
+    if (magnitude <= kWordMax + 1) magnitude = magnitude * 10 + (c - '0');
+    c = std::getc(file);
+  }
+  if (!anyDigit) {
+    while (c != EOF && !std::isspace(c)) {
+      appendQuoted(r.text, c);
+      c = std::getc(file);
+    }
+    r.status = ReadStatus::kNotANumber;
+    return r;
+  }
+  if (c != EOF) std::ungetc(c, file);
+
+  const long value = negative ? -magnitude : magnitude;
+  if (value < kWordMin || value > kWordMax) {
+    r.status = ReadStatus::kOutOfRange;
+    return r;
+  }
+  r.status = ReadStatus::kNumber;
+  r.word = static_cast<std::int16_t>(value);
+  return r;
+}
+
+// The numbers of the file in file order, taken one at a time.
+class FileOrderReader {
+ public:
+  explicit FileOrderReader(const std::int16_t* words) : next_(words) {}
+  std::int16_t take() { return *next_++; }
+
+ private:
+  const std::int16_t* next_;
+};
+
+// Stores the words into the tables, running the loops of the file order:
+// the first index of each file nesting outermost, the last fastest.
+void storeInFileOrder(const std::int16_t* words, CoefficientTables& t) {
+  FileOrderReader in(words);
+  for (int band = 1; band <= 4; ++band)
+    for (int level = 1; level <= 2; ++level)
+      for (int season = 1; season <= 4; ++season)
+        for (int hour = 1; hour <= 24; ++hour)
+          t.foF2HourTable[hour][season][level][band] = in.take();
+  for (int level = 1; level <= 2; ++level)
+    for (int season = 1; season <= 4; ++season)
+      t.foF2PolarTable[season][level] = in.take();
+  for (int level = 1; level <= 2; ++level)
+    for (int band = 1; band <= 10; ++band)
+      for (int month = 1; month <= 12; ++month)
+        t.foF2MonthTable[month][band][level] = in.take();
+  for (int latPoint = 1; latPoint <= 2; ++latPoint)
+    for (int level = 1; level <= 2; ++level)
+      for (int hour = 1; hour <= 24; ++hour)
+        t.m3000HourTable[hour][level][latPoint] = in.take();
+  for (int seasonPoint = 1; seasonPoint <= 2; ++seasonPoint)
+    for (int band = 1; band <= 10; ++band)
+      t.m3000NoonTable[band][seasonPoint] = in.take();
+  for (int seasonClass = 1; seasonClass <= 3; ++seasonClass)
+    for (int latClass = 1; latClass <= 3; ++latClass)
+      for (int block = 1; block <= 4; ++block)
+        t.fotRatioTable[block][latClass][seasonClass] = in.take();
+}
+
+// A message naming the first entry of positions first..first+count-1 that is
+// not above zero, or an empty text when they all are.
+std::string firstNonPositive(const std::string& fileName, const std::int16_t* words,
+                             int first, int count, const char* tableName,
+                             const char* quantity) {
+  for (int position = first; position < first + count; ++position) {
+    const int value = words[position - 1];
+    if (value <= 0) {
+      return fileName + ": number " + std::to_string(position) + " (" + tableName +
+             ") is " + std::to_string(value) + ", but " + quantity +
+             " must be above 0\n";
+    }
+  }
+  return {};
+}
+
+CoefficientLoadResult refused(std::string message) {
+  CoefficientLoadResult r;
+  r.ok = false;
+  r.message = std::move(message);
+  return r;
+}
+
+}  // namespace
+
+CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& tables) {
+  const std::string name = fileName;
+  const std::string unreadable = "\nUnable to open/read '" + name + "'\n\n";
+
+  std::FILE* file = std::fopen(fileName, "r");
+  if (file == nullptr) return refused(unreadable);
+
+  std::int16_t words[kCoefficientCount] = {};
+  std::string problem;
+  for (int position = 1; position <= kCoefficientCount && problem.empty(); ++position) {
+    const ReadResult r = readDecimalInteger(file);
+    switch (r.status) {
+      case ReadStatus::kNumber:
+        words[position - 1] = r.word;
+        break;
+      case ReadStatus::kEndOfFile:
+        if (std::ferror(file)) {
+          problem = unreadable;
+          break;
+        }
+        problem = name + ": only " + std::to_string(position - 1) + " of the " +
+                  std::to_string(kCoefficientCount) +
+                  " numbers could be read (a decimal integer is expected at number " +
+                  std::to_string(position) + ")\n";
+        break;
+      case ReadStatus::kNotANumber:
+        problem = name + ": only " + std::to_string(position - 1) + " of the " +
+                  std::to_string(kCoefficientCount) +
+                  " numbers could be read (a decimal integer is expected at number " +
+                  std::to_string(position) + ", not '" + r.text + "')\n";
+        break;
+      case ReadStatus::kOutOfRange:
+        problem = name + ": number " + std::to_string(position) + " is " + r.text +
+                  ", outside the range -32768..32767 of a coefficient\n";
+        break;
+    }
+  }
+  std::fclose(file);
+  if (!problem.empty()) return refused(problem);
+
+  // The model divides by M(3000)F2 (reflection height) and by the FOT ratio.
+  problem = firstNonPositive(name, words, kM3000HourFirst, kM3000HourCount,
+                             "m3000HourTable", "M(3000)F2 values");
+  if (problem.empty()) {
+    problem = firstNonPositive(name, words, kFotRatioFirst, kFotRatioCount,
+                               "fotRatioTable", "FOT ratios");
+  }
+  if (!problem.empty()) return refused(problem);
+
+  storeInFileOrder(words, tables);
+  CoefficientLoadResult r;
+  r.ok = true;
+  return r;
+}
+
+}  // namespace ionhop

@@ -1,0 +1,224 @@
+#include "muf/F2LayerParams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "coefficients/UnpackCoefficient.h"
+#include "state/Constants.h"
+#include "state/RoundToInt.h"
+
+namespace ionhop {
+namespace {
+
+// Dipole coordinates: sin(geomagnetic latitude) =
+//   kDipoleCosTerm cos(lat) cos(long + kDipoleLongRad) + kDipoleSinTerm sin(lat).
+constexpr double kDipoleCosTerm = 0.1994;
+constexpr double kDipoleSinTerm = 0.9799;
+constexpr double kDipoleLongRad = 1.204;
+
+constexpr double kHoursPerDay = 24.0;
+constexpr double kDegPerHour = 15.0;
+constexpr int kMidnightHour = 24;
+constexpr int kNoonHour = 12;
+
+// Sunspot levels of the tables: level 1 is R = 0, level 2 is R = 100.
+constexpr double kSunspotScale = 0.01;
+
+constexpr double kKhzToMhz = 0.001;
+constexpr double kHundredths = 100.0;
+
+// Geomagnetic latitude (degrees) above which foF2 leans on the polar table.
+constexpr double kPolarBandStartDeg = 60.0;
+
+// Geographic latitude of the second M(3000)F2 latitude point.
+constexpr double kM3000LatPointDeg = 40.0;
+
+// Latitude rule of the FOT ratio: limits and the 40-degree hinge.
+constexpr double kFotLatLowDeg = 15.0;
+constexpr double kFotLatHighDeg = 75.0;
+constexpr double kFotLatHingeDeg = 40.0;
+
+// Gyro term: kGyroEquatorMhz at the equator, rising by 1 MHz per 100 degrees.
+constexpr double kGyroEquatorMhz = 0.8;
+
+// The F2 MUF of a long hop is 1.1 times the MUF for 3000 km.
+constexpr double kLongHopFactor = 1.1;
+// The FOT critical frequency is foF2 / ratio reduced by this factor.
+constexpr double kFotReduction = 0.96;
+
+// Month counted in the other hemisphere: six months on, 1..12.
+int shiftedMonth(int month) {
+  int m = month + 6;
+  if (m > 12) m = m - 12;
+  return m;
+}
+
+// Season index of the foF2 tables and the weight towards the next season.
+struct SeasonSpan {
+  int season;
+  int nextSeason;
+  double weight;
+};
+
+SeasonSpan seasonSpan(int m1) {
+  const int q = m1 / 3;
+  SeasonSpan s;
+  s.season = (q == 0) ? 4 : q;
+  s.nextSeason = (q + 1 > 4) ? 1 : q + 1;
+  s.weight = static_cast<double>(m1 % 3) / 3.0;
+  return s;
+}
+
+}  // namespace
+
+double geomagneticLatitudeDeg(double latDeg, double longDeg) {
+  const double phi = degToRad(latDeg);
+  const double lambda = degToRad(longDeg);
+  double s = kDipoleCosTerm * std::cos(phi) * std::cos(lambda + kDipoleLongRad) +
+             kDipoleSinTerm * std::sin(phi);
+  if (s > 1.0) s = 1.0;
+  if (s < -1.0) s = -1.0;
+  return radToDeg(std::atan(s / std::sqrt(1.0 - s * s)));
+}
+
+int localHour(int utcHour, double longDeg) {
+  double t = utcHour + longDeg / kDegPerHour;
+  if (t >= kHoursPerDay) {
+    t = t - kHoursPerDay;
+  } else if (t < 0.0) {
+    t = t + kHoursPerDay;
+  }
+  int h = roundToInt(t);
+  if (h == 0) h = kMidnightHour;
+  return h;
+}
+
+double foF2MhzAt(const CoefficientTables& tables, int month, double sunspotNumber,
+                 double geomagLatDeg, int localHour) {
+  const double x = sunspotNumber * kSunspotScale;
+  const int H = localHour;
+
+  // Geomagnetic hemisphere, and the month counted in it.
+  int hemisphere = kNorthernHemisphere;
+  int m1 = month;
+  if (geomagLatDeg < 0.0) {
+    hemisphere = kSouthernHemisphere;
+    m1 = shiftedMonth(month);
+  }
+  const auto U = [hemisphere](std::int16_t word) {
+    return unpackCoefficient(word, hemisphere);
+  };
+
+  const SeasonSpan season = seasonSpan(m1);
+  const int S = season.season;
+  const int S1 = season.nextSeason;
+  const double ws = season.weight;
+
+  const double G = std::fabs(geomagLatDeg);
+
+  // Ten-degree bands of the monthly factor.
+  const int b10 = static_cast<int>(G / 10.0 + 1.0);
+  const int b10n = (b10 + 1 > 10) ? 10 : b10 + 1;
+  const double w10 = (G - 10.0 * b10 + 10.0) / 10.0;
+
+  // Twenty-degree bands of the base value; the polar table beyond 60 degrees.
+  int b20 = static_cast<int>(G / 20.0 + 1.0);
+  if (b20 > 4) b20 = 4;
+  const int b20n = b20 + 1;
+  const double w20 = (G <= kPolarBandStartDeg) ? (20.0 * b20 - G) / 20.0 : (90.0 - G) / 30.0;
+
+  const auto& A = tables.foF2HourTable;
+  const auto& B = tables.foF2PolarTable;
+  const auto& C = tables.foF2MonthTable;
+
+  double p[3] = {};
+  for (int j = 1; j <= 2; ++j) {
+    const double a1 = U(A[H][S][j][b20]) + ws * (U(A[H][S1][j][b20]) - U(A[H][S][j][b20]));
+    double a2;
+    if (G > kPolarBandStartDeg) {
+      a2 = U(B[S][j]) + ws * (U(B[S1][j]) - U(B[S][j]));
+    } else if (b20n > 4) {
+      a2 = a1;  // G exactly 60: band 4 alone
+    } else {
+      a2 = U(A[H][S][j][b20n]) + ws * (U(A[H][S1][j][b20n]) - U(A[H][S][j][b20n]));
+    }
+    const double va = a2 + w20 * (a1 - a2);
+    const double vc = U(C[m1][b10][j]) + w10 * (U(C[m1][b10n][j]) - U(C[m1][b10][j]));
+    p[j] = va * vc;
+  }
+  return (p[1] + (p[2] - p[1]) * x) * kKhzToMhz;
+}
+
+double m3000F2At(const CoefficientTables& tables, int month, double sunspotNumber,
+                 double latDeg, int localHour) {
+  const double x = sunspotNumber * kSunspotScale;
+  const int H = localHour;
+  const double P = std::fabs(latDeg);
+  const int bl = static_cast<int>((P + 5.0) / 10.0 + 1.0);
+  const int m2 = (latDeg <= 0.0) ? shiftedMonth(month) : month;
+
+  const auto& D = tables.m3000HourTable;
+  const auto& E = tables.m3000NoonTable;
+
+  double d[3] = {};
+  for (int n = 1; n <= 2; ++n) d[n] = D[H][1][n] + x * (D[H][2][n] - D[H][1][n]);
+
+  const double wl = std::min(P, kM3000LatPointDeg) / kM3000LatPointDeg;
+  const double x1 = d[1] + wl * (d[2] - d[1]);  // no noon increment
+
+  const double wm = std::abs(m2 - 6) / 6.0;
+  const double y = E[bl][1] + wm * (E[bl][2] - E[bl][1]) + x1;  // full noon increment
+
+  const double wh = std::abs(H - kNoonHour) / 12.0;
+  return (y + wh * (x1 - y)) / kHundredths;
+}
+
+double fotRatioAt(const CoefficientTables& tables, int month, double latDeg,
+                  int localHour) {
+  const int H = localHour;
+  const double P = std::fabs(latDeg);
+  const int m2 = (latDeg <= 0.0) ? shiftedMonth(month) : month;
+
+  int tb = H / 6;
+  if (tb == 0) tb = 4;
+  const int tbn = (tb + 1 > 4) ? 1 : tb + 1;
+  const double wt = (H % 6) / 6.0;
+
+  const int c = static_cast<int>(std::fabs(m2 - 6.5) * 0.5 + 1.0);
+
+  const auto& F = tables.fotRatioTable;
+  double r[4] = {};
+  for (int i = 1; i <= 3; ++i) r[i] = 0.01 * (F[tb][i][c] + wt * (F[tbn][i][c] - F[tb][i][c]));
+
+  double L = P;
+  if (L > kFotLatHighDeg) L = kFotLatHighDeg;
+  if (L < kFotLatLowDeg) L = kFotLatLowDeg;
+
+  if (L > kFotLatHingeDeg) return r[1] + (r[2] - r[1]) * (L - 40.0) / 35.0;
+  return r[3] + (r[3] - r[2]) * L / 40.0;
+}
+
+F2LayerParams computeF2LayerParamsAt(const CoefficientTables& tables, int month,
+                                     double sunspotNumber, double latDeg,
+                                     double longDeg, int utcHour) {
+  const double g = geomagneticLatitudeDeg(latDeg, longDeg);
+  const int H = localHour(utcHour, longDeg);
+  const double P = std::fabs(latDeg);
+  const double ratio = fotRatioAt(tables, month, latDeg, H);
+
+  F2LayerParams r;
+  r.foF2Mhz = foF2MhzAt(tables, month, sunspotNumber, g, H);
+  r.m3000F2Value = m3000F2At(tables, month, sunspotNumber, latDeg, H);
+  r.foF2ReducedMhz = r.foF2Mhz / ratio * kFotReduction;
+  r.gyroFreqMhz = P / 100.0 + kGyroEquatorMhz;
+  r.f2MufLongHopMhz = r.foF2Mhz * r.m3000F2Value * kLongHopFactor;
+  return r;
+}
+
+F2LayerParams computeF2LayerParams(const PassState& s, int utcHour, int k) {
+  return computeF2LayerParamsAt(*s.coefficients, s.circuit.month, s.circuit.sunspotNumber,
+                                s.cp.cpLat[k], s.cp.cpLong[k], utcHour);
+}
+
+}  // namespace ionhop

@@ -1,0 +1,41 @@
+#include "muf/HourlyMuf.h"
+
+#include "muf/F2LayerParams.h"
+
+namespace ionhop {
+namespace {
+
+// The FOT of a long hop is 1.1 times the FOT for 3000 km.
+constexpr double kLongHopFactor = 1.1;
+
+}  // namespace
+
+void computeHourlyMuf(PassState& s) {
+  HourTables& t = s.hours;
+  const int cpLast = s.cp.f2CpLast;
+  const double fd = s.path.fDistanceFactor;
+
+  for (int h = 1; h <= kHours; ++h) {
+    t.m3000F2[h] = 0.0;
+    // Control point 1 is computed on every path, also when the first F2
+    // control point of the path is 2.
+    for (int k = 1; k <= cpLast; ++k) {
+      const F2LayerParams p = computeF2LayerParams(s, h, k);
+      if (h == 1) t.meanGyroFreqMhz = t.meanGyroFreqMhz + p.gyroFreqMhz;
+
+      // Between the critical frequency plus half the gyro term (vertical
+      // incidence) and the long-hop MUF, by the F-hop distance factor.
+      const double tMuf = 0.5 * p.gyroFreqMhz + p.foF2Mhz;
+      t.cpMufMhz[k][h] = tMuf + (p.f2MufLongHopMhz - tMuf) * fd;
+
+      const double tFot = 0.5 * p.gyroFreqMhz + p.foF2ReducedMhz;
+      t.cpFotMhz[k][h] =
+          tFot + (p.foF2ReducedMhz * p.m3000F2Value * kLongHopFactor - tFot) * fd;
+
+      t.m3000F2[h] = t.m3000F2[h] + p.m3000F2Value;
+    }
+    t.m3000F2[h] = t.m3000F2[h] / cpLast;
+  }
+}
+
+}  // namespace ionhop
