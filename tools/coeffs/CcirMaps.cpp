@@ -54,8 +54,8 @@ std::string readCcirMaps(const std::string& ccirDir, FoF2MapSet foF2Set, CcirMap
         for (int j = 0; j < kM3000FourierTerms; ++j) month.m3000[r][i][j] = values[p++];
 
     if (foF2Set == FoF2MapSet::ursi) {
-      const std::string ursiError = readFortranNumbers(
-          monthFileName(ccirDir + "/ursi", "ursi", m), kFoF2BlockCount, values.data());
+      const std::string ursiError = readFortranNumbers(monthFileName(ccirDir + "/ursi", "ursi", m),
+                                                       kFoF2BlockCount, values.data());
       if (!ursiError.empty()) return ursiError;
       p = 0;
       for (int r = 0; r < kSolarLevels; ++r)

@@ -70,9 +70,9 @@ std::string readDecileFactors(const std::string& path, DecileFactors& factors) {
       for (int hour = 0; hour < kDecileHours; ++hour) {
         double value = 0.0;
         if (!(fields >> value) || value < kLowestFactor || value > kHighestFactor) {
-          return lineError(path, lineIndex + 1,
-                           "hour " + std::to_string(hour) +
-                               ": no factor within 0.5..1.6 where one is expected");
+          return lineError(
+              path, lineIndex + 1,
+              "hour " + std::to_string(hour) + ": no factor within 0.5..1.6 where one is expected");
         }
         factors.factor[kind][season][solarClass][row][hour] = value;
       }

@@ -10,7 +10,7 @@ namespace {
 
 // Joint Levenberg-Marquardt steps until the relative improvement of the
 // objective falls below this, or at most this many steps.
-constexpr double kConvergedImprovement = 1e-6;
+constexpr double kConvergedImprovement = 3e-4;
 constexpr int kMaxJointSteps = 40;
 constexpr double kInitialDamping = 1e-3;
 constexpr double kDampingDecrease = 0.3;
@@ -95,7 +95,8 @@ double objective(const std::vector<Sample>& samples, const double* base, const d
 }
 
 // The base that fits best for given monthly factors (linear least squares).
-std::vector<double> fitBase(const std::vector<Sample>& samples, const std::vector<double>& month) {
+bool fitBase(const std::vector<Sample>& samples, const std::vector<double>& month,
+             std::vector<double>& base) {
   NormalEquations eq(kBaseUnknowns);
   for (const Sample& s : samples) {
     const double factor = sumTerms(s.month, 2, month.data());
@@ -103,14 +104,13 @@ std::vector<double> fitBase(const std::vector<Sample>& samples, const std::vecto
     for (int k = 0; k < s.baseCount; ++k) row[k] = {s.base[k].unknown, s.base[k].weight * factor};
     eq.addRow(row, s.baseCount, s.targetKhz, 1.0 / (s.targetKhz * s.targetKhz));
   }
-  std::vector<double> base;
-  eq.solve(base, 0.0);
-  return base;
+  return eq.solve(base, 0.0);
 }
 
 // The monthly factors that fit best for a given base, without ties: used once
 // the base is in whole bytes, which fixes the scale.
-std::vector<double> fitMonth(const std::vector<Sample>& samples, const std::vector<double>& base) {
+bool fitMonth(const std::vector<Sample>& samples, const std::vector<double>& base,
+              std::vector<double>& month) {
   NormalEquations eq(kMonthUnknowns);
   for (const Sample& s : samples) {
     const double value = sumTerms(s.base, s.baseCount, base.data());
@@ -118,9 +118,7 @@ std::vector<double> fitMonth(const std::vector<Sample>& samples, const std::vect
                                {s.month[1].unknown, s.month[1].weight * value}};
     eq.addRow(row, 2, s.targetKhz, 1.0 / (s.targetKhz * s.targetKhz));
   }
-  std::vector<double> month;
-  eq.solve(month, 1.0);
-  return month;
+  return eq.solve(month, 1.0);
 }
 
 // One Levenberg-Marquardt step of base and monthly factors together. Returns
@@ -170,8 +168,7 @@ double jointStep(const std::vector<Sample>& samples, std::vector<double>& base,
       for (int i = 0; i < kMonthUnknowns; ++i) {
         trialMonth[i] = trialMonth[i] + step[kBaseUnknowns + i];
       }
-      const double trial =
-          objective(samples, trialBase.data(), trialMonth.data(), unitTieWeight);
+      const double trial = objective(samples, trialBase.data(), trialMonth.data(), unitTieWeight);
       if (trial < currentObjective) {
         base = trialBase;
         month = trialMonth;
@@ -221,8 +218,8 @@ bool splitIntoBytes(const std::vector<Sample>& samples, const std::vector<double
   for (int peak = kLowestCandidatePeak; peak <= kHighestCandidatePeak; ++peak) {
     const double scale = peak / basePeak;
     for (int i = 0; i < kBaseUnknowns; ++i) roundedBase[i] = roundedByte(base[i] * scale);
-    const std::vector<double> refitted = fitMonth(samples, roundedBase);
-    if (!withinBytes(refitted)) continue;
+    std::vector<double> refitted;
+    if (!fitMonth(samples, roundedBase, refitted) || !withinBytes(refitted)) continue;
     for (int i = 0; i < kMonthUnknowns; ++i) roundedMonth[i] = roundedByte(refitted[i]);
     const double sum = relativeSumOfSquares(samples, roundedBase.data(), roundedMonth.data());
     if (bestSum < 0.0 || sum < bestSum) {
@@ -239,14 +236,14 @@ bool splitIntoBytes(const std::vector<Sample>& samples, const std::vector<double
   return true;
 }
 
-FoF2LevelFit fitLevel(const FoF2CircleMeans& means, int hemisphere, int level) {
+bool fitLevel(const FoF2CircleMeans& means, int hemisphere, int level, FoF2LevelFit& fit) {
   const std::vector<Sample> samples = samplesOf(means, hemisphere, level);
   const double count = static_cast<double>(samples.size());
 
   // Start from monthly factors of 1 and the base that fits them.
   std::vector<double> month(kMonthUnknowns, 1.0);
-  std::vector<double> base = fitBase(samples, month);
-  FoF2LevelFit fit;
+  std::vector<double> base;
+  if (!fitBase(samples, month, base)) return false;
   double unitTieWeight = kInitialUnitTieWeight;
   for (int attempt = 0; attempt <= kMaxTieTightenings; ++attempt) {
     jointFit(samples, base, month, unitTieWeight);
@@ -260,17 +257,16 @@ FoF2LevelFit fitLevel(const FoF2CircleMeans& means, int hemisphere, int level) {
   fit.baseMax = *std::max_element(fit.base, fit.base + kBaseUnknowns);
   fit.monthMin = *std::min_element(fit.monthFactor, fit.monthFactor + kMonthUnknowns);
   fit.monthMax = *std::max_element(fit.monthFactor, fit.monthFactor + kMonthUnknowns);
-  return fit;
+  return true;
 }
 
 }  // namespace
 
-FoF2Fit fitFoF2Tables(const FoF2CircleMeans& means) {
-  FoF2Fit fit;
+bool fitFoF2Tables(const FoF2CircleMeans& means, FoF2Fit& fit) {
   for (int hemisphere = 0; hemisphere < kHemispheres; ++hemisphere)
     for (int level = 0; level < kSolarLevels; ++level)
-      fit.level[hemisphere][level] = fitLevel(means, hemisphere, level);
-  return fit;
+      if (!fitLevel(means, hemisphere, level, fit.level[hemisphere][level])) return false;
+  return true;
 }
 
 }  // namespace ionhop::coeffs

@@ -19,8 +19,8 @@
 // the factors within a byte, the tie to 1 is tightened and the fit repeated.
 namespace ionhop::coeffs {
 
-inline constexpr int kByteMin = 1;   // no entry saturates at 0 ...
-inline constexpr int kByteMax = 255; // ... or beyond one byte
+inline constexpr int kByteMin = 1;    // no entry saturates at 0 ...
+inline constexpr int kByteMax = 255;  // ... or beyond one byte
 
 struct FoF2LevelFit {
   int base[kBaseUnknowns] = {};          // bytes, see hourTableUnknown / polarTableUnknown
@@ -36,6 +36,7 @@ struct FoF2Fit {
   FoF2LevelFit level[kHemispheres][kSolarLevels];
 };
 
-FoF2Fit fitFoF2Tables(const FoF2CircleMeans& means);
+// Returns false when a least-squares system is singular.
+bool fitFoF2Tables(const FoF2CircleMeans& means, FoF2Fit& fit);
 
 }  // namespace ionhop::coeffs

@@ -51,9 +51,8 @@ std::unique_ptr<FoF2CircleMeans> computeFoF2CircleMeans(const CcirMaps& maps,
       for (int k = 0; k < kLongitudeSamples; ++k) {
         const GeographicPlace place =
             placeAtGeomagnetic(sign * G, k * kFullCircleDeg / kLongitudeSamples);
-        const GeographicFunctions geo =
-            geographicFunctions(modipAt(modip, place.latDeg, place.longDeg), place.latDeg,
-                                place.longDeg);
+        const GeographicFunctions geo = geographicFunctions(
+            modipAt(modip, place.latDeg, place.longDeg), place.latDeg, place.longDeg);
         DiurnalSeries series[kMonths][kSolarLevels];
         for (int m = 0; m < kMonths; ++m)
           for (int level = 0; level < kSolarLevels; ++level)

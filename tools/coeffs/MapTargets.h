@@ -12,10 +12,10 @@
 // geographic latitude.
 namespace ionhop::coeffs {
 
-inline constexpr int kGeomagLatSteps = 90;   // |geomagnetic latitude| 0, 1, ..., 90 degrees
-inline constexpr int kGeoLatSteps = 180;     // geographic latitude -90, -89, ..., 90 degrees
-inline constexpr int kLongitudeSamples = 72; // 5-degree spacing along each circle
-inline constexpr int kHemispheres = 2;       // 0 northern, 1 southern (geomagnetic)
+inline constexpr int kGeomagLatSteps = 90;    // |geomagnetic latitude| 0, 1, ..., 90 degrees
+inline constexpr int kGeoLatSteps = 180;      // geographic latitude -90, -89, ..., 90 degrees
+inline constexpr int kLongitudeSamples = 72;  // 5-degree spacing along each circle
+inline constexpr int kHemispheres = 2;        // 0 northern, 1 southern (geomagnetic)
 
 // Calendar month (1..12) of month m1 of a geomagnetic hemisphere: the model
 // counts the southern hemisphere's months six months on.

@@ -33,8 +33,9 @@ Vector3 dipoleAxis() {
 double modelGeomagneticLatDeg(double latDeg, double longDeg) {
   const double phi = degToRad(latDeg);
   const double lambda = degToRad(longDeg);
-  double s = kDipoleEquatorialComponent * std::cos(phi) * std::cos(lambda + kDipoleLongitudeShiftRad) +
-             kDipoleAxialComponent * std::sin(phi);
+  double s =
+      kDipoleEquatorialComponent * std::cos(phi) * std::cos(lambda + kDipoleLongitudeShiftRad) +
+      kDipoleAxialComponent * std::sin(phi);
   if (s > 1.0) s = 1.0;
   if (s < -1.0) s = -1.0;
   return radToDeg(std::atan(s / std::sqrt(1.0 - s * s)));

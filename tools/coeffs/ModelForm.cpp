@@ -84,7 +84,8 @@ int m3000Terms(int localHour, int level, int month, double latDeg, LinearTerm* t
   const double P = std::fabs(latDeg);
   const int band = static_cast<int>((P + kNoonBandDeg / 2.0) / kNoonBandDeg + 1.0);
   const int m2 = geographicMonth(month, latDeg);
-  const double wl = (P < kM3000LatitudePointDeg ? P : kM3000LatitudePointDeg) / kM3000LatitudePointDeg;
+  const double wl =
+      (P < kM3000LatitudePointDeg ? P : kM3000LatitudePointDeg) / kM3000LatitudePointDeg;
   const double wm = std::fabs(m2 - kSeasonPointMonth) / kSeasonPointMonth;
   const double wh = std::fabs(localHour - kNoonHour) / kNoonHour;
   // 100 M(3000)F2 = x1 + (1 - wh) (noon increment), x1 from the hour table.

@@ -33,7 +33,8 @@ std::string readModipGrid(const std::string& path, ModipGrid& grid) {
   int found = 0;
   double value = 0.0;
   while (in >> value) {
-    if (found < kModipRows * kModipColumns) grid.modipDeg[found / kModipColumns][found % kModipColumns] = value;
+    if (found < kModipRows * kModipColumns)
+      grid.modipDeg[found / kModipColumns][found % kModipColumns] = value;
     ++found;
   }
   if (!in.eof() || found != kModipRows * kModipColumns) {

@@ -1,31 +1,98 @@
-#include <chrono>
+// ionhop-coeffs: derives the F2-layer model's coefficient file from the CCIR
+// maps of foF2 and M(3000)F2 and the published foF2 decile factors.
+//
+//   ionhop-coeffs CCIR_DIR OUTFILE [--foF2 ccir|ursi] [--report]
+//
+// Writes OUTFILE, reads it back with the model's own loader, prints the fit
+// residuals and, with --report, the accuracy of the model with the new tables.
+
 #include <cstdio>
+#include <fstream>
+#include <string>
 
-#include "CcirMaps.h"
-#include "FoF2Fit.h"
-#include "MapTargets.h"
-#include "ModipGrid.h"
+#include "AccuracyReport.h"
+#include "CoefficientGeneration.h"
+#include "coefficients/CoefficientFile.h"
 
+namespace {
+
+using namespace ionhop;
 using namespace ionhop::coeffs;
 
-int main(int, char** argv) {
-  auto t0 = std::chrono::steady_clock::now();
-  auto maps = std::make_unique<CcirMaps>();
-  ModipGrid modip;
-  std::string dir = argv[1];
-  if (auto e = readCcirMaps(dir, FoF2MapSet::ccir, *maps); !e.empty()) { std::fprintf(stderr, "%s\n", e.c_str()); return 1; }
-  if (auto e = readModipGrid(dir + "/modip/modip2001_wrapped.asc", modip); !e.empty()) { std::fprintf(stderr, "%s\n", e.c_str()); return 1; }
-  auto t1 = std::chrono::steady_clock::now();
-  auto f = computeFoF2CircleMeans(*maps, modip);
-  auto t2 = std::chrono::steady_clock::now();
-  auto m = computeM3000LatitudeMeans(*maps, modip);
-  auto t3 = std::chrono::steady_clock::now();
-  FoF2Fit fit = fitFoF2Tables(*f);
-  auto t4 = std::chrono::steady_clock::now();
-  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  std::printf("read %.0f ms, foF2 means %.0f ms, M3000 means %.0f ms, fit %.0f ms\n", ms(t0,t1), ms(t1,t2), ms(t2,t3), ms(t3,t4));
-  for (int h = 0; h < 2; ++h) for (int l = 0; l < 2; ++l) {
-    auto& x = fit.level[h][l];
-    std::printf("hem %d level %d: rms cont %.4f rounded %.4f base %d..%d month %d..%d tie %g\n", h, l, x.rmsRelativeContinuous, x.rmsRelativeRounded, x.baseMin, x.baseMax, x.monthMin, x.monthMax, x.unitTieWeight);
+constexpr const char* kUsage =
+    "usage: ionhop-coeffs CCIR_DIR OUTFILE [--foF2 ccir|ursi] [--report]\n";
+constexpr int kUsageStatus = 2;
+constexpr int kFailureStatus = 1;
+
+// Random places of the full-map comparison, and the seed that fixes them.
+constexpr int kReportPlaces = 4000;
+constexpr std::uint64_t kReportSeed = 20240601;
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "ionhop-coeffs: %s\n", message.c_str());
+  return kFailureStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs(kUsage, stderr);
+    return kUsageStatus;
   }
+  const std::string ccirDir = argv[1];
+  const std::string outFile = argv[2];
+  FoF2MapSet foF2Set = FoF2MapSet::ccir;
+  bool report = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--report") {
+      report = true;
+    } else if (option == "--foF2" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (value == "ccir") {
+        foF2Set = FoF2MapSet::ccir;
+      } else if (value == "ursi") {
+        foF2Set = FoF2MapSet::ursi;
+      } else {
+        std::fprintf(stderr, "ionhop-coeffs: --foF2 '%s': accepted values are ccir and ursi\n",
+                     value.c_str());
+        return kUsageStatus;
+      }
+    } else {
+      std::fprintf(stderr,
+                   "ionhop-coeffs: option '%s' not understood; accepted: --foF2 ccir|ursi,"
+                   " --report\n",
+                   option.c_str());
+      return kUsageStatus;
+    }
+  }
+
+  CoefficientInputs inputs;
+  if (const std::string e = readCoefficientInputs(ccirDir, foF2Set, inputs); !e.empty()) {
+    return fail(e);
+  }
+  GeneratedCoefficients generated;
+  if (const std::string e = generateCoefficients(inputs, generated); !e.empty()) return fail(e);
+
+  {
+    std::ofstream out(outFile, std::ios::binary);
+    out << generated.fileText;
+    if (!out.flush()) return fail("cannot write '" + outFile + "'");
+  }
+  // The file must load with the model's own loader.
+  CoefficientTables loaded;
+  const CoefficientLoadResult load = loadCoefficients(outFile.c_str(), loaded);
+  if (!load.ok) return fail("the file written does not load: " + load.message);
+
+  std::fputs(fitResidualText(generated).c_str(), stdout);
+  if (report) {
+    const FittedAccuracy fitted =
+        fittedAccuracy(loaded, *generated.foF2Means, *generated.m3000Means);
+    const MapAccuracy full =
+        fullMapAccuracy(loaded, *inputs.maps, inputs.modip, kReportPlaces, kReportSeed);
+    std::fputs("\n", stdout);
+    std::fputs(accuracyReportText(fitted, full).c_str(), stdout);
+  }
+  return 0;
 }

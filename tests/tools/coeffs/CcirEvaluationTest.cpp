@@ -10,6 +10,7 @@
 #include "CcirEvaluation.h"
 #include "CcirMaps.h"
 #include "ModipGrid.h"
+#include "ScratchPath.h"
 
 namespace ionhop::coeffs {
 namespace {
@@ -21,9 +22,9 @@ const std::string kModipFile = kCcirDir + "/modip/modip2001_wrapped.asc";
 
 bool haveCcirData() { return std::filesystem::exists(kCcirDir + "/ccir11.asc"); }
 
-#define SKIP_WITHOUT_CCIR_DATA()                                                        \
-  if (!haveCcirData())                                                                  \
-  GTEST_SKIP() << "CCIR maps not found in " << kCcirDir                                 \
+#define SKIP_WITHOUT_CCIR_DATA()                        \
+  if (!haveCcirData())                                  \
+  GTEST_SKIP() << "CCIR maps not found in " << kCcirDir \
                << " (the shared data directory beside the source tree); skipping"
 
 struct Loaded {
@@ -46,8 +47,7 @@ const Loaded& loaded() {
 TEST(CcirMaps, TouchingNegativeFieldsAreSeparateNumbers) {
   // Fortran E15.8 fields: the minus sign of a negative number takes the
   // first column of its field and touches the previous number.
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "ionhop_coeffs_fields.asc").string();
+  const std::string path = scratchPath("ionhop_coeffs_fields.asc");
   {
     std::ofstream out(path);
     out << "  0.52396593E+01-0.56523629E-01 0.15284570E+00-0.42398740E-01\n"
@@ -71,8 +71,8 @@ TEST(CcirMaps, CombinedConstantTermOfApril) {
   // Check values of ccir-maps note section 4.1: the 13 combined foF2
   // coefficients of geographic function 0, April, R12 = 186.328060.
   SKIP_WITHOUT_CCIR_DATA();
-  const double expected[kFoF2FourierTerms] = {12.605340, 0.313256,  0.249495,  0.049053, 0.029104,
-                                              0.007502,  -0.088684, 0.018222,  -0.001853, 0.046916,
+  const double expected[kFoF2FourierTerms] = {12.605340, 0.313256,  0.249495, 0.049053,  0.029104,
+                                              0.007502,  -0.088684, 0.018222, -0.001853, 0.046916,
                                               0.010309,  0.011487,  -0.011607};
   const SolarMixedMaps mixed = mixSolarLevels(loaded().ccir.month[3], 186.328060);
   for (int j = 0; j < kFoF2FourierTerms; ++j) EXPECT_NEAR(mixed.foF2[0][j], expected[j], 1e-6) << j;
@@ -156,12 +156,12 @@ TEST(CcirEvaluation, ReferenceModelWithItsOwnModip) {
   // degree, so agreement to 1e-4 is what the table supports.
   SKIP_WITHOUT_CCIR_DATA();
   for (const ReferenceCase& c : kReferenceCases) {
-    const MapValues v = evaluateMaps(loaded().ccir.month[c.month - 1], c.r12, c.refModip,
-                                     c.latDeg, c.longDeg, c.utcHour);
+    const MapValues v = evaluateMaps(loaded().ccir.month[c.month - 1], c.r12, c.refModip, c.latDeg,
+                                     c.longDeg, c.utcHour);
     EXPECT_NEAR(v.foF2Mhz, c.refFoF2, 1e-4) << "month " << c.month;
     EXPECT_NEAR(v.m3000F2, c.refM3000, 1e-4) << "month " << c.month;
-    const MapValues u = evaluateMaps(loaded().ursi.month[c.month - 1], c.r12, c.refModip,
-                                     c.latDeg, c.longDeg, c.utcHour);
+    const MapValues u = evaluateMaps(loaded().ursi.month[c.month - 1], c.r12, c.refModip, c.latDeg,
+                                     c.longDeg, c.utcHour);
     EXPECT_NEAR(u.foF2Mhz, c.refUrsiFoF2, 1e-4) << "URSI, month " << c.month;
   }
 }
