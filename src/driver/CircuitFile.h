@@ -11,6 +11,8 @@ void applyCircuitLine(Circuit& circuit, const char* line);
 
 // Value conversions; text is what follows the first ']' of the line.
 std::int16_t parseIntValue(const char* text);
+// The same integer before it is narrowed to 16 bits (for range checks).
+long long parseWideIntValue(const char* text);
 double parseRealValue(const char* text);
 std::string parseTextValue(const char* text, std::size_t fieldChars);
 

@@ -1,7 +1,109 @@
 #include "driver/RunDriver.h"
 
-namespace ionhop {
+#include <cstdio>
+#include <ctime>
+#include <string>
 
-int runIonhop(int, char**) { return 0; }
+#include "coefficients/CoefficientFile.h"
+#include "coefficients/CoefficientTables.h"
+#include "driver/CircuitFile.h"
+#include "driver/CircuitReader.h"
+#include "driver/MapSweep.h"
+#include "driver/Prediction.h"
+#include "state/RunState.h"
+
+namespace ionhop {
+namespace {
+
+// Exit statuses: a file that cannot be opened or read, or the coefficient
+// file, gives 1; a wrong command line gives 2.
+constexpr int kExitFileFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kBannerLine1 = "Ionhop v0.3 - HF sky-wave propagation prediction\n";
+const char* const kBannerLine2 = "based on original program from\n";
+const char* const kBannerLine3 =
+    "an empirical monthly-median MUF, FOT, LUF and field-strength model\n";
+
+bool writeAll(std::FILE* f, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+}
+
+}  // namespace
+
+int runIonhop(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("\nUsage: ionhop inputfile outputfile\n", stderr);
+    return kExitUsage;
+  }
+  const char* inName = argv[1];
+  const char* outName = argv[2];
+  RunState run;
+
+  run.inFile = std::fopen(inName, "r");
+  if (run.inFile == nullptr) {
+    std::fprintf(stderr, "\nUnable to open/read '%s'\n", inName);
+    return kExitFileFailure;
+  }
+  Circuit circuit;
+  const bool readOk = readCircuitFile(run.inFile, run.lineBuffer, circuit);
+  std::fclose(run.inFile);
+  run.inFile = nullptr;
+  if (!readOk) {
+    std::fprintf(stderr, "\nUnable to open/read '%s': the file cannot be read to its end\n",
+                 inName);
+    return kExitFileFailure;
+  }
+  completeCircuit(circuit);
+
+  run.outFile = std::fopen(outName, "w");
+  if (run.outFile == nullptr) {
+    std::fprintf(stderr, "\nUnable to open/write '%s'\n", outName);
+    return kExitFileFailure;
+  }
+  std::fputs("\n", stderr);
+
+  run.mapMode = (circuit.outputMode == "Map") ? 1 : 0;
+  std::string out;
+  if (run.mapMode == 1) {
+    char header[64];
+    std::snprintf(header, sizeof header, "ionhop %d %d %d\n", circuit.gridLatCount,
+                  circuit.gridLongCount, circuit.freqCount - 1);
+    out = header;
+  } else {
+    out = std::string(kBannerLine1) + kBannerLine2 + kBannerLine3;
+  }
+  bool writeOk = writeAll(run.outFile, out);
+  out.clear();
+  std::fflush(run.outFile);
+
+  CoefficientTables tables;
+  const CoefficientLoadResult loaded = loadCoefficients(kCoefficientFileName, tables);
+  if (!loaded.ok) {
+    std::fputs(loaded.message.c_str(), stderr);
+    std::fclose(run.outFile);
+    return kExitFileFailure;
+  }
+  run.startTime = static_cast<std::int32_t>(std::time(nullptr));
+
+  if (run.mapMode == 0) {
+    // The grid counts play no part in a single prediction.
+    PassState s;
+    s.circuit = circuit;
+    s.coefficients = &tables;
+    runPrediction(s, false, out);
+    writeOk = writeAll(run.outFile, out) && writeOk;
+  } else {
+    writeOk = runMapSweep(circuit, tables, run) && writeOk;
+  }
+
+  writeOk = (std::fflush(run.outFile) == 0) && writeOk;
+  writeOk = (std::fclose(run.outFile) == 0) && writeOk;
+  if (!writeOk) {
+    std::fprintf(stderr, "\nUnable to open/write '%s': writing failed\n", outName);
+    return kExitFileFailure;
+  }
+  return 0;
+}
 
 }  // namespace ionhop

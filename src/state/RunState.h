@@ -11,8 +11,6 @@ struct RunState {
   std::FILE* outFile = nullptr;
   char lineBuffer[80] = {};
   std::int16_t mapMode = 0;
-  char pathSelector = 'S';
-  std::int16_t pathPass = 0;
   double latStepDeg = 0.0;
   double longStepDeg = 0.0;
   double gridLatDeg = 0.0;

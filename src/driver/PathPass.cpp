@@ -1,0 +1,41 @@
+#include "driver/PathPass.h"
+
+#include "fieldstrength/AbsorptionLuf.h"
+#include "fieldstrength/FieldStrength.h"
+#include "geometry/AbsorptionGeometry.h"
+#include "geometry/Azimuths.h"
+#include "geometry/ControlPointLayout.h"
+#include "geometry/PathAndHops.h"
+#include "muf/EMuf.h"
+#include "muf/HourlyMuf.h"
+#include "output/CircuitReport.h"
+#include "output/MapFile.h"
+
+namespace ionhop {
+
+void runPathPass(PassState& s, bool mapMode, std::string& out) {
+  computePathAndHops(s);
+  computeAbsorptionGeometry(s);
+  computeAzimuths(s);
+  computeControlPoints(s);
+
+  s.hours.meanGyroFreqMhz = 0.0;
+  computeHourlyMuf(s);
+  s.hours.meanGyroFreqMhz = s.hours.meanGyroFreqMhz / s.cp.f2CpLast;
+  for (int k = 1; k <= s.cp.f2CpLast; ++k) computeUpperLimit(s, k);
+
+  computeEMuf(s);
+  computeAbsorptionLuf(s);
+  applyLufDecay(s);
+  combinePath(s);
+
+  computeFieldPathTerms(s);
+  computeFieldStrength(s);
+
+  if (mapMode)
+    writeMapRecord(s, out);
+  else
+    writeCircuitReport(s, out);
+}
+
+}  // namespace ionhop

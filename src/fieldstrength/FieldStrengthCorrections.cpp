@@ -1,0 +1,76 @@
+#include "fieldstrength/FieldStrength.h"
+#include "fieldstrength/FieldStrengthTables.h"
+
+namespace ionhop {
+
+namespace {
+
+// Paths beyond this length get no above-MUF correction; shorter ones a share
+// (4000 - D) / 4000 of it.
+constexpr double kAboveMufMaxPathKm = 4000.0;
+
+// f/MUF beyond this counts as this; a decile ratio below the lower bound as it.
+constexpr double kRatioUpperBound = 5.0;
+constexpr double kDecileRatioLowerBound = 0.1;
+
+// The decile axis steps by 0.1 in f/MUF up to 2, then by 0.5 up to 5.
+constexpr double kDecileFineEndRatio = 2.0;
+constexpr double kDecileFineStepsPerUnit = 10.0;
+constexpr double kDecileCoarseStepsPerUnit = 2.0;
+constexpr int kDecileFineEndIndex = 20;
+constexpr int kDecileLastInterval = 25;
+
+constexpr int kMedianPercent = 50;
+constexpr int kUpperDecilePercent = 10;
+
+}  // namespace
+
+double aboveMufCorrection(const PassState& s, int h, int k) {
+  const double pathLengthKm = s.path.pathLengthKm;
+  if (pathLengthKm > kAboveMufMaxPathKm) return 0.0;
+
+  double x = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
+  if (x < 1.0) return 0.0;
+  if (x > kRatioUpperBound) x = kRatioUpperBound;
+
+  // First table interval that holds x; x in [1, 5] always finds one.
+  int i = 1;
+  while (i < 3 && !(aboveMufRatioTable[i] <= x && x <= aboveMufRatioTable[i + 1])) ++i;
+
+  const double y = (aboveMufDbTable[i + 1] - aboveMufDbTable[i]) *
+                       ((x - aboveMufRatioTable[i]) /
+                        (aboveMufRatioTable[i + 1] - aboveMufRatioTable[i])) +
+                   aboveMufDbTable[i];
+  return (kAboveMufMaxPathKm - pathLengthKm) * y / kAboveMufMaxPathKm;
+}
+
+double percentOfTimeCorrection(const PassState& s, int h, int k) {
+  const int percent = s.circuit.percentOfTime;
+  if (percent == kMedianPercent) return 0.0;
+
+  // 10 % raises the median to the upper decile; every other value lowers it to
+  // the lower decile.
+  const std::int16_t* const row = percent == kUpperDecilePercent ? upperDecileDb : lowerDecileDb;
+  const double sign = percent == kUpperDecilePercent ? 1.0 : -1.0;
+
+  double c = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
+  if (c > kRatioUpperBound) {
+    c = kRatioUpperBound;
+  } else if (c < kDecileRatioLowerBound) {
+    c = kDecileRatioLowerBound;
+  }
+
+  int e;
+  if (c > kDecileFineEndRatio) {
+    e = static_cast<int>((c - kDecileFineEndRatio) * kDecileCoarseStepsPerUnit + kDecileFineEndIndex);
+  } else {
+    e = static_cast<int>(c * kDecileFineStepsPerUnit);
+  }
+  if (e > kDecileLastInterval) e = kDecileLastInterval;
+
+  const double frac = (kDecileFineStepsPerUnit * c - decileRatioAxis[e]) /
+                      (decileRatioAxis[e + 1] - decileRatioAxis[e]);
+  return (row[e] + (row[e + 1] - row[e]) * frac) * sign;
+}
+
+}  // namespace ionhop

@@ -1,0 +1,100 @@
+#include "geometry/ControlPointLayout.h"
+
+#include <cmath>
+
+#include "geometry/DistanceFactors.h"
+#include "geometry/GreatCircleBearings.h"
+#include "state/Constants.h"
+
+namespace ionhop {
+namespace {
+
+// Limit of the cosine of the longitude offset, keeping its arc cosine defined
+// on meridian paths and near the poles (offsets from 0.8103 to 179.1897 degrees).
+constexpr double kMaxLongitudeCosine = 0.9999;
+
+// Arc cosine formed from the arc tangent, as the model writes it.
+double arcCosine(double c) { return kHalfPi - std::atan(c / std::sqrt(1.0 - c * c)); }
+
+void layOutControlPoint(PassState& s, int k) {
+  const PathGeometry& g = s.path;
+  ControlPoints& cp = s.cp;
+  const double alpha = cp.cpAngle[k];
+  const double colat2 = kHalfPi - g.lat2Rad;
+  const double beta = g.azimuth2Deg * kPi / 180.0;
+
+  double c = std::cos(alpha) * std::cos(colat2) +
+             std::sin(alpha) * std::sin(colat2) * std::cos(beta);
+  // Rounding can carry the cosine just past +-1 at a pole.
+  if (c > 1.0) c = 1.0;
+  if (c < -1.0) c = -1.0;
+  const double colatDeg = arcCosine(c) * 180.0 / kPi;
+  cp.cpLat[k] = 90.0 - colatDeg;
+
+  const double colatP = kHalfPi - cp.cpLat[k] * kPi / 180.0;
+  double q = (std::cos(alpha) - std::cos(colatP) * std::cos(colat2)) /
+             (std::sin(colatP) * std::sin(colat2));
+  if (q > kMaxLongitudeCosine) {
+    q = kMaxLongitudeCosine;
+  } else if (q < -kMaxLongitudeCosine) {
+    q = -kMaxLongitudeCosine;
+  } else if (std::isnan(q)) {
+    // A point exactly at a pole has no longitude; keep it beside site 2's meridian.
+    q = kMaxLongitudeCosine;
+  }
+  double deltaLongDeg = arcCosine(q) * 180.0 / kPi;
+  if ((g.azimuth2Deg > 180.0 && alpha < kPi) || (g.azimuth2Deg < 180.0 && alpha > kPi))
+    deltaLongDeg = -deltaLongDeg;
+
+  double longDeg = g.long2Rad * 180.0 / kPi + deltaLongDeg;
+  if (longDeg > 180.0)
+    longDeg = longDeg - 360.0;
+  else if (longDeg < -180.0)
+    longDeg = longDeg + 360.0;
+  cp.cpLong[k] = longDeg;
+}
+
+void computeOrientation(PassState& s) {
+  PathGeometry& g = s.path;
+  const ControlPoints& cp = s.cp;
+  // Bearing at the path midpoint toward site 1.
+  double x = greatCircleBearings(g.lat1Rad, g.long1Rad, cp.cpLat[1] * kPi / 180.0,
+                                 cp.cpLong[1] * kPi / 180.0, g.pathAngle * 0.5)
+                 .bearingAtB;
+  if (x > 180.0) x = x - 180.0;
+  // Angle between the path at its midpoint and the east-west direction, 0..90.
+  if (x < 90.0)
+    x = 90.0 - x;
+  else
+    x = x - 90.0;
+  const double r = x / 90.0;  // 0 east-west, 1 north-south
+  g.orientCoefRatio = 0.1 * (1.0 - r) + 0.2 * r;
+  g.orientCoefCubeRoot = 1.2 * (1.0 - r) + 0.2 * r;
+  g.orientCoefMinSq = 0.6 * (1.0 - r) + 0.4 * r;
+}
+
+}  // namespace
+
+void computeControlPoints(PassState& s) {
+  PathGeometry& g = s.path;
+  ControlPoints& cp = s.cp;
+
+  g.eDistanceFactor = eDistanceFactorOf(g.eHopKm);
+  g.fDistanceFactor = fDistanceFactorOf(g.fHopKm);
+
+  if (g.fHopCount == 1) {
+    // A one-hop path uses its midpoint for both layers.
+    cp.f2CpFirst = cp.f2CpLast = cp.eCpFirst = cp.eCpLast = 1;
+  } else {
+    cp.f2CpFirst = 2;
+    cp.f2CpLast = 3;
+    cp.eCpFirst = 4;
+    cp.eCpLast = 5;
+  }
+
+  for (int k = 1; k <= cp.absCpLast; ++k) layOutControlPoint(s, k);
+
+  computeOrientation(s);
+}
+
+}  // namespace ionhop

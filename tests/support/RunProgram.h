@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ionhop::testing {
+
+struct ProgramResult {
+  int exitStatus = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+inline std::string shellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char ch : s) {
+    if (ch == '\'')
+      q += "'\\''";
+    else
+      q += ch;
+  }
+  return q + "'";
+}
+
+// Runs the built ionhop in workDir with the given arguments.
+inline ProgramResult runIonhopIn(const std::filesystem::path& workDir,
+                                 const std::vector<std::string>& args) {
+  const auto stdoutPath = workDir / ".stdout";
+  const auto stderrPath = workDir / ".stderr";
+  std::string command = "cd ";
+  command.append(shellQuote(workDir.string())).append(" && ").append(IONHOP_BINARY);
+  for (const auto& a : args) command.append(" ").append(shellQuote(a));
+  command.append(" >").append(shellQuote(stdoutPath.string()));
+  command.append(" 2>").append(shellQuote(stderrPath.string())).append(" </dev/null");
+  const int status = std::system(command.c_str());
+  ProgramResult r;
+  r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.standardOutput = readFile(stdoutPath);
+  r.standardError = readFile(stderrPath);
+  std::filesystem::remove(stdoutPath);
+  std::filesystem::remove(stderrPath);
+  return r;
+}
+
+// A fresh, empty directory for one test.
+inline std::filesystem::path makeScratchDir(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("ionhop-test-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace ionhop::testing
