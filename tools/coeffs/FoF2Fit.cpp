@@ -209,17 +209,23 @@ bool withinBytes(const std::vector<double>& values) {
 // Puts a real-valued fit into bytes: for every candidate peak of the base, the
 // base is scaled to it and rounded, the monthly factors refitted to the
 // rounded base and rounded. Keeps the candidate that fits best among those in
-// which no factor leaves the byte range; returns false when there is none.
+// which no byte leaves the range 1..254 once rounded (or, with
+// allowSaturation, among all, the bytes held to that range); returns false
+// when there is none.
 bool splitIntoBytes(const std::vector<Sample>& samples, const std::vector<double>& base,
-                    FoF2LevelFit& fit) {
+                    bool allowSaturation, FoF2LevelFit& fit) {
   const double basePeak = *std::max_element(base.begin(), base.end());
   double bestSum = -1.0;
-  std::vector<double> roundedBase(kBaseUnknowns), roundedMonth(kMonthUnknowns);
+  std::vector<double> scaledBase(kBaseUnknowns), roundedBase(kBaseUnknowns),
+      roundedMonth(kMonthUnknowns);
   for (int peak = kLowestCandidatePeak; peak <= kHighestCandidatePeak; ++peak) {
     const double scale = peak / basePeak;
-    for (int i = 0; i < kBaseUnknowns; ++i) roundedBase[i] = roundedByte(base[i] * scale);
+    for (int i = 0; i < kBaseUnknowns; ++i) scaledBase[i] = base[i] * scale;
+    if (!allowSaturation && !withinBytes(scaledBase)) continue;
+    for (int i = 0; i < kBaseUnknowns; ++i) roundedBase[i] = roundedByte(scaledBase[i]);
     std::vector<double> refitted;
-    if (!fitMonth(samples, roundedBase, refitted) || !withinBytes(refitted)) continue;
+    if (!fitMonth(samples, roundedBase, refitted)) continue;
+    if (!allowSaturation && !withinBytes(refitted)) continue;
     for (int i = 0; i < kMonthUnknowns; ++i) roundedMonth[i] = roundedByte(refitted[i]);
     const double sum = relativeSumOfSquares(samples, roundedBase.data(), roundedMonth.data());
     if (bestSum < 0.0 || sum < bestSum) {
@@ -231,7 +237,7 @@ bool splitIntoBytes(const std::vector<Sample>& samples, const std::vector<double
     }
   }
   if (bestSum < 0.0) return false;
-  fit.fitsInBytes = true;
+  fit.fitsInBytes = !allowSaturation;
   fit.rmsRelativeRounded = std::sqrt(bestSum / static_cast<double>(samples.size()));
   return true;
 }
@@ -250,7 +256,8 @@ bool fitLevel(const FoF2CircleMeans& means, int hemisphere, int level, FoF2Level
     fit.rmsRelativeContinuous =
         std::sqrt(relativeSumOfSquares(samples, base.data(), month.data()) / count);
     fit.unitTieWeight = unitTieWeight;
-    if (splitIntoBytes(samples, base, fit)) break;
+    if (splitIntoBytes(samples, base, false, fit)) break;
+    if (attempt == kMaxTieTightenings && !splitIntoBytes(samples, base, true, fit)) return false;
     unitTieWeight = unitTieWeight * kUnitTieGrowth;
   }
   fit.baseMin = *std::min_element(fit.base, fit.base + kBaseUnknowns);

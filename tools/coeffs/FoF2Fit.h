@@ -13,14 +13,16 @@
 // free the trade of an anchor season of the base against the factors of the
 // months around it; two weak ties on the monthly factors (to their yearly mean
 // in each band, and to 1) take both away. The scale is then chosen for the
-// bytes: the base is scaled to each candidate peak below 255 and rounded, the
+// bytes: the base is scaled to each candidate peak up to 254 and rounded, the
 // factors refitted to the rounded base and rounded in their turn, and the
 // candidate whose rounded product fits best is kept. When no candidate keeps
-// the factors within a byte, the tie to 1 is tightened and the fit repeated.
+// all bytes within 1..254, the tie to 1 is tightened and the fit repeated.
 namespace ionhop::coeffs {
 
-inline constexpr int kByteMin = 1;    // no entry saturates at 0 ...
-inline constexpr int kByteMax = 255;  // ... or beyond one byte
+// The range the fitted bytes are kept in: one step clear of both ends of a
+// byte, so that no entry sits at 0 or at 255.
+inline constexpr int kByteMin = 1;
+inline constexpr int kByteMax = 254;
 
 struct FoF2LevelFit {
   int base[kBaseUnknowns] = {};          // bytes, see hourTableUnknown / polarTableUnknown

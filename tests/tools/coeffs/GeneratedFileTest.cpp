@@ -10,6 +10,7 @@
 
 #include "AccuracyReport.h"
 #include "CoefficientGeneration.h"
+#include "FoF2Fit.h"
 #include "ScratchPath.h"
 #include "coefficients/CoefficientFile.h"
 #include "coefficients/UnpackCoefficient.h"
@@ -36,18 +37,22 @@ TEST(CommittedCoefficientFile, LoadsAndHoldsUnsaturatedBytes) {
   CoefficientTables t;
   const CoefficientLoadResult r = loadCoefficients(kCommittedFile.c_str(), t);
   ASSERT_TRUE(r.ok) << r.message;
-  // Every packed byte of both hemispheres lies within 1..255 (none at 0).
+  // No packed byte of either hemisphere sits at either end of a byte (0 or
+  // 255): the fit keeps them within kByteMin..kByteMax.
+  const auto expectUnsaturated = [](std::int16_t word, int hemisphere) {
+    const int byte = unpackCoefficient(word, hemisphere);
+    EXPECT_GE(byte, kByteMin) << "word " << word << " hemisphere " << hemisphere;
+    EXPECT_LE(byte, kByteMax) << "word " << word << " hemisphere " << hemisphere;
+  };
   for (int hemisphere : {kNorthernHemisphere, kSouthernHemisphere}) {
     for (int j = 1; j <= 2; ++j) {
       for (int S = 1; S <= 4; ++S) {
-        EXPECT_GE(unpackCoefficient(t.foF2PolarTable[S][j], hemisphere), 1);
+        expectUnsaturated(t.foF2PolarTable[S][j], hemisphere);
         for (int H = 1; H <= 24; ++H)
-          for (int b = 1; b <= 4; ++b)
-            EXPECT_GE(unpackCoefficient(t.foF2HourTable[H][S][j][b], hemisphere), 1);
+          for (int b = 1; b <= 4; ++b) expectUnsaturated(t.foF2HourTable[H][S][j][b], hemisphere);
       }
       for (int m = 1; m <= 12; ++m)
-        for (int b = 1; b <= 10; ++b)
-          EXPECT_GE(unpackCoefficient(t.foF2MonthTable[m][b][j], hemisphere), 1);
+        for (int b = 1; b <= 10; ++b) expectUnsaturated(t.foF2MonthTable[m][b][j], hemisphere);
     }
   }
   // The model with it gives values of the right kind: foF2 of 1 to 20 MHz,
