@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "CcirData.h"
 #include "CcirEvaluation.h"
 #include "CcirMaps.h"
 #include "ModipGrid.h"
@@ -17,15 +18,8 @@ namespace {
 
 // The public CCIR maps live outside the repository; without them the checks
 // against published values cannot run.
-const std::string kCcirDir = IONHOP_CCIR_DIR;
-const std::string kModipFile = kCcirDir + "/modip/modip2001_wrapped.asc";
-
-bool haveCcirData() { return std::filesystem::exists(kCcirDir + "/ccir11.asc"); }
-
-#define SKIP_WITHOUT_CCIR_DATA()                        \
-  if (!haveCcirData())                                  \
-  GTEST_SKIP() << "CCIR maps not found in " << kCcirDir \
-               << " (the shared data directory beside the source tree); skipping"
+#define SKIP_WITHOUT_CCIR_DATA() \
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the checks against published map values")
 
 struct Loaded {
   CcirMaps ccir;
@@ -36,9 +30,10 @@ struct Loaded {
 const Loaded& loaded() {
   static const std::unique_ptr<Loaded> data = [] {
     auto d = std::make_unique<Loaded>();
-    EXPECT_EQ(readCcirMaps(kCcirDir, FoF2MapSet::ccir, d->ccir), "");
-    EXPECT_EQ(readCcirMaps(kCcirDir, FoF2MapSet::ursi, d->ursi), "");
-    EXPECT_EQ(readModipGrid(kModipFile, d->modip), "");
+    const std::string dir = ccirDataDir();
+    EXPECT_EQ(readCcirMaps(dir, FoF2MapSet::ccir, d->ccir), "");
+    EXPECT_EQ(readCcirMaps(dir, FoF2MapSet::ursi, d->ursi), "");
+    EXPECT_EQ(readModipGrid(dir + "/modip/modip2001_wrapped.asc", d->modip), "");
     return d;
   }();
   return *data;

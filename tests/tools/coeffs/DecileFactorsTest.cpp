@@ -3,18 +3,19 @@
 #include <filesystem>
 #include <string>
 
+#include "CcirData.h"
 #include "DecileFactors.h"
 
 namespace ionhop::coeffs {
 namespace {
 
-const std::string kDecileFile = std::string(IONHOP_CCIR_DIR) + "/decile/P1239-3 Decile Factors.txt";
-
 TEST(DecileFactors, PublishedCheckValues) {
-  if (!std::filesystem::exists(kDecileFile))
-    GTEST_SKIP() << "decile factor file not found at " << kDecileFile << "; skipping";
+  const std::string decileFile = ccirDataDir() + "/decile/P1239-3 Decile Factors.txt";
+  if (!std::filesystem::exists(decileFile))
+    GTEST_SKIP() << missingCcirDataMessage("the decile factor check values") << " (no "
+                 << decileFile << ")";
   DecileFactors f;
-  ASSERT_EQ(readDecileFactors(kDecileFile, f), "");
+  ASSERT_EQ(readDecileFactors(decileFile, f), "");
   constexpr int kLower = 0, kUpper = 1;
   constexpr int kWinter = 0, kEquinox = 1, kSummer = 2;
   constexpr int kLow = 0, kMedium = 1, kHigh = 2;

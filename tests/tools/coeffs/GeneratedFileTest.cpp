@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AccuracyReport.h"
+#include "CcirData.h"
 #include "CoefficientGeneration.h"
 #include "FoF2Fit.h"
 #include "ScratchPath.h"
@@ -23,10 +24,7 @@
 namespace ionhop::coeffs {
 namespace {
 
-const std::string kCcirDir = IONHOP_CCIR_DIR;
 const std::string kCommittedFile = IONHOP_COEFFICIENT_FILE;
-
-bool haveCcirData() { return std::filesystem::exists(kCcirDir + "/ccir11.asc"); }
 
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,13 +73,10 @@ TEST(CommittedCoefficientFile, LoadsAndHoldsUnsaturatedBytes) {
 }
 
 TEST(CommittedCoefficientFile, ToolRegeneratesItByteForByte) {
-  if (!haveCcirData()) {
-    GTEST_SKIP() << "CCIR maps not found in " << kCcirDir
-                 << " (the shared data directory beside the source tree); cannot regenerate";
-  }
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the byte-for-byte regeneration of data/zormuf2.dat");
   const std::string out = scratchPath("ionhop_coeffs_regenerated.dat");
   const std::string log = scratchPath("ionhop_coeffs_regenerated.log");
-  const std::string command = std::string("\"") + IONHOP_COEFFS_BINARY + "\" \"" + kCcirDir +
+  const std::string command = std::string("\"") + IONHOP_COEFFS_BINARY + "\" \"" + ccirDataDir() +
                               "\" \"" + out + "\" > \"" + log + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileBytes(log);
   const std::string regenerated = fileBytes(out);
@@ -90,35 +85,90 @@ TEST(CommittedCoefficientFile, ToolRegeneratesItByteForByte) {
   std::filesystem::remove(log);
   EXPECT_FALSE(committed.empty());
   EXPECT_TRUE(regenerated == committed)
-      << "data/zormuf2.dat differs from what ionhop-coeffs makes from " << kCcirDir;
+      << "data/zormuf2.dat differs from what ionhop-coeffs makes from " << ccirDataDir();
+}
+
+// The inputs read once and the tables generated once for the tests below.
+struct Generation {
+  CoefficientInputs inputs;
+  GeneratedCoefficients generated;
+};
+
+const Generation& generation() {
+  static const std::unique_ptr<Generation> g = [] {
+    auto made = std::make_unique<Generation>();
+    EXPECT_EQ(readCoefficientInputs(ccirDataDir(), FoF2MapSet::ccir, made->inputs), "");
+    EXPECT_EQ(generateCoefficients(made->inputs, made->generated), "");
+    return made;
+  }();
+  return *g;
+}
+
+TEST(CommittedCoefficientFile, PuttingFoF2IntoBytesCostsLittle) {
+  // The scale of base and monthly factor is chosen so that neither saturates
+  // and rounding to bytes costs little: at most 0.1 percentage point of rms
+  // relative error over the real-valued fit, in every hemisphere and level.
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the cost of rounding the foF2 tables to bytes");
+  constexpr double kMostRoundingCost = 0.001;
+  for (int h = 0; h < kHemispheres; ++h)
+    for (int level = 0; level < kSolarLevels; ++level) {
+      const FoF2LevelFit& f = generation().generated.foF2.level[h][level];
+      EXPECT_TRUE(f.fitsInBytes) << "hemisphere " << h << " level " << level;
+      EXPECT_GE(f.rmsRelativeRounded, f.rmsRelativeContinuous - 1e-4)
+          << "hemisphere " << h << " level " << level;
+      EXPECT_LE(f.rmsRelativeRounded - f.rmsRelativeContinuous, kMostRoundingCost)
+          << "hemisphere " << h << " level " << level;
+      EXPECT_GE(f.baseMin, kByteMin);
+      EXPECT_LE(f.baseMax, kByteMax);
+      EXPECT_GE(f.monthMin, kByteMin);
+      EXPECT_LE(f.monthMax, kByteMax);
+    }
 }
 
 TEST(CommittedCoefficientFile, MeetsTheTargetsAgainstTheLongitudeMeans) {
   // Targets: rms relative error at most 5 % for foF2 and 3 % for M(3000)F2,
-  // at both sunspot levels and in both hemispheres, evaluated with the
+  // at sunspot numbers 0 and 100 and in both hemispheres (geomagnetic for
+  // foF2, geographic for M(3000)F2), the committed file evaluated with the
   // project's model against the longitude means of the CCIR maps.
-  if (!haveCcirData()) {
-    GTEST_SKIP() << "CCIR maps not found in " << kCcirDir
-                 << " (the shared data directory beside the source tree); cannot check targets";
-  }
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the accuracy targets of data/zormuf2.dat");
+  constexpr double kFoF2RmsTarget = 0.05;
+  constexpr double kM3000RmsTarget = 0.03;
   CoefficientTables t;
   const CoefficientLoadResult r = loadCoefficients(kCommittedFile.c_str(), t);
   ASSERT_TRUE(r.ok) << r.message;
-  CoefficientInputs inputs;
-  ASSERT_EQ(readCoefficientInputs(kCcirDir, FoF2MapSet::ccir, inputs), "");
-  const auto foF2Means = computeFoF2CircleMeans(*inputs.maps, inputs.modip);
-  const auto m3000Means = computeM3000LatitudeMeans(*inputs.maps, inputs.modip);
+  const GeneratedCoefficients& g = generation().generated;
   const auto accuracy =
-      std::make_unique<FittedAccuracy>(fittedAccuracy(t, *foF2Means, *m3000Means));
+      std::make_unique<FittedAccuracy>(fittedAccuracy(t, *g.foF2Means, *g.m3000Means));
+  long m3000Count = 0;
   for (int h = 0; h < kHemispheres; ++h)
     for (int level = 0; level < kSolarLevels; ++level) {
       const ErrorStats& foF2 = accuracy->foF2[h][level][kAllLatitudes];
       const ErrorStats& m3000 = accuracy->m3000[h][level][kAllLatitudes];
-      // Every hour, month and latitude of the hemisphere is in the figure.
+      // Every hour, month and geomagnetic latitude 0..90 of the hemisphere is in the figure.
       EXPECT_EQ(foF2.count, 24 * 12 * (kGeomagLatSteps + 1));
-      EXPECT_LE(foF2.rms(), 0.05) << "hemisphere " << h << " level " << level;
-      EXPECT_LE(m3000.rms(), 0.03) << "hemisphere " << h << " level " << level;
+      EXPECT_GT(m3000.count, 0);
+      m3000Count = m3000Count + m3000.count;
+      EXPECT_LE(foF2.rms(), kFoF2RmsTarget) << "hemisphere " << h << " level " << level;
+      EXPECT_LE(m3000.rms(), kM3000RmsTarget) << "hemisphere " << h << " level " << level;
     }
+  // Both hemispheres together hold every geographic latitude, at both levels.
+  EXPECT_EQ(m3000Count, 2 * 24 * 12 * (kGeoLatSteps + 1));
+}
+
+TEST(CommittedCoefficientFile, TargetCheckCatchesAFileOfTheWrongMonths) {
+  // The same check on tables whose foF2 months are shifted by six (the
+  // hemispheres' seasons swapped) must miss the foF2 target: the figures
+  // above are not met by any table of the right kind.
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the sensitivity of the target check");
+  const GeneratedCoefficients& g = generation().generated;
+  CoefficientTables t = g.tables;
+  for (int m = 1; m <= 12; ++m)
+    for (int b = 1; b <= 10; ++b)
+      for (int j = 1; j <= 2; ++j)
+        t.foF2MonthTable[m][b][j] = g.tables.foF2MonthTable[(m + 5) % 12 + 1][b][j];
+  const auto accuracy =
+      std::make_unique<FittedAccuracy>(fittedAccuracy(t, *g.foF2Means, *g.m3000Means));
+  EXPECT_GT(accuracy->foF2[0][0][kAllLatitudes].rms(), 0.05);
 }
 
 }  // namespace
