@@ -6,6 +6,7 @@
 #include "CcirEvaluation.h"
 #include "ModelDipole.h"
 #include "ModelForm.h"
+#include "geometry/DistanceFactors.h"
 #include "muf/F2LayerParams.h"
 #include "state/Constants.h"
 
@@ -17,6 +18,8 @@ constexpr double kReportBandDeg = 20.0;
 constexpr double kKhzPerMhz = 1000.0;
 constexpr double kPercent = 100.0;
 constexpr double kLongHopFactor = 1.1;
+// The hop of the maps' own MUF(3000)F2.
+constexpr double kReferenceHopKm = 3000.0;
 constexpr double kFullCircleDeg = 360.0;
 constexpr double kHalfCircleDeg = 180.0;
 // The model puts a geomagnetic latitude of exactly 0 in the northern
@@ -138,6 +141,7 @@ MapAccuracy fullMapAccuracy(const CoefficientTables& tables, const CcirMaps& map
                             const ModipGrid& modip, int places, std::uint64_t seed) {
   MapAccuracy acc;
   acc.places = places;
+  const double hopDistanceFactor = fDistanceFactorOf(kReferenceHopKm);
   SeededSequence random(seed);
   for (int k = 0; k < places; ++k) {
     // Uniform over the sphere: sin(latitude) uniform in [-1, 1).
@@ -154,11 +158,17 @@ MapAccuracy fullMapAccuracy(const CoefficientTables& tables, const CcirMaps& map
       const F2LayerParams p = computeF2LayerParamsAt(tables, month, r12, latDeg, longDeg, utcHour);
       const double eFoF2 = p.foF2Mhz / map.foF2Mhz - 1.0;
       const double eM3000 = p.m3000F2Value / map.m3000F2 - 1.0;
-      const double eMuf = (p.f2MufLongHopMhz / kLongHopFactor) / (map.foF2Mhz * map.m3000F2) - 1.0;
+      const double mapMufMhz = map.foF2Mhz * map.m3000F2;
+      const double eMuf = (p.f2MufLongHopMhz / kLongHopFactor) / mapMufMhz - 1.0;
+      // As the hourly MUF step forms a control point's MUF.
+      const double verticalMhz = 0.5 * p.gyroFreqMhz + p.foF2Mhz;
+      const double cpMufMhz = verticalMhz + (p.f2MufLongHopMhz - verticalMhz) * hopDistanceFactor;
+      const double eCpMuf = cpMufMhz / mapMufMhz - 1.0;
       for (int b : {band, kAllLatitudes}) {
         acc.foF2[level][b].add(eFoF2);
         acc.m3000[level][b].add(eM3000);
         acc.muf3000[level][b].add(eMuf);
+        acc.cpMuf3000Hop[level][b].add(eCpMuf);
       }
     }
   }
@@ -190,9 +200,13 @@ std::string accuracyReportText(const FittedAccuracy& fitted, const MapAccuracy& 
 
   appendf(text,
           "\n2. Against the full maps at %d random places, months and UTC hours (seeded), each at"
-          " R=0 and R=100:\n   rms (worst) relative error by |geomagnetic latitude| band; mean"
-          " error in the last column\n",
+          " R=0 and R=100:\n",
           full.places);
+  text +=
+      "   rms (worst) relative error by |geomagnetic latitude| band; mean error in the last"
+      " column;\n   both MUF rows against the maps' MUF(3000)F2 = foF2 x M(3000)F2.\n";
+  appendf(text, "   The control-point MUF for an F hop of %.0f km uses the distance factor %.4f.\n",
+          kReferenceHopKm, fDistanceFactorOf(kReferenceHopKm));
   for (int level = 0; level < kSolarLevels; ++level) {
     std::snprintf(label, sizeof label, "R=%.0f", level * kUpperLevelSunspotNumber);
     appendBandHeader(text, label);
@@ -201,7 +215,8 @@ std::string accuracyReportText(const FittedAccuracy& fitted, const MapAccuracy& 
       const ErrorStats* stats;
     } rows[] = {{"foF2", full.foF2[level]},
                 {"M(3000)F2", full.m3000[level]},
-                {"MUF(3000)F2", full.muf3000[level]}};
+                {"foF2 x M(3000)F2", full.muf3000[level]},
+                {"cp MUF, 3000 km hop", full.cpMuf3000Hop[level]}};
     for (const auto& row : rows) {
       appendStatsRow(text, row.name, row.stats);
       text.pop_back();

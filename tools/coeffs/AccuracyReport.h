@@ -50,12 +50,17 @@ struct MapAccuracy {
   ErrorStats foF2[kSolarLevels][kReportBands + 1];
   ErrorStats m3000[kSolarLevels][kReportBands + 1];
   ErrorStats muf3000[kSolarLevels][kReportBands + 1];  // foF2 x M(3000)F2
+  // The control point's MUF of the hourly MUF step for one F hop of 3000 km.
+  ErrorStats cpMuf3000Hop[kSolarLevels][kReportBands + 1];
 };
 
 // The model against the maps at `places` random places (uniform over the
 // sphere), months and UTC hours 1..24 drawn from a fixed seed, each at
-// sunspot numbers 0 and 100. The model's MUF for 3000 km is its long-hop
-// MUF / 1.1, the map's foF2 x M(3000)F2 at the same place and hour.
+// sunspot numbers 0 and 100. Both of the model's MUFs for 3000 km, its own
+// foF2 x M(3000)F2 (the long-hop MUF / 1.1) and the control-point MUF of a
+// 3000 km F hop (from foF2 plus half the gyro term towards the long-hop MUF
+// by the hop's distance factor), are compared with the map's
+// foF2 x M(3000)F2 at the same place and hour.
 MapAccuracy fullMapAccuracy(const CoefficientTables& tables, const CcirMaps& maps,
                             const ModipGrid& modip, int places, std::uint64_t seed);
 
