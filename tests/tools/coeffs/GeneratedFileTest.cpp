@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "AccuracyReport.h"
+#include "CcirData.h"
+#include "CoefficientGeneration.h"
+#include "FoF2Fit.h"
+#include "ScratchPath.h"
+#include "coefficients/CoefficientFile.h"
+#include "coefficients/UnpackCoefficient.h"
+#include "muf/F2LayerParams.h"
+
+// The committed coefficient file data/zormuf2.dat: that it loads and is sane,
+// that the tool makes it again byte for byte from the public maps, and that
+// the model with it meets the accuracy targets against the longitude means
+// it was fitted to.
+namespace ionhop::coeffs {
+namespace {
+
+const std::string kCommittedFile = IONHOP_COEFFICIENT_FILE;
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CommittedCoefficientFile, LoadsAndHoldsUnsaturatedBytes) {
+  CoefficientTables t;
+  const CoefficientLoadResult r = loadCoefficients(kCommittedFile.c_str(), t);
+  ASSERT_TRUE(r.ok) << r.message;
+  // No packed byte of either hemisphere sits at either end of a byte (0 or
+  // 255): the fit keeps them within kByteMin..kByteMax.
+  const auto expectUnsaturated = [](std::int16_t word, int hemisphere) {
+    const int byte = unpackCoefficient(word, hemisphere);
+    EXPECT_GE(byte, kByteMin) << "word " << word << " hemisphere " << hemisphere;
+    EXPECT_LE(byte, kByteMax) << "word " << word << " hemisphere " << hemisphere;
+  };
+  for (int hemisphere : {kNorthernHemisphere, kSouthernHemisphere}) {
+    for (int j = 1; j <= 2; ++j) {
+      for (int S = 1; S <= 4; ++S) {
+        expectUnsaturated(t.foF2PolarTable[S][j], hemisphere);
+        for (int H = 1; H <= 24; ++H)
+          for (int b = 1; b <= 4; ++b) expectUnsaturated(t.foF2HourTable[H][S][j][b], hemisphere);
+      }
+      for (int m = 1; m <= 12; ++m)
+        for (int b = 1; b <= 10; ++b) expectUnsaturated(t.foF2MonthTable[m][b][j], hemisphere);
+    }
+  }
+  // The model with it gives values of the right kind: foF2 of 1 to 20 MHz,
+  // M(3000)F2 of 2 to 4.5, an FOT ratio of 1 to 1.7 (0.96 / decile factors of
+  // 0.6 to 0.92), at places from pole to pole and every hour.
+  for (double lat : {-85.0, -50.0, -20.0, 0.0, 15.0, 45.0, 70.0, 89.0})
+    for (double lon : {-150.0, -60.0, 0.0, 100.0})
+      for (int month : {1, 4, 7, 10})
+        for (double r12 : {0.0, 100.0})
+          for (int utc = 1; utc <= 24; ++utc) {
+            const F2LayerParams p = computeF2LayerParamsAt(t, month, r12, lat, lon, utc);
+            ASSERT_GT(p.foF2Mhz, 1.0) << lat << " " << lon << " " << month << " " << utc;
+            ASSERT_LT(p.foF2Mhz, 20.0) << lat << " " << lon << " " << month << " " << utc;
+            ASSERT_GT(p.m3000F2Value, 2.0) << lat << " " << lon << " " << month << " " << utc;
+            ASSERT_LT(p.m3000F2Value, 4.5) << lat << " " << lon << " " << month << " " << utc;
+            const double ratio = p.foF2Mhz / p.foF2ReducedMhz * 0.96;
+            ASSERT_GT(ratio, 1.0) << lat << " " << lon << " " << month << " " << utc;
+            ASSERT_LT(ratio, 1.7) << lat << " " << lon << " " << month << " " << utc;
+          }
+}
+
+TEST(CommittedCoefficientFile, ToolRegeneratesItByteForByte) {
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the byte-for-byte regeneration of data/zormuf2.dat");
+  const std::string out = scratchPath("ionhop_coeffs_regenerated.dat");
+  const std::string log = scratchPath("ionhop_coeffs_regenerated.log");
+  const std::string command = std::string("\"") + IONHOP_COEFFS_BINARY + "\" \"" + ccirDataDir() +
+                              "\" \"" + out + "\" > \"" + log + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileBytes(log);
+  const std::string regenerated = fileBytes(out);
+  const std::string committed = fileBytes(kCommittedFile);
+  std::filesystem::remove(out);
+  std::filesystem::remove(log);
+  EXPECT_FALSE(committed.empty());
+  EXPECT_TRUE(regenerated == committed)
+      << "data/zormuf2.dat differs from what ionhop-coeffs makes from " << ccirDataDir();
+}
+
+// The inputs read once and the tables generated once for the tests below.
+struct Generation {
+  CoefficientInputs inputs;
+  GeneratedCoefficients generated;
+};
+
+const Generation& generation() {
+  static const std::unique_ptr<Generation> g = [] {
+    auto made = std::make_unique<Generation>();
+    EXPECT_EQ(readCoefficientInputs(ccirDataDir(), FoF2MapSet::ccir, made->inputs), "");
+    EXPECT_EQ(generateCoefficients(made->inputs, made->generated), "");
+    return made;
+  }();
+  return *g;
+}
+
+TEST(CommittedCoefficientFile, PuttingFoF2IntoBytesCostsLittle) {
+  // The scale of base and monthly factor is chosen so that neither saturates
+  // and rounding to bytes costs little: at most 0.1 percentage point of rms
+  // relative error over the real-valued fit, in every hemisphere and level.
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the cost of rounding the foF2 tables to bytes");
+  constexpr double kMostRoundingCost = 0.001;
+  for (int h = 0; h < kHemispheres; ++h)
+    for (int level = 0; level < kSolarLevels; ++level) {
+      const FoF2LevelFit& f = generation().generated.foF2.level[h][level];
+      EXPECT_TRUE(f.fitsInBytes) << "hemisphere " << h << " level " << level;
+      EXPECT_GE(f.rmsRelativeRounded, f.rmsRelativeContinuous - 1e-4)
+          << "hemisphere " << h << " level " << level;
+      EXPECT_LE(f.rmsRelativeRounded - f.rmsRelativeContinuous, kMostRoundingCost)
+          << "hemisphere " << h << " level " << level;
+      EXPECT_GE(f.baseMin, kByteMin);
+      EXPECT_LE(f.baseMax, kByteMax);
+      EXPECT_GE(f.monthMin, kByteMin);
+      EXPECT_LE(f.monthMax, kByteMax);
+    }
+}
+
+TEST(CommittedCoefficientFile, MeetsTheTargetsAgainstTheLongitudeMeans) {
+  // Targets: rms relative error at most 5 % for foF2 and 3 % for M(3000)F2,
+  // at sunspot numbers 0 and 100 and in both hemispheres (geomagnetic for
+  // foF2, geographic for M(3000)F2), the committed file evaluated with the
+  // project's model against the longitude means of the CCIR maps.
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the accuracy targets of data/zormuf2.dat");
+  constexpr double kFoF2RmsTarget = 0.05;
+  constexpr double kM3000RmsTarget = 0.03;
+  CoefficientTables t;
+  const CoefficientLoadResult r = loadCoefficients(kCommittedFile.c_str(), t);
+  ASSERT_TRUE(r.ok) << r.message;
+  const GeneratedCoefficients& g = generation().generated;
+  const auto accuracy =
+      std::make_unique<FittedAccuracy>(fittedAccuracy(t, *g.foF2Means, *g.m3000Means));
+  long m3000Count = 0;
+  for (int h = 0; h < kHemispheres; ++h)
+    for (int level = 0; level < kSolarLevels; ++level) {
+      const ErrorStats& foF2 = accuracy->foF2[h][level][kAllLatitudes];
+      const ErrorStats& m3000 = accuracy->m3000[h][level][kAllLatitudes];
+      // Every hour, month and geomagnetic latitude 0..90 of the hemisphere is in the figure.
+      EXPECT_EQ(foF2.count, 24 * 12 * (kGeomagLatSteps + 1));
+      EXPECT_GT(m3000.count, 0);
+      m3000Count = m3000Count + m3000.count;
+      EXPECT_LE(foF2.rms(), kFoF2RmsTarget) << "hemisphere " << h << " level " << level;
+      EXPECT_LE(m3000.rms(), kM3000RmsTarget) << "hemisphere " << h << " level " << level;
+    }
+  // Both hemispheres together hold every geographic latitude, at both levels.
+  EXPECT_EQ(m3000Count, 2 * 24 * 12 * (kGeoLatSteps + 1));
+}
+
+TEST(CommittedCoefficientFile, TargetCheckCatchesAFileOfTheWrongMonths) {
+  // The same check on tables whose foF2 months are shifted by six (the
+  // hemispheres' seasons swapped) must miss the foF2 target: the figures
+  // above are not met by any table of the right kind.
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the sensitivity of the target check");
+  const GeneratedCoefficients& g = generation().generated;
+  CoefficientTables t = g.tables;
+  for (int m = 1; m <= 12; ++m)
+    for (int b = 1; b <= 10; ++b)
+      for (int j = 1; j <= 2; ++j)
+        t.foF2MonthTable[m][b][j] = g.tables.foF2MonthTable[(m + 5) % 12 + 1][b][j];
+  const auto accuracy =
+      std::make_unique<FittedAccuracy>(fittedAccuracy(t, *g.foF2Means, *g.m3000Means));
+  EXPECT_GT(accuracy->foF2[0][0][kAllLatitudes].rms(), 0.05);
+}
+
+}  // namespace
+}  // namespace ionhop::coeffs

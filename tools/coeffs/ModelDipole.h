@@ -1,0 +1,26 @@
+#pragma once
+
+// The F2-layer model's geomagnetic latitude: the latitude relative to a dipole
+// whose axis is sin g = 0.1994 cos(phi) cos(lambda + 1.204) + 0.9799 sin(phi),
+// a pole at about 78.5 N, 69.0 W. The axis vector is a hair short of unit
+// length, so the model's |g| never quite reaches 90 degrees.
+namespace ionhop::coeffs {
+
+inline constexpr double kDipoleEquatorialComponent = 0.1994;
+inline constexpr double kDipoleAxialComponent = 0.9799;
+inline constexpr double kDipoleLongitudeShiftRad = 1.204;
+
+// The model's geomagnetic latitude (degrees) at a geographic place.
+double modelGeomagneticLatDeg(double latDeg, double longDeg);
+
+// A geographic place (degrees; longitude -180..180) at geomagnetic latitude
+// and longitude (degrees) of the model's dipole; geomagnetic longitude 0 is
+// the meridian through the geographic north pole.
+struct GeographicPlace {
+  double latDeg = 0.0;
+  double longDeg = 0.0;
+};
+
+GeographicPlace placeAtGeomagnetic(double geomagLatDeg, double geomagLongDeg);
+
+}  // namespace ionhop::coeffs
