@@ -1,42 +1,224 @@
 #include "driver/MapSweep.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "driver/Prediction.h"
 #include "state/PassState.h"
 
 namespace ionhop {
+namespace {
 
-bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run) {
-  const auto startSteady = std::chrono::steady_clock::now();
-  PassState s;
-  s.circuit = circuit;
-  s.coefficients = &tables;
-  std::string out;
-  bool writeOk = true;
+// Grid points handed to a thread at a time: enough work (a few milliseconds)
+// to make the hand-over cheap, few enough to keep all threads busy to the end.
+constexpr std::int64_t kPointsPerBlock = 48;
 
+// Blocks in flight per thread: computed but not yet written. This bounds the
+// memory of the sweep whatever the size of the grid.
+constexpr std::int64_t kBlocksInFlightPerThread = 4;
+
+// The progress text after one grid point: the percentage of points done.
+constexpr const char* kProgressFormat = "\b\b\b\b%3d%%";
+
+// The grid points of one block, in sweep order, and the map records and
+// progress text they produce.
+struct Block {
+  std::int64_t firstPoint = 0;
+  std::int64_t endPoint = 0;
+  std::string records;
+};
+
+// Everything the threads of one sweep share.
+class Sweep {
+ public:
+  Sweep(const Circuit& circuit, const CoefficientTables& tables, const SweepGrid& grid,
+        RunState& run, std::FILE* console)
+      : circuit_(circuit), tables_(tables), grid_(grid), run_(run), console_(console) {
+    pointCount_ = static_cast<std::int64_t>(grid.rowLatDeg.size()) *
+                  static_cast<std::int64_t>(grid.colLongDeg.size());
+    blockCount_ = (pointCount_ + kPointsPerBlock - 1) / kPointsPerBlock;
+  }
+
+  // One thread: every block computed and written in turn.
+  void runInline() {
+    PassState s = freshPassState();
+    Block block;
+    for (std::int64_t b = 0; b < blockCount_; ++b) {
+      computeBlock(s, b, block);
+      writeBlock(block);
+    }
+  }
+
+  // Several threads compute blocks while the calling thread writes them in
+  // sweep order. Falls back to one thread if no worker can be started.
+  void runThreaded(unsigned threadCount) {
+    window_ = std::max<std::int64_t>(1, kBlocksInFlightPerThread * threadCount);
+    slots_.assign(static_cast<std::size_t>(window_), Slot{});
+    std::vector<std::thread> workers;
+    try {
+      for (unsigned i = 0; i < threadCount; ++i) workers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // Too few threads to be had: the ones that started carry the sweep.
+    }
+    if (workers.empty()) {
+      runInline();
+      return;
+    }
+    for (std::int64_t b = 0; b < blockCount_; ++b) {
+      Slot& slot = slotOf(b);
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        blockDone_.wait(lock, [&] { return slot.readyBlock == b; });
+      }
+      writeBlock(slot.block);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        slot.readyBlock = -1;
+        ++blocksWritten_;
+      }
+      slotFree_.notify_all();
+    }
+    for (std::thread& t : workers) t.join();
+  }
+
+  bool writeOk() const { return writeOk_; }
+
+ private:
+  struct Slot {
+    std::int64_t readyBlock = -1;  // the block whose results the slot holds, -1 if none
+    Block block;
+  };
+
+  PassState freshPassState() const {
+    PassState s;
+    s.circuit = circuit_;
+    s.coefficients = &tables_;
+    return s;
+  }
+
+  Slot& slotOf(std::int64_t b) { return slots_[static_cast<std::size_t>(b % window_)]; }
+
+  void computeBlock(PassState& s, std::int64_t b, Block& block) const {
+    const auto cols = static_cast<std::int64_t>(grid_.colLongDeg.size());
+    block.firstPoint = b * kPointsPerBlock;
+    block.endPoint = std::min(block.firstPoint + kPointsPerBlock, pointCount_);
+    block.records.clear();
+    for (std::int64_t p = block.firstPoint; p < block.endPoint; ++p) {
+      s.circuit.lat2 = grid_.rowLatDeg[static_cast<std::size_t>(p / cols)];
+      s.circuit.long2 = grid_.colLongDeg[static_cast<std::size_t>(p % cols)];
+      runPrediction(s, true, block.records);
+    }
+  }
+
+  // Appends the block's records to the map file and prints the progress after
+  // each of its points, all in one write per stream.
+  void writeBlock(const Block& block) {
+    const std::size_t n = block.records.size();
+    writeOk_ = std::fwrite(block.records.data(), 1, n, run_.outFile) == n && writeOk_;
+    progress_.clear();
+    char text[32];
+    for (std::int64_t p = block.firstPoint; p < block.endPoint; ++p) {
+      ++run_.gridPointsDone;
+      const auto percent = static_cast<int>((100 * run_.gridPointsDone) / run_.gridPointCount);
+      const int length = std::snprintf(text, sizeof text, kProgressFormat, percent);
+      progress_.append(text, static_cast<std::size_t>(length));
+    }
+    std::fwrite(progress_.data(), 1, progress_.size(), console_);
+  }
+
+  // A worker: takes the next block once its slot is free, computes it into
+  // the slot, and hands it to the writer.
+  void work() {
+    PassState s = freshPassState();
+    Block block;
+    for (;;) {
+      std::int64_t b = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        slotFree_.wait(lock, [&] {
+          return nextBlock_ >= blockCount_ || nextBlock_ < blocksWritten_ + window_;
+        });
+        if (nextBlock_ >= blockCount_) return;
+        b = nextBlock_++;
+      }
+      computeBlock(s, b, block);
+      Slot& slot = slotOf(b);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::swap(slot.block, block);
+        slot.readyBlock = b;
+      }
+      blockDone_.notify_all();
+    }
+  }
+
+  const Circuit& circuit_;
+  const CoefficientTables& tables_;
+  const SweepGrid& grid_;
+  RunState& run_;
+  std::FILE* console_;
+  std::int64_t pointCount_ = 0;
+  std::int64_t blockCount_ = 0;
+  std::string progress_;
+  bool writeOk_ = true;
+
+  std::mutex mutex_;
+  std::condition_variable blockDone_;
+  std::condition_variable slotFree_;
+  std::vector<Slot> slots_;
+  std::int64_t window_ = 1;
+  std::int64_t nextBlock_ = 0;
+  std::int64_t blocksWritten_ = 0;
+};
+
+}  // namespace
+
+SweepGrid sweepGridOf(const Circuit& circuit, RunState& run) {
   run.latStepDeg = 180.0 / circuit.gridLatCount;
   run.longStepDeg = 360.0 / circuit.gridLongCount;
   run.gridPointCount = static_cast<std::int64_t>(circuit.gridLatCount) * circuit.gridLongCount;
+
+  SweepGrid grid;
+  // A grid count of zero or below gives no step that leads through the grid.
+  if (!(run.latStepDeg > 0.0) || !(run.longStepDeg > 0.0)) return grid;
+
   // Cell centres advanced by repeated addition, as the map layout defines them.
-  run.gridLatDeg = 90.0 - 0.5 * run.latStepDeg;
-  while (run.gridLatDeg >= -90.0) {
-    run.gridLongDeg = 0.5 * run.longStepDeg + (-180.0);
-    while (run.gridLongDeg < 180.0) {
-      s.circuit.lat2 = run.gridLatDeg;
-      s.circuit.long2 = run.gridLongDeg;
-      runPrediction(s, true, out);
-      writeOk = std::fwrite(out.data(), 1, out.size(), run.outFile) == out.size() && writeOk;
-      out.clear();
-      run.gridLongDeg = run.longStepDeg + run.gridLongDeg;
-      ++run.gridPointsDone;
-      const auto percent = static_cast<int>((100 * run.gridPointsDone) / run.gridPointCount);
-      std::fprintf(stderr, "\b\b\b\b%3d%%", percent);
-    }
-    run.gridLatDeg = run.gridLatDeg - run.latStepDeg;
+  double latDeg = 90.0 - 0.5 * run.latStepDeg;
+  while (latDeg >= -90.0) {
+    grid.rowLatDeg.push_back(latDeg);
+    latDeg = latDeg - run.latStepDeg;
   }
+  grid.lastLatDeg = latDeg;
+  double longDeg = 0.5 * run.longStepDeg + (-180.0);
+  while (longDeg < 180.0) {
+    grid.colLongDeg.push_back(longDeg);
+    longDeg = run.longStepDeg + longDeg;
+  }
+  grid.lastLongDeg = longDeg;
+  return grid;
+}
+
+unsigned sweepThreadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
+                 unsigned threadCount, std::FILE* console) {
+  const auto startSteady = std::chrono::steady_clock::now();
+  const SweepGrid grid = sweepGridOf(circuit, run);
+
+  Sweep sweep(circuit, tables, grid, run, console);
+  if (threadCount <= 1)
+    sweep.runInline();
+  else
+    sweep.runThreaded(threadCount);
+  run.gridLatDeg = grid.lastLatDeg;
+  run.gridLongDeg = grid.lastLongDeg;
 
   run.elapsedSeconds = static_cast<std::int32_t>(std::time(nullptr)) - run.startTime;
   // The rate comes from a monotonic sub-second clock, so a sweep within one
@@ -45,10 +227,10 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startSteady).count();
   const double pointsPerSecond =
       steadySeconds > 0.0 ? static_cast<double>(run.gridPointCount) / steadySeconds : 0.0;
-  std::fprintf(stderr, "\b\b\b\bTime: %ld sec,  pts: %ld,  pts/s: %.2f\n",
+  std::fprintf(console, "\b\b\b\bTime: %ld sec,  pts: %ld,  pts/s: %.2f\n",
                static_cast<long>(run.elapsedSeconds), static_cast<long>(run.gridPointCount),
                pointsPerSecond);
-  return writeOk;
+  return sweep.writeOk();
 }
 
 }  // namespace ionhop

@@ -94,7 +94,7 @@ int runIonhop(int argc, char** argv) {
     runPrediction(s, false, out);
     writeOk = writeAll(run.outFile, out) && writeOk;
   } else {
-    writeOk = runMapSweep(circuit, tables, run) && writeOk;
+    writeOk = runMapSweep(circuit, tables, run, sweepThreadCount()) && writeOk;
   }
 
   writeOk = (std::fflush(run.outFile) == 0) && writeOk;
