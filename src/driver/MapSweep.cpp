@@ -1,6 +1,7 @@
 #include "driver/MapSweep.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <string>
 
@@ -9,13 +10,27 @@
 
 namespace ionhop {
 
+int progressPercent(std::int64_t pointsDone, std::int64_t pointCount) {
+  return static_cast<int>((100 * pointsDone) / pointCount);
+}
+
+double pointsPerSecond(std::int64_t pointCount, double elapsedSeconds) {
+  if (!(elapsedSeconds > 0.0)) return 0.0;
+  const double rate = static_cast<double>(pointCount) / elapsedSeconds;
+  return std::isfinite(rate) ? rate : 0.0;
+}
+
 bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run) {
+  return runMapSweep(circuit, tables, run, stderr);
+}
+
+bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
+                 std::FILE* console) {
   const auto startSteady = std::chrono::steady_clock::now();
   PassState s;
   s.circuit = circuit;
   s.coefficients = &tables;
   std::string out;
-  bool writeOk = true;
 
   run.latStepDeg = 180.0 / circuit.gridLatCount;
   run.longStepDeg = 360.0 / circuit.gridLongCount;
@@ -28,12 +43,11 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
       s.circuit.lat2 = run.gridLatDeg;
       s.circuit.long2 = run.gridLongDeg;
       runPrediction(s, true, out);
-      writeOk = std::fwrite(out.data(), 1, out.size(), run.outFile) == out.size() && writeOk;
+      if (std::fwrite(out.data(), 1, out.size(), run.outFile) != out.size()) return false;
       out.clear();
       run.gridLongDeg = run.longStepDeg + run.gridLongDeg;
       ++run.gridPointsDone;
-      const auto percent = static_cast<int>((100 * run.gridPointsDone) / run.gridPointCount);
-      std::fprintf(stderr, "\b\b\b\b%3d%%", percent);
+      std::fprintf(console, "\b\b\b\b%3d%%", progressPercent(run.gridPointsDone, run.gridPointCount));
     }
     run.gridLatDeg = run.gridLatDeg - run.latStepDeg;
   }
@@ -43,12 +57,10 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
   // second still gives a finite figure.
   const double steadySeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startSteady).count();
-  const double pointsPerSecond =
-      steadySeconds > 0.0 ? static_cast<double>(run.gridPointCount) / steadySeconds : 0.0;
-  std::fprintf(stderr, "\b\b\b\bTime: %ld sec,  pts: %ld,  pts/s: %.2f\n",
+  std::fprintf(console, "\b\b\b\bTime: %ld sec,  pts: %ld,  pts/s: %.2f\n",
                static_cast<long>(run.elapsedSeconds), static_cast<long>(run.gridPointCount),
-               pointsPerSecond);
-  return writeOk;
+               pointsPerSecond(run.gridPointCount, steadySeconds));
+  return true;
 }
 
 }  // namespace ionhop
