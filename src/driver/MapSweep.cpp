@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -27,12 +28,13 @@ constexpr std::int64_t kBlocksInFlightPerThread = 4;
 // The progress text after one grid point: the percentage of points done.
 constexpr const char* kProgressFormat = "\b\b\b\b%3d%%";
 
-// The grid points of one block, in sweep order, and the map records and
-// progress text they produce.
+// The grid points of one block, in sweep order, and the map records they
+// produce: those of point firstPoint + i end at recordsEnd[i].
 struct Block {
   std::int64_t firstPoint = 0;
   std::int64_t endPoint = 0;
   std::string records;
+  std::vector<std::size_t> recordsEnd;
 };
 
 // Everything the threads of one sweep share.
@@ -50,7 +52,7 @@ class Sweep {
   void runInline() {
     PassState s = freshPassState();
     Block block;
-    for (std::int64_t b = 0; b < blockCount_; ++b) {
+    for (std::int64_t b = 0; b < blockCount_ && writeOk_; ++b) {
       computeBlock(s, b, block);
       writeBlock(block);
     }
@@ -71,7 +73,7 @@ class Sweep {
       runInline();
       return;
     }
-    for (std::int64_t b = 0; b < blockCount_; ++b) {
+    for (std::int64_t b = 0; b < blockCount_ && writeOk_; ++b) {
       Slot& slot = slotOf(b);
       {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -82,6 +84,8 @@ class Sweep {
         const std::lock_guard<std::mutex> lock(mutex_);
         slot.readyBlock = -1;
         ++blocksWritten_;
+        // After a failed write no further block is taken.
+        if (!writeOk_) stopped_ = true;
       }
       slotFree_.notify_all();
     }
@@ -110,24 +114,32 @@ class Sweep {
     block.firstPoint = b * kPointsPerBlock;
     block.endPoint = std::min(block.firstPoint + kPointsPerBlock, pointCount_);
     block.records.clear();
+    block.recordsEnd.clear();
     for (std::int64_t p = block.firstPoint; p < block.endPoint; ++p) {
       s.circuit.lat2 = grid_.rowLatDeg[static_cast<std::size_t>(p / cols)];
       s.circuit.long2 = grid_.colLongDeg[static_cast<std::size_t>(p % cols)];
       runPrediction(s, true, block.records);
+      block.recordsEnd.push_back(block.records.size());
     }
   }
 
-  // Appends the block's records to the map file and prints the progress after
-  // each of its points, all in one write per stream.
+  // Appends each point's records to the map file and then counts it done,
+  // up to the first write that fails; the progress after each point written
+  // goes to the console in one write, as the console is unbuffered.
   void writeBlock(const Block& block) {
-    const std::size_t n = block.records.size();
-    writeOk_ = std::fwrite(block.records.data(), 1, n, run_.outFile) == n && writeOk_;
     progress_.clear();
     char text[32];
-    for (std::int64_t p = block.firstPoint; p < block.endPoint; ++p) {
+    std::size_t written = 0;
+    for (const std::size_t end : block.recordsEnd) {
+      const std::size_t n = end - written;
+      if (std::fwrite(block.records.data() + written, 1, n, run_.outFile) != n) {
+        writeOk_ = false;
+        break;
+      }
+      written = end;
       ++run_.gridPointsDone;
-      const auto percent = static_cast<int>((100 * run_.gridPointsDone) / run_.gridPointCount);
-      const int length = std::snprintf(text, sizeof text, kProgressFormat, percent);
+      const int length = std::snprintf(text, sizeof text, kProgressFormat,
+                                       progressPercent(run_.gridPointsDone, run_.gridPointCount));
       progress_.append(text, static_cast<std::size_t>(length));
     }
     std::fwrite(progress_.data(), 1, progress_.size(), console_);
@@ -143,9 +155,9 @@ class Sweep {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         slotFree_.wait(lock, [&] {
-          return nextBlock_ >= blockCount_ || nextBlock_ < blocksWritten_ + window_;
+          return stopped_ || nextBlock_ >= blockCount_ || nextBlock_ < blocksWritten_ + window_;
         });
-        if (nextBlock_ >= blockCount_) return;
+        if (stopped_ || nextBlock_ >= blockCount_) return;
         b = nextBlock_++;
       }
       computeBlock(s, b, block);
@@ -176,6 +188,7 @@ class Sweep {
   std::int64_t window_ = 1;
   std::int64_t nextBlock_ = 0;
   std::int64_t blocksWritten_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -205,7 +218,26 @@ SweepGrid sweepGridOf(const Circuit& circuit, RunState& run) {
   return grid;
 }
 
+int progressPercent(std::int64_t pointsDone, std::int64_t pointCount) {
+  return static_cast<int>((100 * pointsDone) / pointCount);
+}
+
+double pointsPerSecond(std::int64_t pointCount, double elapsedSeconds) {
+  if (!(elapsedSeconds > 0.0)) return 0.0;
+  const double rate = static_cast<double>(pointCount) / elapsedSeconds;
+  return std::isfinite(rate) ? rate : 0.0;
+}
+
 unsigned sweepThreadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run) {
+  return runMapSweep(circuit, tables, run, sweepThreadCount(), stderr);
+}
+
+bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
+                 std::FILE* console) {
+  return runMapSweep(circuit, tables, run, sweepThreadCount(), console);
+}
 
 bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
                  unsigned threadCount, std::FILE* console) {
@@ -217,6 +249,7 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
     sweep.runInline();
   else
     sweep.runThreaded(threadCount);
+  if (!sweep.writeOk()) return false;
   run.gridLatDeg = grid.lastLatDeg;
   run.gridLongDeg = grid.lastLongDeg;
 
@@ -225,12 +258,10 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
   // second still gives a finite figure.
   const double steadySeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startSteady).count();
-  const double pointsPerSecond =
-      steadySeconds > 0.0 ? static_cast<double>(run.gridPointCount) / steadySeconds : 0.0;
   std::fprintf(console, "\b\b\b\bTime: %ld sec,  pts: %ld,  pts/s: %.2f\n",
                static_cast<long>(run.elapsedSeconds), static_cast<long>(run.gridPointCount),
-               pointsPerSecond);
-  return sweep.writeOk();
+               pointsPerSecond(run.gridPointCount, steadySeconds));
+  return true;
 }
 
 }  // namespace ionhop

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -197,10 +198,34 @@ TEST(MapSweep, TwoByFourProgressAndSize) {
   }
 }
 
+// A map file that takes no byte (the full device, unbuffered): the sweep
+// stops at its first write, prints no progress for the point it could not
+// write and no timing line, and returns false, with one thread or several.
+TEST(MapSweep, StopsAtTheFirstFailedWrite) {
+  const Circuit c = mapCircuit(51.5, -0.12, 6, 100.0, 50, 20, 40, {7.1, 14.2});
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    RunState run;
+    run.mapMode = 1;
+    run.outFile = std::fopen("/dev/full", "w");
+    if (run.outFile == nullptr) GTEST_SKIP() << "no /dev/full";
+    std::setvbuf(run.outFile, nullptr, _IONBF, 0);
+    std::FILE* console = std::tmpfile();
+    EXPECT_FALSE(runMapSweep(c, testTables(), run, threads, console));
+    EXPECT_EQ(readAll(console), "");
+    EXPECT_EQ(run.gridPointsDone, 0);
+    std::fclose(run.outFile);
+    std::fclose(console);
+  }
+}
+
 struct SweepCase {
   const char* name;
   Circuit circuit;
 };
+
+// Test names and messages show the case by its name, not as raw bytes.
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryThreadCount : public ::testing::TestWithParam<SweepCase> {};
 
