@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs two ionhop binaries on every circuit of examples/ and bench/identity/
-# with the test coefficient file and compares, byte for byte, the output
-# files and the console text (the map progress included; the timing line,
-# which holds the measured seconds and rate, is left out of the comparison).
+# with a coefficient file (the synthetic test file unless one is given) and
+# compares, byte for byte, the output files and the console text (the map
+# progress included; the timing line, which holds the measured seconds and
+# rate, is left out of the comparison).
 #
-#   bench/check-output-identity.sh REFERENCE_BINARY CANDIDATE_BINARY
+#   bench/check-output-identity.sh REFERENCE_BINARY CANDIDATE_BINARY [COEFFICIENT_FILE]
 #
 # Exit status 0 when every output is identical, 1 otherwise.
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: $0 REFERENCE_BINARY CANDIDATE_BINARY" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 REFERENCE_BINARY CANDIDATE_BINARY [COEFFICIENT_FILE]" >&2
   exit 2
 fi
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,7 @@ reference=$(realpath "$1")
 candidate=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$here/tests/fixtures/zormuf2-test.dat" "$work/zormuf2.dat"
+cp "${3:-$here/tests/fixtures/zormuf2-test.dat}" "$work/zormuf2.dat"
 
 # The console text without the timing line: everything up to "Time:".
 consoleWithoutTiming() { sed 's/Time: .*$//' "$1"; }
