@@ -72,13 +72,13 @@ void BM_PredictionMedium(benchmark::State& state) { predictionTo(state, 39.90, 1
 // About 19950 km, near the antipode of London.
 void BM_PredictionNearAntipodal(benchmark::State& state) { predictionTo(state, -51.0, 179.5); }
 
-// The whole 36 x 72 sweep, map file and console text to /dev/null; the
-// argument is the thread count, 0 for one per hardware thread.
-void BM_MapSweep36x72(benchmark::State& state) {
+// A whole sweep of rows x columns from London, map file and console text to
+// /dev/null; the argument is the thread count, 0 for one per hardware thread.
+void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
   Circuit c = londonCircuit();
   c.outputMode = "Map";
-  c.gridLatCount = 36;
-  c.gridLongCount = 72;
+  c.gridLatCount = rows;
+  c.gridLongCount = cols;
   const unsigned threads =
       state.range(0) == 0 ? sweepThreadCount() : static_cast<unsigned>(state.range(0));
   std::FILE* devNull = std::fopen("/dev/null", "w");
@@ -100,10 +100,16 @@ void BM_MapSweep36x72(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
 
+// The 5-degree world map.
+void BM_MapSweep36x72(benchmark::State& state) { mapSweep(state, 36, 72); }
+// The 1-degree world map.
+void BM_MapSweep180x360(benchmark::State& state) { mapSweep(state, 180, 360); }
+
 BENCHMARK(BM_PredictionShort);
 BENCHMARK(BM_PredictionMedium);
 BENCHMARK(BM_PredictionNearAntipodal);
-BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapSweep180x360)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ionhop

@@ -17,13 +17,17 @@
 namespace ionhop {
 namespace {
 
-// Grid points handed to a thread at a time: enough work (a few milliseconds)
-// to make the hand-over cheap, few enough to keep all threads busy to the end.
-constexpr std::int64_t kPointsPerBlock = 48;
+// Grid points handed to a thread at a time: at most enough work (about a
+// millisecond and a half) to make the hand-over cheap, and small enough on a
+// small grid that each thread gets about kBlocksPerThread blocks, so that all
+// threads stay busy to the end.
+constexpr std::int64_t kMaxPointsPerBlock = 48;
+constexpr std::int64_t kBlocksPerThread = 16;
 
-// Blocks in flight per thread: computed but not yet written. This bounds the
-// memory of the sweep whatever the size of the grid.
-constexpr std::int64_t kBlocksInFlightPerThread = 4;
+// Blocks in flight per thread: taken but not yet written. This bounds the
+// memory of the sweep whatever the size of the grid, and leaves slack for a
+// thread that the system holds back for a while.
+constexpr std::int64_t kBlocksInFlightPerThread = 8;
 
 // The progress text after one grid point: the percentage of points done.
 constexpr const char* kProgressFormat = "\b\b\b\b%3d%%";
@@ -41,11 +45,14 @@ struct Block {
 class Sweep {
  public:
   Sweep(const Circuit& circuit, const CoefficientTables& tables, const SweepGrid& grid,
-        RunState& run, std::FILE* console)
+        RunState& run, std::FILE* console, unsigned threadCount)
       : circuit_(circuit), tables_(tables), grid_(grid), run_(run), console_(console) {
     pointCount_ = static_cast<std::int64_t>(grid.rowLatDeg.size()) *
                   static_cast<std::int64_t>(grid.colLongDeg.size());
-    blockCount_ = (pointCount_ + kPointsPerBlock - 1) / kPointsPerBlock;
+    const std::int64_t blocksWanted = kBlocksPerThread * std::max(1u, threadCount);
+    pointsPerBlock_ = std::clamp<std::int64_t>((pointCount_ + blocksWanted - 1) / blocksWanted,
+                                               1, kMaxPointsPerBlock);
+    blockCount_ = (pointCount_ + pointsPerBlock_ - 1) / pointsPerBlock_;
   }
 
   // One thread: every block computed and written in turn.
@@ -58,38 +65,23 @@ class Sweep {
     }
   }
 
-  // Several threads compute blocks while the calling thread writes them in
-  // sweep order. Falls back to one thread if no worker can be started.
+  // threadCount threads, the calling one among them, each take the next
+  // block, compute it and leave it in its slot; the thread that completes the
+  // oldest block not yet written writes it and every later one already done.
+  // So the blocks reach the files in sweep order, and no thread waits for a
+  // writer to wake. If no further thread can be started, the ones there are
+  // carry the sweep.
   void runThreaded(unsigned threadCount) {
     window_ = std::max<std::int64_t>(1, kBlocksInFlightPerThread * threadCount);
     slots_.assign(static_cast<std::size_t>(window_), Slot{});
-    std::vector<std::thread> workers;
+    std::vector<std::thread> helpers;
     try {
-      for (unsigned i = 0; i < threadCount; ++i) workers.emplace_back([this] { work(); });
+      for (unsigned i = 1; i < threadCount; ++i) helpers.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
-      // Too few threads to be had: the ones that started carry the sweep.
+      // Too few threads to be had.
     }
-    if (workers.empty()) {
-      runInline();
-      return;
-    }
-    for (std::int64_t b = 0; b < blockCount_ && writeOk_; ++b) {
-      Slot& slot = slotOf(b);
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        blockDone_.wait(lock, [&] { return slot.readyBlock == b; });
-      }
-      writeBlock(slot.block);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        slot.readyBlock = -1;
-        ++blocksWritten_;
-        // After a failed write no further block is taken.
-        if (!writeOk_) stopped_ = true;
-      }
-      slotFree_.notify_all();
-    }
-    for (std::thread& t : workers) t.join();
+    work();
+    for (std::thread& t : helpers) t.join();
   }
 
   bool writeOk() const { return writeOk_; }
@@ -111,8 +103,8 @@ class Sweep {
 
   void computeBlock(PassState& s, std::int64_t b, Block& block) const {
     const auto cols = static_cast<std::int64_t>(grid_.colLongDeg.size());
-    block.firstPoint = b * kPointsPerBlock;
-    block.endPoint = std::min(block.firstPoint + kPointsPerBlock, pointCount_);
+    block.firstPoint = b * pointsPerBlock_;
+    block.endPoint = std::min(block.firstPoint + pointsPerBlock_, pointCount_);
     block.records.clear();
     block.recordsEnd.clear();
     for (std::int64_t p = block.firstPoint; p < block.endPoint; ++p) {
@@ -146,12 +138,14 @@ class Sweep {
   }
 
   // A worker: takes the next block once its slot is free, computes it into
-  // the slot, and hands it to the writer.
+  // the slot and, if it is the oldest one not yet written and no other thread
+  // is writing, writes the blocks that are ready from it on.
   void work() {
     PassState s = freshPassState();
     Block block;
     for (;;) {
       std::int64_t b = 0;
+      bool lastTaken = false;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         slotFree_.wait(lock, [&] {
@@ -159,15 +153,40 @@ class Sweep {
         });
         if (stopped_ || nextBlock_ >= blockCount_) return;
         b = nextBlock_++;
+        lastTaken = nextBlock_ == blockCount_;
       }
+      // No block is left: the workers still waiting for a slot can end.
+      if (lastTaken) slotFree_.notify_all();
       computeBlock(s, b, block);
-      Slot& slot = slotOf(b);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        std::swap(slot.block, block);
-        slot.readyBlock = b;
+
+      std::unique_lock<std::mutex> lock(mutex_);
+      Slot& done = slotOf(b);
+      std::swap(done.block, block);
+      done.readyBlock = b;
+      if (writing_ || b != blocksWritten_) continue;
+      writing_ = true;
+      for (;;) {
+        Slot& next = slotOf(blocksWritten_);
+        if (next.readyBlock != blocksWritten_) break;
+        lock.unlock();
+        writeBlock(next.block);
+        lock.lock();
+        next.readyBlock = -1;
+        ++blocksWritten_;
+        if (!writeOk_) {
+          // After a failed write no further block is taken or written.
+          stopped_ = true;
+          break;
+        }
+        // One slot is free: one waiting worker can take one block.
+        slotFree_.notify_one();
       }
-      blockDone_.notify_all();
+      writing_ = false;
+      if (stopped_) {
+        lock.unlock();
+        slotFree_.notify_all();
+        return;
+      }
     }
   }
 
@@ -177,18 +196,19 @@ class Sweep {
   RunState& run_;
   std::FILE* console_;
   std::int64_t pointCount_ = 0;
+  std::int64_t pointsPerBlock_ = 1;
   std::int64_t blockCount_ = 0;
   std::string progress_;
   bool writeOk_ = true;
 
   std::mutex mutex_;
-  std::condition_variable blockDone_;
   std::condition_variable slotFree_;
   std::vector<Slot> slots_;
   std::int64_t window_ = 1;
   std::int64_t nextBlock_ = 0;
   std::int64_t blocksWritten_ = 0;
   bool stopped_ = false;
+  bool writing_ = false;  // a thread is writing blocks
 };
 
 }  // namespace
@@ -244,7 +264,7 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
   const auto startSteady = std::chrono::steady_clock::now();
   const SweepGrid grid = sweepGridOf(circuit, run);
 
-  Sweep sweep(circuit, tables, grid, run, console);
+  Sweep sweep(circuit, tables, grid, run, console, threadCount);
   if (threadCount <= 1)
     sweep.runInline();
   else

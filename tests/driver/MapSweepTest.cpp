@@ -219,6 +219,35 @@ TEST(MapSweep, StopsAtTheFirstFailedWrite) {
   }
 }
 
+// A map file with room for ten and a half grid points: ten points are
+// written and counted in the progress, exactly as the point-by-point sweep
+// has them, then the sweep stops without the timing line and returns false,
+// with one thread or several.
+TEST(MapSweep, StopsAfterTheLastPointThatFits) {
+  const Circuit c = mapCircuit(-33.9, 151.2, 3, 60.0, 50, 6, 12, {7.0, 14.0});
+  const SweepOutput expected = definedSweep(c);
+  const std::size_t pointBytes = 2 * 24 * 2;  // two records of 24 hours x 2 frequencies
+  const std::size_t progressBytes = 8;        // "\b\b\b\b%3d%%"
+  ASSERT_EQ(expected.map.size(), 72 * pointBytes);
+  for (const unsigned threads : {1u, 3u, 15u}) {
+    SCOPED_TRACE(threads);
+    std::vector<char> room(10 * pointBytes + pointBytes / 2);
+    RunState run;
+    run.mapMode = 1;
+    run.outFile = fmemopen(room.data(), room.size(), "w");
+    ASSERT_NE(run.outFile, nullptr);
+    std::setvbuf(run.outFile, nullptr, _IONBF, 0);
+    std::FILE* console = std::tmpfile();
+    EXPECT_FALSE(runMapSweep(c, testTables(), run, threads, console));
+    EXPECT_EQ(run.gridPointsDone, 10);
+    EXPECT_TRUE(std::string(room.data(), 10 * pointBytes) ==
+                expected.map.substr(0, 10 * pointBytes));
+    EXPECT_EQ(readAll(console), expected.console.substr(0, 10 * progressBytes));
+    std::fclose(run.outFile);
+    std::fclose(console);
+  }
+}
+
 struct SweepCase {
   const char* name;
   Circuit circuit;
