@@ -110,7 +110,7 @@ SweepOutput definedSweep(const Circuit& circuit) {
   return r;
 }
 
-// The grid of the definition's example: 2 rows and 4 columns are the points
+// The 2 x 4 grid of the map layout: 2 rows and 4 columns are the points
 // (45, -135), (45, -45), (45, 45), (45, 135), then the same longitudes at -45.
 TEST(SweepGrid, TwoByFourCellCentres) {
   Circuit c;
@@ -183,7 +183,7 @@ TEST(MapSweep, EmptyGridWritesNothing) {
   }
 }
 
-// The definition's example grid of 2 x 4 points: the progress reads 12%, 25%,
+// The 2 x 4 grid of the map layout: the progress reads 12%, 25%,
 // 37%, 50%, 62%, 75%, 87%, 100% and 16 records of 24 x 3 characters follow.
 TEST(MapSweep, TwoByFourProgressAndSize) {
   const Circuit c = mapCircuit(35.7, 139.7, 8, 100.0, 50, 2, 4, {7.1, 14.2, 21.2});
@@ -259,7 +259,7 @@ void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 class EveryThreadCount : public ::testing::TestWithParam<SweepCase> {};
 
 // The map file and the progress text of every thread count equal those of the
-// point-by-point sweep of the definition, byte for byte.
+// point-by-point sweep of the map layout, byte for byte.
 TEST_P(EveryThreadCount, GivesTheDefinedSweep) {
   const Circuit& circuit = GetParam().circuit;
   const SweepOutput expected = definedSweep(circuit);
