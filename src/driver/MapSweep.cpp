@@ -163,7 +163,9 @@ class Sweep {
       Slot& done = slotOf(b);
       std::swap(done.block, block);
       done.readyBlock = b;
-      if (writing_ || b != blocksWritten_) continue;
+      // After a failed write nothing more is written, by this thread or another.
+      // After a failed write nothing more is written, by this thread or another.
+      if (stopped_ || writing_ || b != blocksWritten_) continue;
       writing_ = true;
       for (;;) {
         Slot& next = slotOf(blocksWritten_);

@@ -248,6 +248,53 @@ TEST(MapSweep, StopsAfterTheLastPointThatFits) {
   }
 }
 
+// A map file that refuses one write, the one that would take it past
+// limitBytes, and takes every write before and after it.
+struct OnceFailingFile {
+  std::string bytes;
+  std::size_t limitBytes = 0;
+  bool failed = false;
+};
+
+ssize_t writeOnceFailing(void* cookie, const char* data, std::size_t n) {
+  auto& f = *static_cast<OnceFailingFile*>(cookie);
+  if (!f.failed && f.bytes.size() + n > f.limitBytes) {
+    f.failed = true;
+    return 0;  // nothing written: an error
+  }
+  f.bytes.append(data, n);
+  return static_cast<ssize_t>(n);
+}
+
+// The write of the eleventh point fails once: nothing after it is written,
+// though the file would take it, by any of the threads. Twenty rounds, as a
+// thread that completes a block just after the failure is a matter of timing.
+TEST(MapSweep, WritesNothingAfterTheFailedWrite) {
+  const Circuit c = mapCircuit(40.7, -74.0, 11, 150.0, 50, 30, 60, {9.5});
+  const SweepOutput expected = definedSweep(c);
+  const std::size_t pointBytes = 2 * 24 * 1;  // two records of 24 hours x 1 frequency
+  for (int round = 0; round < 20; ++round) {
+    for (const unsigned threads : {1u, 4u, 15u}) {
+      SCOPED_TRACE(threads);
+      OnceFailingFile file;
+      file.limitBytes = 10 * pointBytes + pointBytes / 2;
+      RunState run;
+      run.mapMode = 1;
+      run.outFile = fopencookie(&file, "w", cookie_io_functions_t{nullptr, writeOnceFailing,
+                                                                    nullptr, nullptr});
+      ASSERT_NE(run.outFile, nullptr);
+      std::setvbuf(run.outFile, nullptr, _IONBF, 0);
+      std::FILE* console = std::tmpfile();
+      EXPECT_FALSE(runMapSweep(c, testTables(), run, threads, console));
+      std::fclose(run.outFile);
+      EXPECT_EQ(run.gridPointsDone, 10);
+      EXPECT_TRUE(file.bytes == expected.map.substr(0, 10 * pointBytes));
+      EXPECT_EQ(readAll(console), expected.console.substr(0, 10 * 8));
+      std::fclose(console);
+    }
+  }
+}
+
 struct SweepCase {
   const char* name;
   Circuit circuit;
