@@ -159,6 +159,15 @@ CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& 
 
   std::FILE* file = std::fopen(fileName, "r");
   if (file == nullptr) return refused(unreadable);
+  CoefficientLoadResult r = loadCoefficientsFrom(file, fileName, tables);
+  std::fclose(file);
+  return r;
+}
+
+CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName,
+                                           CoefficientTables& tables) {
+  const std::string name = fileName;
+  const std::string unreadable = "\nUnable to open/read '" + name + "'\n\n";
 
   std::int16_t words[kCoefficientCount] = {};
   std::string problem;
@@ -190,7 +199,6 @@ CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& 
         break;
     }
   }
-  std::fclose(file);
   if (!problem.empty()) return refused(problem);
 
   // The model divides by M(3000)F2 (reflection height) and by the FOT ratio.

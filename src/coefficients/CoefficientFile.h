@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "coefficients/CoefficientTables.h"
@@ -19,5 +20,10 @@ struct CoefficientLoadResult {
 
 // Reads the coefficient file into tables, in file order.
 CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& tables);
+
+// The same from a stream already open; fileName names it in messages. The
+// stream is left open.
+CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName,
+                                           CoefficientTables& tables);
 
 }  // namespace ionhop

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace ionhop {
 namespace {
@@ -34,7 +35,8 @@ constexpr CircuitKey freqKey(const char* k, int slot) {
   return {k, Conversion::Real, nullptr, nullptr, nullptr, 0, slot};
 }
 
-// The keys in the order they are tested against every line.
+// The keys in the order they are tested against every line; the position of
+// a key is its CircuitKeyId.
 const CircuitKey circuitKeys[] = {
     intKey("[Day]", &Circuit::day),
     intKey("[Month]", &Circuit::month),
@@ -66,6 +68,64 @@ const CircuitKey circuitKeys[] = {
     freqKey("[Freq10]", 11),
     freqKey("[Freq11]", 12),
 };
+static_assert(std::size(circuitKeys) == kCircuitKeyCount);
+
+// At most kQuotedValueChars characters of [first, last), marked when cut.
+std::string quotedPiece(const char* first, const char* last) {
+  const auto length = static_cast<std::size_t>(last - first);
+  if (length <= kQuotedValueChars) return std::string(first, length);
+  return std::string(first, kQuotedValueChars) + "...";
+}
+
+const char* skipSpace(const char* p) {
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// The characters an integer conversion takes: sign and digits after white space.
+std::string integerText(const char* text) {
+  const char* first = skipSpace(text);
+  const char* p = first;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+  if (p == digits) return {};
+  return quotedPiece(first, p);
+}
+
+// The characters the real conversion takes.
+std::string realText(const char* text) {
+  char* end = nullptr;
+  std::strtod(text, &end);
+  const char* first = skipSpace(text);
+  if (end == nullptr || end <= first) return {};
+  return quotedPiece(first, end);
+}
+
+std::string lineText(const char* text) {
+  const char* first = skipSpace(text);
+  const char* last = first;
+  while (*last != '\0' && *last != '\n') ++last;
+  return quotedPiece(first, last);
+}
+
+void recordReading(KeyReading& r, const CircuitKey& k, const char* value) {
+  r.given = true;
+  r.lineText = lineText(value);
+  r.numberText.clear();
+  r.wideValue = 0;
+  switch (k.conversion) {
+    case Conversion::Integer:
+      r.numberText = integerText(value);
+      r.wideValue = parseWideIntValue(value);
+      break;
+    case Conversion::Real:
+      r.numberText = realText(value);
+      break;
+    case Conversion::Text:
+      break;
+  }
+}
 
 }  // namespace
 
@@ -103,12 +163,18 @@ std::string parseTextValue(const char* text, std::size_t fieldChars) {
   return std::string(p, length);
 }
 
-void applyCircuitLine(Circuit& circuit, const char* line) {
+const char* circuitKeyText(CircuitKeyId key) {
+  return circuitKeys[static_cast<std::size_t>(key)].key;
+}
+
+void applyCircuitLine(Circuit& circuit, const char* line, CircuitReadings* readings) {
   const char* bracket = std::strchr(line, ']');
   if (bracket == nullptr) return;  // no key can match a line without ']'
   const char* value = bracket + 1;
-  for (const CircuitKey& k : circuitKeys) {
+  for (std::size_t i = 0; i < kCircuitKeyCount; ++i) {
+    const CircuitKey& k = circuitKeys[i];
     if (std::strstr(line, k.key) == nullptr) continue;
+    if (readings != nullptr) recordReading(readings->keys[i], k, value);
     switch (k.conversion) {
       case Conversion::Integer:
         circuit.*(k.intField) = parseIntValue(value);

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "driver/CircuitReadings.h"
 #include "state/Circuit.h"
 
 namespace ionhop {
 
-// Applies one line of the circuit file to the circuit.
-void applyCircuitLine(Circuit& circuit, const char* line);
+// Applies one line of the circuit file to the circuit. When readings is
+// given, every key the line sets also records there what was read for it.
+void applyCircuitLine(Circuit& circuit, const char* line, CircuitReadings* readings = nullptr);
 
 // Value conversions; text is what follows the first ']' of the line.
 std::int16_t parseIntValue(const char* text);

@@ -7,17 +7,20 @@ namespace {
 
 constexpr double kWattsPerKw = 1000.0;
 
-// Reads one piece into lineBuffer; returns false on a read error.
-bool readPiece(std::FILE* in, char* lineBuffer) {
+// Reads one piece into lineBuffer, counting the characters taken from the
+// stream in charsRead; returns false on a read error.
+bool readPiece(std::FILE* in, char* lineBuffer, long& charsRead) {
   int length = 0;
   while (length < kLinePieceChars) {
     int ch = std::getc(in);
     if (ch == EOF) break;
+    ++charsRead;
     if (ch == '\r') {
       // A CR directly before the newline belongs to the line end.
       const int next = std::getc(in);
       if (next == '\n') {
         ch = '\n';
+        ++charsRead;
       } else if (next != EOF) {
         std::ungetc(next, in);
       }
@@ -31,12 +34,19 @@ bool readPiece(std::FILE* in, char* lineBuffer) {
 
 }  // namespace
 
-bool readCircuitFile(std::FILE* in, char* lineBuffer, Circuit& circuit) {
+CircuitReadStatus readCircuitFile(std::FILE* in, char* lineBuffer, Circuit& circuit,
+                                  CircuitReadings* readings) {
+  long charsRead = 0;
   do {
-    if (!readPiece(in, lineBuffer)) return false;
-    applyCircuitLine(circuit, lineBuffer);
+    if (!readPiece(in, lineBuffer, charsRead)) return CircuitReadStatus::kReadError;
+    if (charsRead > kMaxCircuitFileChars) return CircuitReadStatus::kTooLong;
+    applyCircuitLine(circuit, lineBuffer, readings);
   } while (std::feof(in) == 0);
-  return true;
+  return CircuitReadStatus::kComplete;
+}
+
+bool readCircuitFile(std::FILE* in, char* lineBuffer, Circuit& circuit) {
+  return readCircuitFile(in, lineBuffer, circuit, nullptr) == CircuitReadStatus::kComplete;
 }
 
 void completeCircuit(Circuit& c) {

@@ -1,11 +1,13 @@
 #include "driver/RunDriver.h"
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "coefficients/CoefficientFile.h"
 #include "coefficients/CoefficientTables.h"
+#include "driver/CircuitCheck.h"
 #include "driver/CircuitFile.h"
 #include "driver/CircuitReader.h"
 #include "driver/MapSweep.h"
@@ -15,10 +17,11 @@
 namespace ionhop {
 namespace {
 
-// Exit statuses: a file that cannot be opened or read, or the coefficient
-// file, gives 1; a wrong command line gives 2.
+// Exit statuses: a file that cannot be opened, read or written, or the
+// coefficient file, gives 1; a wrong command line or a refused circuit gives 2.
 constexpr int kExitFileFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitRefusedCircuit = 2;
 
 const char* const kBannerLine1 = "Ionhop v0.3 - HF sky-wave propagation prediction\n";
 const char* const kBannerLine2 = "based on original program from\n";
@@ -40,21 +43,42 @@ int runIonhop(int argc, char** argv) {
   const char* outName = argv[2];
   RunState run;
 
+#ifdef SIGPIPE
+  // An output pipe whose reader has gone is a failed write, reported below,
+  // not a silent end of the process.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+
   run.inFile = std::fopen(inName, "r");
   if (run.inFile == nullptr) {
     std::fprintf(stderr, "\nUnable to open/read '%s'\n", inName);
     return kExitFileFailure;
   }
   Circuit circuit;
-  const bool readOk = readCircuitFile(run.inFile, run.lineBuffer, circuit);
+  CircuitReadings readings;
+  const CircuitReadStatus read = readCircuitFile(run.inFile, run.lineBuffer, circuit, &readings);
   std::fclose(run.inFile);
   run.inFile = nullptr;
-  if (!readOk) {
+  if (read == CircuitReadStatus::kReadError) {
     std::fprintf(stderr, "\nUnable to open/read '%s': the file cannot be read to its end\n",
                  inName);
     return kExitFileFailure;
   }
+  if (read == CircuitReadStatus::kTooLong) {
+    std::fprintf(stderr,
+                 "\nUnable to open/read '%s': the file cannot be read to its end (a circuit "
+                 "file holds at most %ld characters)\n",
+                 inName, kMaxCircuitFileChars);
+    return kExitFileFailure;
+  }
   completeCircuit(circuit);
+
+  // A refused circuit leaves the output file as it was: checked before it is opened.
+  const CircuitCheck check = checkCircuit(circuit, readings);
+  if (!check.ok) {
+    std::fprintf(stderr, "\n%s: %s\n", inName, check.problem.c_str());
+    return kExitRefusedCircuit;
+  }
 
   run.outFile = std::fopen(outName, "w");
   if (run.outFile == nullptr) {
@@ -75,7 +99,7 @@ int runIonhop(int argc, char** argv) {
   }
   bool writeOk = writeAll(run.outFile, out);
   out.clear();
-  std::fflush(run.outFile);
+  writeOk = (std::fflush(run.outFile) == 0) && writeOk;
 
   CoefficientTables tables;
   const CoefficientLoadResult loaded = loadCoefficients(kCoefficientFileName, tables);
@@ -86,15 +110,17 @@ int runIonhop(int argc, char** argv) {
   }
   run.startTime = static_cast<std::int32_t>(std::time(nullptr));
 
-  if (run.mapMode == 0) {
+  if (!writeOk) {
+    // Nothing more can reach the output: no prediction is run for it.
+  } else if (run.mapMode == 0) {
     // The grid counts play no part in a single prediction.
     PassState s;
     s.circuit = circuit;
     s.coefficients = &tables;
     runPrediction(s, false, out);
-    writeOk = writeAll(run.outFile, out) && writeOk;
+    writeOk = writeAll(run.outFile, out);
   } else {
-    writeOk = runMapSweep(circuit, tables, run) && writeOk;
+    writeOk = runMapSweep(circuit, tables, run);
   }
 
   writeOk = (std::fflush(run.outFile) == 0) && writeOk;

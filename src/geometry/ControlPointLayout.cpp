@@ -16,15 +16,33 @@ constexpr double kMaxLongitudeCosine = 0.9999;
 // Arc cosine formed from the arc tangent, as the model writes it.
 double arcCosine(double c) { return kHalfPi - std::atan(c / std::sqrt(1.0 - c * c)); }
 
-void layOutControlPoint(PassState& s, int k) {
+// What every control point of the pass takes from site 2 and the bearing
+// there: the same for all control points.
+struct Site2Terms {
+  double cosColat2 = 0.0;
+  double sinColat2 = 0.0;
+  double cosBearing2 = 0.0;
+  double long2Deg = 0.0;
+};
+
+Site2Terms site2TermsOf(const PathGeometry& g) {
+  const double colat2 = kHalfPi - g.lat2Rad;
+  const double beta = g.azimuth2Deg * kPi / 180.0;
+  Site2Terms t;
+  t.cosColat2 = std::cos(colat2);
+  t.sinColat2 = std::sin(colat2);
+  t.cosBearing2 = std::cos(beta);
+  t.long2Deg = g.long2Rad * 180.0 / kPi;
+  return t;
+}
+
+void layOutControlPoint(PassState& s, const Site2Terms& site2, int k) {
   const PathGeometry& g = s.path;
   ControlPoints& cp = s.cp;
   const double alpha = cp.cpAngle[k];
-  const double colat2 = kHalfPi - g.lat2Rad;
-  const double beta = g.azimuth2Deg * kPi / 180.0;
+  const double cosAlpha = std::cos(alpha);
 
-  double c = std::cos(alpha) * std::cos(colat2) +
-             std::sin(alpha) * std::sin(colat2) * std::cos(beta);
+  double c = cosAlpha * site2.cosColat2 + std::sin(alpha) * site2.sinColat2 * site2.cosBearing2;
   // Rounding can carry the cosine just past +-1 at a pole.
   if (c > 1.0) c = 1.0;
   if (c < -1.0) c = -1.0;
@@ -32,8 +50,8 @@ void layOutControlPoint(PassState& s, int k) {
   cp.cpLat[k] = 90.0 - colatDeg;
 
   const double colatP = kHalfPi - cp.cpLat[k] * kPi / 180.0;
-  double q = (std::cos(alpha) - std::cos(colatP) * std::cos(colat2)) /
-             (std::sin(colatP) * std::sin(colat2));
+  double q = (cosAlpha - std::cos(colatP) * site2.cosColat2) /
+             (std::sin(colatP) * site2.sinColat2);
   if (q > kMaxLongitudeCosine) {
     q = kMaxLongitudeCosine;
   } else if (q < -kMaxLongitudeCosine) {
@@ -46,7 +64,7 @@ void layOutControlPoint(PassState& s, int k) {
   if ((g.azimuth2Deg > 180.0 && alpha < kPi) || (g.azimuth2Deg < 180.0 && alpha > kPi))
     deltaLongDeg = -deltaLongDeg;
 
-  double longDeg = g.long2Rad * 180.0 / kPi + deltaLongDeg;
+  double longDeg = site2.long2Deg + deltaLongDeg;
   if (longDeg > 180.0)
     longDeg = longDeg - 360.0;
   else if (longDeg < -180.0)
@@ -92,7 +110,8 @@ void computeControlPoints(PassState& s) {
     cp.eCpLast = 5;
   }
 
-  for (int k = 1; k <= cp.absCpLast; ++k) layOutControlPoint(s, k);
+  const Site2Terms site2 = site2TermsOf(g);
+  for (int k = 1; k <= cp.absCpLast; ++k) layOutControlPoint(s, site2, k);
 
   computeOrientation(s);
 }

@@ -32,6 +32,20 @@ std::int16_t searchHopCount(std::int16_t startCount, double pathLengthKm,
 
 }  // namespace
 
+double shortPathAngleRad(double lat1Rad, double long1Rad, double lat2Rad, double long2Rad) {
+  // Cosine of the short central angle; its arc cosine is formed from the arc tangent.
+  const double cosAngle = std::sin(lat1Rad) * std::sin(lat2Rad) +
+                          std::cos(lat1Rad) * std::cos(lat2Rad) * std::cos(long2Rad - long1Rad);
+  return kHalfPi - std::atan(cosAngle / std::sqrt(1.0 - cosAngle * cosAngle));
+}
+
+bool sitesDefinePath(const Circuit& c) {
+  const double angle = shortPathAngleRad(degToRad(c.lat1), degToRad(c.long1),
+                                         degToRad(c.lat2), degToRad(c.long2));
+  const double minAngle = kMinSiteSeparationKm / kEarthRadiusKm;
+  return angle >= minAngle && angle <= kPi - minAngle;
+}
+
 void computePathAndHops(PassState& s) {
   const Circuit& c = s.circuit;
   PathGeometry& g = s.path;
@@ -43,11 +57,7 @@ void computePathAndHops(PassState& s) {
   g.lat2Rad = degToRad(c.lat2);
   g.long2Rad = degToRad(c.long2);
 
-  // Cosine of the short central angle; its arc cosine is formed from the arc tangent.
-  const double cosAngle = std::sin(g.lat1Rad) * std::sin(g.lat2Rad) +
-                          std::cos(g.lat1Rad) * std::cos(g.lat2Rad) *
-                              std::cos(g.long2Rad - g.long1Rad);
-  g.shortPathAngle = kHalfPi - std::atan(cosAngle / std::sqrt(1.0 - cosAngle * cosAngle));
+  g.shortPathAngle = shortPathAngleRad(g.lat1Rad, g.long1Rad, g.lat2Rad, g.long2Rad);
   g.pathAngle = g.shortPathAngle;
   if (s.pathSelector == 'L') g.pathAngle = kTwoPi - g.shortPathAngle;
   g.pathLengthKm = g.pathAngle * kEarthRadiusKm;

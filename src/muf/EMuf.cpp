@@ -16,13 +16,24 @@ constexpr double kEMufPerFoE = 5.0;
 constexpr double kDegPerHour = 15.0;
 constexpr double kNoonHourAngleDeg = 180.0;
 
-// foE (MHz) under the sun at zenith angle chi, latitude phi, sunspot number R:
-// (cos chi)^p x A.
-double foEMhz(double cosPhi, double cosChi, double R) {
+// The factors of foE that depend on the latitude phi and the sunspot number R
+// alone: foE = (cos chi)^exponent x amplitude at solar zenith angle chi.
+struct FoETerms {
+  double amplitude = 0.0;
+  double exponent = 0.0;
+};
+
+FoETerms foETermsOf(double cosPhi, double R) {
+  FoETerms t;
+  t.amplitude = 1.5 * cosPhi + 2.25 + (0.01 - 0.007 * cosPhi) * R;
+  t.exponent = 0.12 * cosPhi + 0.21 + 0.0002 * R;
+  return t;
+}
+
+// foE (MHz) under the sun at zenith angle chi.
+double foEMhz(const FoETerms& t, double cosChi) {
   if (cosChi == 0.0) return 0.0;
-  const double A = 1.5 * cosPhi + 2.25 + (0.01 - 0.007 * cosPhi) * R;
-  const double p = 0.12 * cosPhi + 0.21 + 0.0002 * R;
-  return std::pow(cosChi, p) * A;
+  return std::pow(cosChi, t.exponent) * t.amplitude;
 }
 
 }  // namespace
@@ -31,27 +42,41 @@ void computeEMuf(PassState& s) {
   const PathGeometry& g = s.path;
   const ControlPoints& cp = s.cp;
   const double R = s.circuit.sunspotNumber;
+
+  for (int h = 1; h <= kHours; ++h) s.hours.eMufMhz[h] = 0.0;
+  if (g.pathLengthKm > kEModeMaxPathKm) return;
+
   const double sinDecl = std::sin(g.declinationRad);
   const double cosDecl = std::cos(g.declinationRad);
+
+  // Everything of a control point but the hour angle is the same for all 24
+  // hours: its longitude, the two declination products of the zenith-angle
+  // cosine and the factors of foE.
+  double longRad[kMaxControlPoints + 1] = {};
+  double sinLatSinDecl[kMaxControlPoints + 1] = {};
+  double cosLatCosDecl[kMaxControlPoints + 1] = {};
+  FoETerms foE[kMaxControlPoints + 1] = {};
+  for (int k = cp.eCpFirst; k <= cp.eCpLast; ++k) {
+    const double phi = degToRad(cp.cpLat[k]);
+    longRad[k] = degToRad(cp.cpLong[k]);
+    sinLatSinDecl[k] = std::sin(phi) * sinDecl;
+    cosLatCosDecl[k] = std::cos(phi) * cosDecl;
+    foE[k] = foETermsOf(std::cos(phi), R);
+  }
 
   double eCpMufMhz[kMaxControlPoints + 1] = {};
 
   for (int h = 1; h <= kHours; ++h) {
-    s.hours.eMufMhz[h] = 0.0;
-    if (g.pathLengthKm > kEModeMaxPathKm) continue;
-
     // Hour angle of the sun at the Greenwich meridian.
     const double a = degToRad(kDegPerHour * h - kNoonHourAngleDeg);
 
     for (int k = cp.eCpFirst; k <= cp.eCpLast; ++k) {
-      const double phi = degToRad(cp.cpLat[k]);
-      const double lambda = degToRad(cp.cpLong[k]);
-      const double H = a + lambda;
+      const double H = a + longRad[k];
 
-      double cosChi = std::sin(phi) * sinDecl + std::cos(phi) * cosDecl * std::cos(H);
+      double cosChi = sinLatSinDecl[k] + cosLatCosDecl[k] * std::cos(H);
       if (cosChi < 0.0) cosChi = 0.0;  // sun below the horizon
 
-      eCpMufMhz[k] = foEMhz(std::cos(phi), cosChi, R) * g.eDistanceFactor * kEMufPerFoE;
+      eCpMufMhz[k] = foEMhz(foE[k], cosChi) * g.eDistanceFactor * kEMufPerFoE;
     }
 
     s.hours.eMufMhz[h] = eCpMufMhz[cp.eCpFirst];

@@ -94,26 +94,30 @@ int localHour(int utcHour, double longDeg) {
   return h;
 }
 
-double foF2MhzAt(const CoefficientTables& tables, int month, double sunspotNumber,
-                 double geomagLatDeg, int localHour) {
-  const double x = sunspotNumber * kSunspotScale;
-  const int H = localHour;
+FoF2PlaceTerms foF2PlaceTermsAt(const CoefficientTables& tables, int month,
+                                double sunspotNumber, double geomagLatDeg) {
+  FoF2PlaceTerms t;
+  t.x = sunspotNumber * kSunspotScale;
 
   // Geomagnetic hemisphere, and the month counted in it.
-  int hemisphere = kNorthernHemisphere;
+  t.hemisphere = kNorthernHemisphere;
   int m1 = month;
   if (geomagLatDeg < 0.0) {
-    hemisphere = kSouthernHemisphere;
+    t.hemisphere = kSouthernHemisphere;
     m1 = shiftedMonth(month);
   }
+  const int hemisphere = t.hemisphere;
   const auto U = [hemisphere](std::int16_t word) {
     return unpackCoefficient(word, hemisphere);
   };
 
   const SeasonSpan season = seasonSpan(m1);
-  const int S = season.season;
-  const int S1 = season.nextSeason;
-  const double ws = season.weight;
+  t.season = season.season;
+  t.nextSeason = season.nextSeason;
+  t.seasonWeight = season.weight;
+  const int S = t.season;
+  const int S1 = t.nextSeason;
+  const double ws = t.seasonWeight;
 
   const double G = std::fabs(geomagLatDeg);
 
@@ -125,95 +129,167 @@ double foF2MhzAt(const CoefficientTables& tables, int month, double sunspotNumbe
   // Twenty-degree bands of the base value; the polar table beyond 60 degrees.
   int b20 = static_cast<int>(G / 20.0 + 1.0);
   if (b20 > 4) b20 = 4;
-  const int b20n = b20 + 1;
-  const double w20 = (G <= kPolarBandStartDeg) ? (20.0 * b20 - G) / 20.0 : (90.0 - G) / 30.0;
+  t.band20 = b20;
+  t.polar = G > kPolarBandStartDeg;
+  t.band20Weight = (G <= kPolarBandStartDeg) ? (20.0 * b20 - G) / 20.0 : (90.0 - G) / 30.0;
 
-  const auto& A = tables.foF2HourTable;
   const auto& B = tables.foF2PolarTable;
   const auto& C = tables.foF2MonthTable;
+  for (int j = 1; j <= 2; ++j) {
+    if (t.polar) {
+      const int bSeason = U(B[S][j]);
+      t.polarValue[j] = bSeason + ws * (U(B[S1][j]) - bSeason);
+    }
+    const int cBand = U(C[m1][b10][j]);
+    t.monthFactor[j] = cBand + w10 * (U(C[m1][b10n][j]) - cBand);
+  }
+  return t;
+}
 
+double foF2MhzAtHour(const CoefficientTables& tables, const FoF2PlaceTerms& t, int localHour) {
+  const int H = localHour;
+  const int hemisphere = t.hemisphere;
+  const auto U = [hemisphere](std::int16_t word) {
+    return unpackCoefficient(word, hemisphere);
+  };
+  const int S = t.season;
+  const int S1 = t.nextSeason;
+  const double ws = t.seasonWeight;
+  const int b20 = t.band20;
+  const int b20n = b20 + 1;
+  const double w20 = t.band20Weight;
+
+  const auto& A = tables.foF2HourTable;
   double p[3] = {};
   for (int j = 1; j <= 2; ++j) {
-    const double a1 = U(A[H][S][j][b20]) + ws * (U(A[H][S1][j][b20]) - U(A[H][S][j][b20]));
+    // Each table value is unpacked once: the season's own, then the next season's.
+    const int a1Season = U(A[H][S][j][b20]);
+    const double a1 = a1Season + ws * (U(A[H][S1][j][b20]) - a1Season);
     double a2;
-    if (G > kPolarBandStartDeg) {
-      a2 = U(B[S][j]) + ws * (U(B[S1][j]) - U(B[S][j]));
+    if (t.polar) {
+      a2 = t.polarValue[j];
     } else if (b20n > 4) {
       a2 = a1;  // G exactly 60: band 4 alone
     } else {
-      a2 = U(A[H][S][j][b20n]) + ws * (U(A[H][S1][j][b20n]) - U(A[H][S][j][b20n]));
+      const int a2Season = U(A[H][S][j][b20n]);
+      a2 = a2Season + ws * (U(A[H][S1][j][b20n]) - a2Season);
     }
     const double va = a2 + w20 * (a1 - a2);
-    const double vc = U(C[m1][b10][j]) + w10 * (U(C[m1][b10n][j]) - U(C[m1][b10][j]));
-    p[j] = va * vc;
+    p[j] = va * t.monthFactor[j];
   }
-  return (p[1] + (p[2] - p[1]) * x) * kKhzToMhz;
+  return (p[1] + (p[2] - p[1]) * t.x) * kKhzToMhz;
 }
 
-double m3000F2At(const CoefficientTables& tables, int month, double sunspotNumber,
-                 double latDeg, int localHour) {
-  const double x = sunspotNumber * kSunspotScale;
-  const int H = localHour;
+double foF2MhzAt(const CoefficientTables& tables, int month, double sunspotNumber,
+                 double geomagLatDeg, int localHour) {
+  return foF2MhzAtHour(tables, foF2PlaceTermsAt(tables, month, sunspotNumber, geomagLatDeg),
+                       localHour);
+}
+
+M3000PlaceTerms m3000PlaceTermsAt(const CoefficientTables& tables, int month,
+                                  double sunspotNumber, double latDeg) {
+  M3000PlaceTerms t;
+  t.x = sunspotNumber * kSunspotScale;
   const double P = std::fabs(latDeg);
   const int bl = static_cast<int>((P + 5.0) / 10.0 + 1.0);
   const int m2 = (latDeg <= 0.0) ? shiftedMonth(month) : month;
 
-  const auto& D = tables.m3000HourTable;
   const auto& E = tables.m3000NoonTable;
+  t.latWeight = std::min(P, kM3000LatPointDeg) / kM3000LatPointDeg;
+  const double wm = std::abs(m2 - 6) / 6.0;
+  t.noonIncrement = E[bl][1] + wm * (E[bl][2] - E[bl][1]);
+  return t;
+}
+
+double m3000F2AtHour(const CoefficientTables& tables, const M3000PlaceTerms& t, int localHour) {
+  const int H = localHour;
+  const double x = t.x;
+  const auto& D = tables.m3000HourTable;
 
   double d[3] = {};
   for (int n = 1; n <= 2; ++n) d[n] = D[H][1][n] + x * (D[H][2][n] - D[H][1][n]);
 
-  const double wl = std::min(P, kM3000LatPointDeg) / kM3000LatPointDeg;
-  const double x1 = d[1] + wl * (d[2] - d[1]);  // no noon increment
-
-  const double wm = std::abs(m2 - 6) / 6.0;
-  const double y = E[bl][1] + wm * (E[bl][2] - E[bl][1]) + x1;  // full noon increment
+  const double x1 = d[1] + t.latWeight * (d[2] - d[1]);  // no noon increment
+  const double y = t.noonIncrement + x1;                 // full noon increment
 
   const double wh = std::abs(H - kNoonHour) / 12.0;
   return (y + wh * (x1 - y)) / kHundredths;
 }
 
-double fotRatioAt(const CoefficientTables& tables, int month, double latDeg,
-                  int localHour) {
-  const int H = localHour;
+double m3000F2At(const CoefficientTables& tables, int month, double sunspotNumber,
+                 double latDeg, int localHour) {
+  return m3000F2AtHour(tables, m3000PlaceTermsAt(tables, month, sunspotNumber, latDeg),
+                       localHour);
+}
+
+FotRatioPlaceTerms fotRatioPlaceTermsAt(int month, double latDeg) {
+  FotRatioPlaceTerms t;
   const double P = std::fabs(latDeg);
   const int m2 = (latDeg <= 0.0) ? shiftedMonth(month) : month;
+  t.seasonClass = static_cast<int>(std::fabs(m2 - 6.5) * 0.5 + 1.0);
 
+  double L = P;
+  if (L > kFotLatHighDeg) L = kFotLatHighDeg;
+  if (L < kFotLatLowDeg) L = kFotLatLowDeg;
+  t.limitedLatDeg = L;
+  return t;
+}
+
+double fotRatioAtHour(const CoefficientTables& tables, const FotRatioPlaceTerms& t,
+                      int localHour) {
+  const int H = localHour;
   int tb = H / 6;
   if (tb == 0) tb = 4;
   const int tbn = (tb + 1 > 4) ? 1 : tb + 1;
   const double wt = (H % 6) / 6.0;
-
-  const int c = static_cast<int>(std::fabs(m2 - 6.5) * 0.5 + 1.0);
+  const int c = t.seasonClass;
 
   const auto& F = tables.fotRatioTable;
   double r[4] = {};
   for (int i = 1; i <= 3; ++i) r[i] = 0.01 * (F[tb][i][c] + wt * (F[tbn][i][c] - F[tb][i][c]));
 
-  double L = P;
-  if (L > kFotLatHighDeg) L = kFotLatHighDeg;
-  if (L < kFotLatLowDeg) L = kFotLatLowDeg;
-
+  const double L = t.limitedLatDeg;
   if (L > kFotLatHingeDeg) return r[1] + (r[2] - r[1]) * (L - 40.0) / 35.0;
   return r[3] + (r[3] - r[2]) * L / 40.0;
+}
+
+double fotRatioAt(const CoefficientTables& tables, int month, double latDeg,
+                  int localHour) {
+  return fotRatioAtHour(tables, fotRatioPlaceTermsAt(month, latDeg), localHour);
+}
+
+F2PlaceTerms f2PlaceTermsAt(const CoefficientTables& tables, int month, double sunspotNumber,
+                            double latDeg, double longDeg) {
+  F2PlaceTerms t;
+  t.longDeg = longDeg;
+  const double g = geomagneticLatitudeDeg(latDeg, longDeg);
+  const double P = std::fabs(latDeg);
+  t.foF2 = foF2PlaceTermsAt(tables, month, sunspotNumber, g);
+  t.m3000 = m3000PlaceTermsAt(tables, month, sunspotNumber, latDeg);
+  t.fotRatio = fotRatioPlaceTermsAt(month, latDeg);
+  t.gyroFreqMhz = P / 100.0 + kGyroEquatorMhz;
+  return t;
+}
+
+F2LayerParams f2LayerParamsAtHour(const CoefficientTables& tables, const F2PlaceTerms& t,
+                                  int utcHour) {
+  const int H = localHour(utcHour, t.longDeg);
+  const double ratio = fotRatioAtHour(tables, t.fotRatio, H);
+
+  F2LayerParams r;
+  r.foF2Mhz = foF2MhzAtHour(tables, t.foF2, H);
+  r.m3000F2Value = m3000F2AtHour(tables, t.m3000, H);
+  r.foF2ReducedMhz = r.foF2Mhz / ratio * kFotReduction;
+  r.gyroFreqMhz = t.gyroFreqMhz;
+  r.f2MufLongHopMhz = r.foF2Mhz * r.m3000F2Value * kLongHopFactor;
+  return r;
 }
 
 F2LayerParams computeF2LayerParamsAt(const CoefficientTables& tables, int month,
                                      double sunspotNumber, double latDeg,
                                      double longDeg, int utcHour) {
-  const double g = geomagneticLatitudeDeg(latDeg, longDeg);
-  const int H = localHour(utcHour, longDeg);
-  const double P = std::fabs(latDeg);
-  const double ratio = fotRatioAt(tables, month, latDeg, H);
-
-  F2LayerParams r;
-  r.foF2Mhz = foF2MhzAt(tables, month, sunspotNumber, g, H);
-  r.m3000F2Value = m3000F2At(tables, month, sunspotNumber, latDeg, H);
-  r.foF2ReducedMhz = r.foF2Mhz / ratio * kFotReduction;
-  r.gyroFreqMhz = P / 100.0 + kGyroEquatorMhz;
-  r.f2MufLongHopMhz = r.foF2Mhz * r.m3000F2Value * kLongHopFactor;
-  return r;
+  return f2LayerParamsAtHour(tables, f2PlaceTermsAt(tables, month, sunspotNumber, latDeg, longDeg),
+                             utcHour);
 }
 
 F2LayerParams computeF2LayerParams(const PassState& s, int utcHour, int k) {

@@ -40,6 +40,66 @@ double m3000F2At(const CoefficientTables& tables, int month, double sunspotNumbe
 double fotRatioAt(const CoefficientTables& tables, int month, double latDeg,
                   int localHour);
 
+// The model split by what varies: the terms of a place, the same for all 24
+// hours, and the steps that need the hour. Each hour's result equals, bit for
+// bit, that of the whole model at the place and hour.
+
+// foF2 terms of a place: hemisphere, seasons, bands and their weights, the
+// polar base value and the monthly factor of each sunspot level.
+struct FoF2PlaceTerms {
+  double x = 0.0;  // sunspot number / 100
+  int hemisphere = 1;
+  int season = 1, nextSeason = 1;
+  double seasonWeight = 0.0;
+  int band20 = 1;
+  double band20Weight = 0.0;
+  bool polar = false;            // geomagnetic latitude beyond 60 degrees
+  double polarValue[3] = {};     // by sunspot level, when polar
+  double monthFactor[3] = {};    // by sunspot level
+};
+
+// M(3000)F2 terms of a place: latitude weight and the noon increment.
+struct M3000PlaceTerms {
+  double x = 0.0;  // sunspot number / 100
+  double latWeight = 0.0;
+  double noonIncrement = 0.0;
+};
+
+// FOT ratio terms of a place: season class and the limited latitude.
+struct FotRatioPlaceTerms {
+  int seasonClass = 1;
+  double limitedLatDeg = 0.0;
+};
+
+// Everything of the model at one place that does not depend on the hour.
+struct F2PlaceTerms {
+  double longDeg = 0.0;
+  FoF2PlaceTerms foF2;
+  M3000PlaceTerms m3000;
+  FotRatioPlaceTerms fotRatio;
+  double gyroFreqMhz = 0.0;
+};
+
+FoF2PlaceTerms foF2PlaceTermsAt(const CoefficientTables& tables, int month,
+                                double sunspotNumber, double geomagLatDeg);
+double foF2MhzAtHour(const CoefficientTables& tables, const FoF2PlaceTerms& t, int localHour);
+
+M3000PlaceTerms m3000PlaceTermsAt(const CoefficientTables& tables, int month,
+                                  double sunspotNumber, double latDeg);
+double m3000F2AtHour(const CoefficientTables& tables, const M3000PlaceTerms& t, int localHour);
+
+FotRatioPlaceTerms fotRatioPlaceTermsAt(int month, double latDeg);
+double fotRatioAtHour(const CoefficientTables& tables, const FotRatioPlaceTerms& t,
+                      int localHour);
+
+// The terms of the place latDeg, longDeg (degrees, longitude within -180..180).
+F2PlaceTerms f2PlaceTermsAt(const CoefficientTables& tables, int month, double sunspotNumber,
+                            double latDeg, double longDeg);
+
+// The model at the place of t and UTC hour utcHour 1..24.
+F2LayerParams f2LayerParamsAtHour(const CoefficientTables& tables, const F2PlaceTerms& t,
+                                  int utcHour);
+
 // The model at control point k of the current pass.
 F2LayerParams computeF2LayerParams(const PassState& s, int utcHour, int k);
 

@@ -15,12 +15,19 @@ void computeHourlyMuf(PassState& s) {
   const int cpLast = s.cp.f2CpLast;
   const double fd = s.path.fDistanceFactor;
 
+  // Control point 1 is computed on every path, also when the first F2
+  // control point of the path is 2. What the model needs of a control point's
+  // place alone is the same for all 24 hours.
+  F2PlaceTerms place[kMaxF2ControlPoints + 1];
+  for (int k = 1; k <= cpLast; ++k) {
+    place[k] = f2PlaceTermsAt(*s.coefficients, s.circuit.month, s.circuit.sunspotNumber,
+                              s.cp.cpLat[k], s.cp.cpLong[k]);
+  }
+
   for (int h = 1; h <= kHours; ++h) {
     t.m3000F2[h] = 0.0;
-    // Control point 1 is computed on every path, also when the first F2
-    // control point of the path is 2.
     for (int k = 1; k <= cpLast; ++k) {
-      const F2LayerParams p = computeF2LayerParams(s, h, k);
+      const F2LayerParams p = f2LayerParamsAtHour(*s.coefficients, place[k], h);
       if (h == 1) t.meanGyroFreqMhz = t.meanGyroFreqMhz + p.gyroFreqMhz;
 
       // Between the critical frequency plus half the gyro term (vertical

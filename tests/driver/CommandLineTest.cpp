@@ -28,7 +28,7 @@ TEST(CommandLine, WrongArgumentCountPrintsUsageOnly) {
 
 TEST(CommandLine, FilesThatCannotBeOpened) {
   const auto dir = makeScratchDir("open");
-  writeFile(dir / "circuit.txt", "[Month] 6\n[Power] 100\n");
+  writeFile(dir / "circuit.txt", "[Month] 6\n[Power] 100\n[Lat2] 10\n");
   writeFile(dir / "zormuf2.dat", "");
 
   auto r = runIonhopIn(dir, {"missing.txt", "out.txt"});

@@ -1,0 +1,117 @@
+// Speed of the model: one prediction (short and long path) for circuits of
+// three lengths, and the map sweep of a 36 x 72 grid with four user
+// frequencies on one thread and on every hardware thread. The coefficient
+// file is the synthetic one of the tests.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "coefficients/CoefficientFile.h"
+#include "driver/MapSweep.h"
+#include "driver/Prediction.h"
+#include "state/PassState.h"
+
+namespace ionhop {
+namespace {
+
+const CoefficientTables& benchTables() {
+  static const CoefficientTables tables = [] {
+    CoefficientTables t;
+    const CoefficientLoadResult r = loadCoefficients(IONHOP_TEST_COEFFICIENT_FILE, t);
+    if (!r.ok) {
+      std::fputs(r.message.c_str(), stderr);
+      std::exit(1);
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// London in June at sunspot number 100, 1 kW, 2 dBi, four amateur bands.
+Circuit londonCircuit() {
+  Circuit c;
+  c.month = 6;
+  c.sunspotNumber = 100.0;
+  c.lat1 = 51.5;
+  c.long1 = -0.12;
+  c.powerKw = 1.0;
+  c.gainDbi = 2.0;
+  c.percentOfTime = 50;
+  c.minAngleDeg = 3.0;
+  c.freqMhz[2] = 7.1;
+  c.freqMhz[3] = 14.2;
+  c.freqMhz[4] = 21.2;
+  c.freqMhz[5] = 28.5;
+  c.freqCount = 5;
+  return c;
+}
+
+// One prediction, both passes, from London to site 2.
+void predictionTo(benchmark::State& state, double lat2, double long2) {
+  PassState s;
+  s.circuit = londonCircuit();
+  s.circuit.lat2 = lat2;
+  s.circuit.long2 = long2;
+  s.coefficients = &benchTables();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    runPrediction(s, true, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["predictions/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// About 950 km: London to Copenhagen.
+void BM_PredictionShort(benchmark::State& state) { predictionTo(state, 55.68, 12.57); }
+// About 8100 km: London to Beijing.
+void BM_PredictionMedium(benchmark::State& state) { predictionTo(state, 39.90, 116.40); }
+// About 19950 km, near the antipode of London.
+void BM_PredictionNearAntipodal(benchmark::State& state) { predictionTo(state, -51.0, 179.5); }
+
+// A whole sweep of rows x columns from London, map file and console text to
+// /dev/null; the argument is the thread count, 0 for one per hardware thread.
+void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
+  Circuit c = londonCircuit();
+  c.outputMode = "Map";
+  c.gridLatCount = rows;
+  c.gridLongCount = cols;
+  const unsigned threads =
+      state.range(0) == 0 ? sweepThreadCount() : static_cast<unsigned>(state.range(0));
+  std::FILE* devNull = std::fopen("/dev/null", "w");
+  if (devNull == nullptr) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    RunState run;
+    run.mapMode = 1;
+    run.outFile = devNull;
+    runMapSweep(c, benchTables(), run, threads, devNull);
+    points += run.gridPointsDone;
+  }
+  std::fclose(devNull);
+  state.counters["threads"] = threads;
+  state.counters["points/s"] =
+      benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+
+// The 5-degree world map.
+void BM_MapSweep36x72(benchmark::State& state) { mapSweep(state, 36, 72); }
+// The 1-degree world map.
+void BM_MapSweep180x360(benchmark::State& state) { mapSweep(state, 180, 360); }
+
+BENCHMARK(BM_PredictionShort);
+BENCHMARK(BM_PredictionMedium);
+BENCHMARK(BM_PredictionNearAntipodal);
+BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapSweep180x360)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace ionhop
+
+BENCHMARK_MAIN();

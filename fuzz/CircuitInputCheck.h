@@ -1,0 +1,130 @@
+#pragma once
+
+// The check of one fuzz input taken for a circuit file: it is read, completed
+// and checked as the program does; a refusal must be one line naming a key,
+// and an accepted circuit is predicted with the given coefficient tables,
+// every figure of the prediction finite. Used by the fuzz target and by the
+// regression test that replays the inputs the fuzzer has found.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "coefficients/CoefficientFile.h"
+#include "driver/CircuitCheck.h"
+#include "driver/CircuitFile.h"
+#include "driver/CircuitReader.h"
+#include "driver/PathPass.h"
+#include "driver/Prediction.h"
+#include "state/PassState.h"
+
+namespace ionhop::fuzzcheck {
+
+// The first problem found; later ones are not recorded.
+struct Problems {
+  std::string first;
+  void add(const char* where, const std::string& what) {
+    if (first.empty()) first = std::string(where) + ": " + what;
+  }
+};
+
+inline bool finite(double x) { return std::isfinite(x); }
+
+// Every result of the pass that reaches an output is a finite number; the
+// path MUF and FOT are positive and the LUF is at or above its floor.
+inline void checkPass(const PassState& s, const char* where, Problems& p) {
+  const HourTables& t = s.hours;
+  const PathGeometry& g = s.path;
+  if (!(finite(g.pathLengthKm) && g.pathLengthKm > 0.0)) p.add(where, "path length");
+  if (!(finite(g.azimuth1Deg) && finite(g.azimuth2Deg))) p.add(where, "azimuth");
+  if (!(g.eHopCount >= 1 && g.fHopCount >= 1)) p.add(where, "hop count");
+  for (int h = 1; h <= kHours; ++h) {
+    const double muf = t.cpMufMhz[1][h];
+    const double fot = t.cpFotMhz[1][h];
+    if (!(finite(muf) && muf > 0.0)) p.add(where, "MUF " + std::to_string(muf));
+    if (!(finite(fot) && fot > 0.0)) p.add(where, "FOT " + std::to_string(fot));
+    if (!finite(t.cpUpperLimitMhz[1][h])) p.add(where, "upper limit");
+    if (!(finite(t.lufMhz[h]) && t.lufMhz[h] >= g.lufFloorMhz)) p.add(where, "LUF");
+    if (!(finite(t.m3000F2[h]) && t.m3000F2[h] > 0.0)) p.add(where, "M(3000)F2");
+    if (!finite(t.eMufMhz[h])) p.add(where, "E-layer MUF");
+    for (int k = s.cp.f2CpFirst; k <= s.cp.f2CpLast; ++k) {
+      if (!(t.cpMufMhz[k][h] > 0.0)) p.add(where, "control-point MUF");
+    }
+  }
+}
+
+inline void checkText(const std::string& out, const char* where, Problems& p) {
+  for (const char* bad : {"nan", "inf"}) {
+    if (out.find(bad) != std::string::npos) p.add(where, std::string("output holds ") + bad);
+  }
+}
+
+inline void predict(const Circuit& circuit, bool mapMode, const CoefficientTables& tables,
+                    const char* where, Problems& p) {
+  PassState s;
+  s.circuit = circuit;
+  // Names are printed as given; blanked so that the text check sees numbers only.
+  s.circuit.txName.clear();
+  s.circuit.rxName.clear();
+  s.coefficients = &tables;
+  std::string out;
+  // The steps of runPrediction, with a look at the results of each pass.
+  correctPole(s.circuit);
+  correctCoincidentSite(s.circuit);
+  for (const char selector : {'S', 'L'}) {
+    s.pathSelector = selector;
+    runPathPass(s, mapMode, out);
+    checkPass(s, where, p);
+  }
+  checkText(out, where, p);
+}
+
+// Empty when the input passes, else what went wrong.
+inline std::string circuitInputProblem(const std::uint8_t* data, std::size_t size,
+                                       const CoefficientTables& tables) {
+  Problems p;
+  // fmemopen wants at least one byte of buffer.
+  std::vector<char> text(data, data + size);
+  text.push_back('\0');
+  std::FILE* in = fmemopen(text.data(), size == 0 ? 1 : size, "r");
+  if (in == nullptr) return {};
+  Circuit circuit;
+  CircuitReadings readings;
+  char lineBuffer[80];
+  const CircuitReadStatus status = readCircuitFile(in, lineBuffer, circuit, &readings);
+  std::fclose(in);
+  if (status != CircuitReadStatus::kComplete) return {};
+  completeCircuit(circuit);
+
+  const CircuitCheck check = checkCircuit(circuit, readings);
+  if (!check.ok) {
+    if (check.problem.empty() || check.problem.find('\n') != std::string::npos ||
+        check.problem.find('[') == std::string::npos)
+      p.add("refusal message", check.problem);
+    return p.first;
+  }
+
+  if (circuit.outputMode != "Map") {
+    predict(circuit, false, tables, "prediction", p);
+    return p.first;
+  }
+  // Map mode: the first cell centre of the grid, site 1 itself and its antipode.
+  const double latStepDeg = 180.0 / circuit.gridLatCount;
+  const double longStepDeg = 360.0 / circuit.gridLongCount;
+  Circuit point = circuit;
+  point.lat2 = 90.0 - 0.5 * latStepDeg;
+  point.long2 = 0.5 * longStepDeg + (-180.0);
+  predict(point, true, tables, "first grid point", p);
+  point.lat2 = circuit.lat1;
+  point.long2 = circuit.long1;
+  predict(point, true, tables, "grid point on site 1", p);
+  point.lat2 = -circuit.lat1;
+  point.long2 = circuit.long1 > 0.0 ? circuit.long1 - 180.0 : circuit.long1 + 180.0;
+  predict(point, true, tables, "grid point on the antipode of site 1", p);
+  return p.first;
+}
+
+}  // namespace ionhop::fuzzcheck

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace ionhop {
+
+// The keys of the circuit file, in the order they are tested against a line.
+enum class CircuitKeyId {
+  Day,
+  Month,
+  Year,
+  Ssn,
+  RxName,
+  Lat1,
+  Long1,
+  TxName,
+  Lat2,
+  Long2,
+  Power,
+  Gain,
+  Percent,
+  MinAngle,
+  SSignal,
+  Output,
+  NbLat,
+  NbLong,
+  Freq01,
+  Freq02,
+  Freq03,
+  Freq04,
+  Freq05,
+  Freq06,
+  Freq07,
+  Freq08,
+  Freq09,
+  Freq10,
+  Freq11,
+};
+
+inline constexpr std::size_t kCircuitKeyCount = 29;
+
+// The key as it is written in the circuit file, brackets included ("[Month]").
+const char* circuitKeyText(CircuitKeyId key);
+
+// Longest piece of a value's text kept for messages.
+inline constexpr std::size_t kQuotedValueChars = 32;
+
+// What the circuit file said for one key: the last line that set it.
+struct KeyReading {
+  bool given = false;       // a line with the key was applied
+  std::string numberText;   // number keys: the characters converted ("" when none were)
+  std::string lineText;     // the text after the first ']', blanks skipped, up to the newline
+  long long wideValue = 0;  // integer keys: the value before it is narrowed to 16 bits
+};
+
+// One reading per key, indexed by CircuitKeyId.
+struct CircuitReadings {
+  std::array<KeyReading, kCircuitKeyCount> keys;
+
+  const KeyReading& operator[](CircuitKeyId key) const {
+    return keys[static_cast<std::size_t>(key)];
+  }
+  KeyReading& operator[](CircuitKeyId key) { return keys[static_cast<std::size_t>(key)]; }
+};
+
+}  // namespace ionhop

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+// The program refuses a circuit outside the model's range with one line on
+// standard error and exit status 2, before the output file is opened, and
+// runs every circuit inside it. Each case is one circuit file run by the
+// built program.
+
+namespace ionhop {
+namespace {
+
+using testing::makeScratchDir;
+using testing::readFile;
+using testing::runIonhopIn;
+using testing::writeFile;
+
+constexpr int kExitRefused = 2;
+const std::string kEarlierOutput = "output of an earlier run\n";
+
+// A circuit the program accepts; each case adds lines after it (the last
+// line of a key wins).
+const std::string kValidCircuit =
+    "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Lat2] 40.71\n[Long2] -74.01\n"
+    "[Freq01] 7.1\n[Freq02] 14.2\n";
+
+struct RefusalCase {
+  const char* name;
+  std::string circuit;  // the whole file
+  std::string problem;  // the line after "circuit.txt: "
+};
+
+std::vector<RefusalCase> refusalCases() {
+  const std::string v = kValidCircuit;
+  const std::string map = v + "[Output] Map\n";
+  const std::string ssnRange =
+      ": the sunspot number must be from -10 to 400 (a solar flux, given as minus its value, "
+      "from about 58.0 to 427.7)";
+  const std::string sites =
+      ": the two sites must be at least 10 m apart and at least 10 m from each other's antipode";
+  return {
+      // Month: the monthly tables hold 1..12 only.
+      {"no month", "[Power] 1000\n[Lat2] 10\n",
+       "no [Month] line (default 0): the month must be a whole number from 1 to 12"},
+      {"month 13", v + "[Month] 13\n", "[Month] 13: the month must be a whole number from 1 to 12"},
+      {"month 0", v + "[Month] 0\n", "[Month] 0: the month must be a whole number from 1 to 12"},
+      // 65549 would wrap to 13 in 16 bits, 65542 to 6: refused as read.
+      {"month wraps", v + "[Month] 65542\n",
+       "[Month] 65542: the month must be a whole number from 1 to 12"},
+      {"month text", v + "[Month] June\n",
+       "[Month] \"June\" (no number, read as 0): the month must be a whole number from 1 to 12"},
+      // Power: the field strength takes its logarithm.
+      {"no power", "[Month] 6\n[Lat2] 10\n",
+       "no [Power] line (default 0): the transmitter power must be a finite number of watts "
+       "above 0"},
+      {"power 0", v + "[Power] 0\n",
+       "[Power] 0: the transmitter power must be a finite number of watts above 0"},
+      {"power negative", v + "[Power] -100\n",
+       "[Power] -100: the transmitter power must be a finite number of watts above 0"},
+      {"power empty", v + "[Power]\n",
+       "[Power] with no value (read as 0): the transmitter power must be a finite number of "
+       "watts above 0"},
+      {"power overflows", v + "[Power] 1e999\n",
+       "[Power] 1e999: the transmitter power must be a finite number of watts above 0"},
+      // Minimum elevation angle: the hop search must end inside 16-bit counts.
+      {"min angle 90", v + "[MinAngle] 90\n",
+       "[MinAngle] 90: the minimum elevation angle must be from -90 to 89 degrees"},
+      {"min angle 89.5", v + "[MinAngle] 89.5\n",
+       "[MinAngle] 89.5: the minimum elevation angle must be from -90 to 89 degrees"},
+      {"min angle below -90", v + "[MinAngle] -91\n",
+       "[MinAngle] -91: the minimum elevation angle must be from -90 to 89 degrees"},
+      // 16-bit integers are refused, not wrapped.
+      {"grid rows 70000", v + "[Nb-Lat] 70000\n",
+       "[Nb-Lat] 70000: the number of grid rows must be a whole number from -32768 to 32767"},
+      {"day -40000", v + "[Day] -40000\n",
+       "[Day] -40000: the day must be a whole number from -32768 to 32767"},
+      {"year 32768", v + "[Year] 32768\n",
+       "[Year] 32768: the year must be a whole number from -32768 to 32767"},
+      {"percent huge", v + "[Percent] 99999999999999999999\n",
+       "[Percent] 99999999999999999999: the percentage of time must be a whole number from "
+       "-32768 to 32767"},
+      // Reals that are not finite.
+      {"gain inf", v + "[Gain] inf\n", "[Gain] inf: the antenna gain must be from -100 to 100 dBi"},
+      {"gain 101", v + "[Gain] 101\n", "[Gain] 101: the antenna gain must be from -100 to 100 dBi"},
+      {"lat1 nan", v + "[Lat1] nan\n", "[Lat1] nan: a latitude must be from -90 to 90 degrees"},
+      {"freq inf", v + "[Freq05] -inf\n",
+       "[Freq05] -inf: a frequency must be a finite number of MHz, 0 or above"},
+      {"freq negative", v + "[Freq02] -14.2\n",
+       "[Freq02] -14.2: a frequency must be a finite number of MHz, 0 or above"},
+      // Coordinates.
+      {"lat1 91", v + "[Lat1] 91\n", "[Lat1] 91: a latitude must be from -90 to 90 degrees"},
+      {"lat2 -90.5", v + "[Lat2] -90.5\n",
+       "[Lat2] -90.5: a latitude must be from -90 to 90 degrees"},
+      {"long1 180.01", v + "[Long1] 180.01\n",
+       "[Long1] 180.01: a longitude must be from -180 to 180 degrees"},
+      {"long2 -181", v + "[Long2] -181\n",
+       "[Long2] -181: a longitude must be from -180 to 180 degrees"},
+      // Solar activity.
+      {"sunspot 400.5", v + "[SSN] 400.5\n", "[SSN] 400.5" + ssnRange},
+      {"sunspot -10.5", v + "[SSN] -10.5\n",
+       // -10.5 is a solar flux of 10.5. The sunspot numbers of these three are
+       // fluxToSunspot worked by hand: -85.27, -11.48 and 403.16.
+       "[SSN] -10.5 (solar flux 10.5, sunspot number -85.3)" + ssnRange},
+      {"flux 57", v + "[SSN] -57\n", "[SSN] -57 (solar flux 57, sunspot number -11.5)" + ssnRange},
+      {"flux 430", v + "[SSN] -430\n",
+       "[SSN] -430 (solar flux 430, sunspot number 403.2)" + ssnRange},
+      {"sunspot nan", v + "[SSN] nan\n", "[SSN] nan" + ssnRange},
+      // Map mode needs a grid.
+      {"map rows 0", map + "[Nb-Lat] 0\n",
+       "[Nb-Lat] 0: in map mode the number of grid rows must be a whole number from 1 to 32767"},
+      {"map columns -3", map + "[Nb-Long] -3\n",
+       "[Nb-Long] -3: in map mode the number of grid columns must be a whole number from 1 to "
+       "32767"},
+      // Sites without a great-circle path.
+      {"sites coincide", "[Month] 6\n[Power] 1000\n",
+       "[Lat1] 0 [Long1] 0 and [Lat2] 0 [Long2] 0" + sites},
+      {"sites 1 m apart", v + "[Lat2] 51.50001\n[Long2] -0.12\n",
+       "[Lat1] 51.5 [Long1] -0.12 and [Lat2] 51.50001 [Long2] -0.12" + sites},
+      {"sites antipodal", v + "[Lat2] -51.5\n[Long2] 179.88\n",
+       "[Lat1] 51.5 [Long1] -0.12 and [Lat2] -51.5 [Long2] 179.88" + sites},
+      {"same meridian as 180 and -180", v + "[Lat1] 0\n[Long1] 180\n[Lat2] 0\n[Long2] -180\n",
+       "[Lat1] 0 [Long1] 180 and [Lat2] 0 [Long2] -180" + sites},
+      {"site 2 moved onto site 1 at the pole", v + "[Lat1] 89.99\n[Long1] 5\n[Lat2] 90\n[Long2] 5\n",
+       "[Lat1] 89.99 [Long1] 5 and [Lat2] 90 [Long2] 5 (site 2 at a pole is taken 0.01 degree "
+       "from it)" + sites},
+      // The first problem in key order is the one reported.
+      {"first of several", "[Freq01] -1\n[Power] 0\n[Month] 13\n",
+       "[Month] 13: the month must be a whole number from 1 to 12"},
+  };
+}
+
+TEST(CircuitRefusal, EachCaseNamesKeyValueAndRangeAndKeepsTheOutput) {
+  const auto dir = makeScratchDir("refusal");
+  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
+                             dir / "zormuf2.dat");
+  for (const RefusalCase& c : refusalCases()) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "circuit.txt", c.circuit);
+    writeFile(dir / "out.txt", kEarlierOutput);
+    const auto r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
+    EXPECT_EQ(r.exitStatus, kExitRefused);
+    EXPECT_EQ(r.standardError, "\ncircuit.txt: " + c.problem + "\n");
+    EXPECT_EQ(r.standardOutput, "");
+    EXPECT_EQ(readFile(dir / "out.txt"), kEarlierOutput);
+  }
+  // A refused circuit creates no output file either.
+  writeFile(dir / "circuit.txt", "[Month] 13\n");
+  EXPECT_EQ(runIonhopIn(dir, {"circuit.txt", "new.txt"}).exitStatus, kExitRefused);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+  std::filesystem::remove_all(dir);
+}
+
+// Circuits at the edges of the accepted ranges, and values that need no
+// refusal: each gives a complete output and exit status 0.
+TEST(CircuitRefusal, EdgesOfTheAcceptedRangesPredict) {
+  const auto dir = makeScratchDir("accepted");
+  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
+                             dir / "zormuf2.dat");
+  const std::string v = kValidCircuit;
+  struct Case {
+    const char* name;
+    std::string circuit;
+  } cases[] = {
+      {"sunspot 400", v + "[SSN] 400\n"},
+      {"flux 58.1", v + "[SSN] -58.1\n"},       // sunspot number -9.9
+      {"flux 427", v + "[SSN] -427\n"},         // sunspot number 399.0
+      {"min angle 89 on the longest path", v + "[MinAngle] 89\n[Lat2] 51.5001\n[Long2] -0.12\n"},
+      {"min angle -90", v + "[MinAngle] -90\n"},
+      {"grid counts unused in Normal mode", v + "[Nb-Lat] 0\n[Nb-Long] -5\n"},
+      {"0 MHz below the highest frequency", v + "[Freq03] 0\n[Freq04] 21\n"},
+      {"sites 20 m apart", v + "[Lat2] 51.50018\n[Long2] -0.12\n"},
+      {"site 1 at the pole, site 2 at the other", v + "[Lat1] 90\n[Lat2] -90\n"},
+      {"percent and names unchecked", v + "[Percent] -7\n[TXName] " + std::string(40, 'T') + "\n"},
+      {"gain at its bounds", v + "[Gain] -100\n"},
+      {"huge power", v + "[Power] 1e300\n[Gain] 100\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "circuit.txt", c.circuit);
+    writeFile(dir / "out.txt", kEarlierOutput);
+    const auto r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+    EXPECT_EQ(r.standardError, "\n");
+    const std::string out = readFile(dir / "out.txt");
+    EXPECT_EQ(out.rfind("Ionhop v0.3", 0), 0u);
+    EXPECT_EQ(out.find("nan"), std::string::npos);
+    EXPECT_EQ(out.find("inf"), std::string::npos);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ionhop
