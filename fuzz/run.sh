@@ -18,7 +18,7 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer)
 work=${IONHOP_FUZZ_DIR:-$root/build-fuzz}
 cxx=${IONHOP_FUZZ_CXX:-clang++}
-jobs=${IONHOP_FUZZ_BUILD_JOBS:-8}
+jobs=${IONHOP_FUZZ_BUILD_JOBS:-4}
 
 command -v "$cxx" >/dev/null || { echo "fuzz/run.sh: $cxx not found (apt-get install clang)" >&2; exit 1; }
 probe=$(mktemp -d)

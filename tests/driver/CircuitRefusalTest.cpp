@@ -102,11 +102,12 @@ std::vector<RefusalCase> refusalCases() {
       // Solar activity.
       {"sunspot 400.5", v + "[SSN] 400.5\n", "[SSN] 400.5" + ssnRange},
       {"sunspot -10.5", v + "[SSN] -10.5\n",
-       // -10.5 is a solar flux of 10.5: sunspot number -85.6 by the conversion.
-       "[SSN] -10.5 (solar flux 10.5, sunspot number -85.6)" + ssnRange},
-      {"flux 57", v + "[SSN] -57\n", "[SSN] -57 (solar flux 57, sunspot number -11.4)" + ssnRange},
+       // -10.5 is a solar flux of 10.5: sunspot number -85.3 by the conversion
+       // (4.525515e-06 x 10.5^3 + 1.797429 x 10.5 - 103.7767 - 0.003384356 x 10.5^2).
+       "[SSN] -10.5 (solar flux 10.5, sunspot number -85.3)" + ssnRange},
+      {"flux 57", v + "[SSN] -57\n", "[SSN] -57 (solar flux 57, sunspot number -11.5)" + ssnRange},
       {"flux 430", v + "[SSN] -430\n",
-       "[SSN] -430 (solar flux 430, sunspot number 403.4)" + ssnRange},
+       "[SSN] -430 (solar flux 430, sunspot number 403.2)" + ssnRange},
       {"sunspot nan", v + "[SSN] nan\n", "[SSN] nan" + ssnRange},
       // Map mode needs a grid.
       {"map rows 0", map + "[Nb-Lat] 0\n",
