@@ -70,14 +70,15 @@ class CircuitGenerator {
     GeneratedCircuit g;
     lines_.clear();
     refused_.clear();
-    // Half the circuits hold only values inside their ranges; the others an
+    // About half the circuits hold only values inside their ranges; the others an
     // absurd value for some keys or for many.
     absurdRate_ = pick<double>({0.0, 0.0, 0.0, 0.0, 0.02, 0.05, 0.2});
 
     // Decided first, because map mode changes the accepted grid counts and
     // keeps the grid small.
     g.mapMode = chance(0.25);
-    const std::string outputText = g.mapMode ? "Map" : pick<std::string>({"Normal", "map", "Map ", "", "Report"});
+    const std::string outputText =
+        g.mapMode ? "Map" : pick<std::string>({"Normal", "map", "Map ", "", "Report"});
 
     const bool monthGiven = !chance(0.04);
     if (monthGiven) integerKey("[Month]", 1, 12, {1, 12, 6}, {0, 13, -1, 65542, 70000});

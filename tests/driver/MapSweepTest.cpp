@@ -168,7 +168,8 @@ TEST(MapSweepRun, GridPointOnSite1OrItsAntipode) {
     ASSERT_EQ(map.exitStatus, 0) << map.standardError;
     const std::string mapText = readFile(dir / "out.map");
     const std::size_t headerEnd = mapText.find('\n') + 1;
-    ASSERT_EQ(mapText.size() - headerEnd, kRecordPairChars * static_cast<std::size_t>(c.pointCount));
+    ASSERT_EQ(mapText.size() - headerEnd,
+              kRecordPairChars * static_cast<std::size_t>(c.pointCount));
 
     for (const MovedPoint& p : c.moved) {
       char site2[96];
