@@ -18,7 +18,7 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer)
 work=${IONHOP_FUZZ_DIR:-$root/build-fuzz}
 cxx=${IONHOP_FUZZ_CXX:-clang++}
-jobs=${IONHOP_FUZZ_BUILD_JOBS:-8}
+jobs=${IONHOP_FUZZ_BUILD_JOBS:-4}
 
 command -v "$cxx" >/dev/null || { echo "fuzz/run.sh: $cxx not found (apt-get install clang)" >&2; exit 1; }
 probe=$(mktemp -d)
@@ -71,8 +71,11 @@ for t in "${targets[@]}"; do
   seed "$t"
   dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  # A coefficient file is 1168 numbers, some 7 kB: its inputs need room for a whole file.
+  maxLen=4096
+  [ "$t" = coefficient_fuzzer ] && maxLen=16384
   "$work/$t" "$work/corpus/$t" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$work/artifacts/$t-" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/artifacts/$t-" -max_len=$maxLen -timeout=10 -rss_limit_mb=2048 \
     >"$work/$t.log" 2>&1 &
   pids+=($!)
 done

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,8 +103,8 @@ std::vector<RefusalCase> refusalCases() {
       // Solar activity.
       {"sunspot 400.5", v + "[SSN] 400.5\n", "[SSN] 400.5" + ssnRange},
       {"sunspot -10.5", v + "[SSN] -10.5\n",
-       // -10.5 is a solar flux of 10.5. The sunspot numbers of these three are
-       // fluxToSunspot worked by hand: -85.27, -11.48 and 403.16.
+       // -10.5 is a solar flux of 10.5: sunspot number -85.3 by the conversion
+       // (4.525515e-06 x 10.5^3 + 1.797429 x 10.5 - 103.7767 - 0.003384356 x 10.5^2).
        "[SSN] -10.5 (solar flux 10.5, sunspot number -85.3)" + ssnRange},
       {"flux 57", v + "[SSN] -57\n", "[SSN] -57 (solar flux 57, sunspot number -11.5)" + ssnRange},
       {"flux 430", v + "[SSN] -430\n",
@@ -189,6 +190,30 @@ TEST(CircuitRefusal, EdgesOfTheAcceptedRangesPredict) {
     EXPECT_EQ(out.rfind("Ionhop v0.3", 0), 0u);
     EXPECT_EQ(out.find("nan"), std::string::npos);
     EXPECT_EQ(out.find("inf"), std::string::npos);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Normal mode makes its one prediction whatever the grid counts say: the
+// output is the same bytes as without grid keys.
+TEST(CircuitRefusal, GridCountsDoNotChangeANormalPrediction) {
+  const auto dir = makeScratchDir("normal-grid");
+  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
+                             dir / "zormuf2.dat");
+  writeFile(dir / "circuit.txt", kValidCircuit);
+  ASSERT_EQ(runIonhopIn(dir, {"circuit.txt", "out.txt"}).exitStatus, 0);
+  const std::string withoutGrid = readFile(dir / "out.txt");
+  // Banner, then four sections of 24 hourly rows each.
+  ASSERT_EQ(std::count(withoutGrid.begin(), withoutGrid.end(), '\f'), 3);
+
+  for (const char* grid : {"[Nb-Lat] 0\n", "[Nb-Long] 0\n", "[Nb-Lat] -32768\n[Nb-Long] -1\n",
+                           "[Nb-Lat] 32767\n[Nb-Long] 32767\n", "[Nb-Lat] 5\n"}) {
+    SCOPED_TRACE(grid);
+    writeFile(dir / "circuit.txt", kValidCircuit + grid);
+    const auto r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.standardError, "\n");
+    EXPECT_TRUE(readFile(dir / "out.txt") == withoutGrid);
   }
   std::filesystem::remove_all(dir);
 }

@@ -41,14 +41,16 @@ inline std::string shellQuote(const std::string& s) {
   return q + "'";
 }
 
-// Runs the built ionhop in workDir with the given arguments.
-inline ProgramResult runIonhopIn(const std::filesystem::path& workDir,
-                                 const std::vector<std::string>& args) {
+// Exit status of the timeout command when it had to stop the program.
+inline constexpr int kTimedOutStatus = 124;
+
+// Runs a shell command line in workDir; its standard output and error are
+// captured, standard input is empty.
+inline ProgramResult runShellIn(const std::filesystem::path& workDir, const std::string& line) {
   const auto stdoutPath = workDir / ".stdout";
   const auto stderrPath = workDir / ".stderr";
   std::string command = "cd ";
-  command.append(shellQuote(workDir.string())).append(" && ").append(IONHOP_BINARY);
-  for (const auto& a : args) command.append(" ").append(shellQuote(a));
+  command.append(shellQuote(workDir.string())).append(" && { ").append(line).append("; }");
   command.append(" >").append(shellQuote(stdoutPath.string()));
   command.append(" 2>").append(shellQuote(stderrPath.string())).append(" </dev/null");
   const int status = std::system(command.c_str());
@@ -59,6 +61,18 @@ inline ProgramResult runIonhopIn(const std::filesystem::path& workDir,
   std::filesystem::remove(stdoutPath);
   std::filesystem::remove(stderrPath);
   return r;
+}
+
+// Runs the built ionhop in workDir with the given arguments. With a time
+// limit, a run that has not ended after that many seconds is stopped and
+// gives kTimedOutStatus.
+inline ProgramResult runIonhopIn(const std::filesystem::path& workDir,
+                                 const std::vector<std::string>& args, int limitSeconds = 0) {
+  std::string line;
+  if (limitSeconds > 0) line.append("timeout ").append(std::to_string(limitSeconds)).append(" ");
+  line.append(IONHOP_BINARY);
+  for (const auto& a : args) line.append(" ").append(shellQuote(a));
+  return runShellIn(workDir, line);
 }
 
 // A fresh, empty directory for one test.

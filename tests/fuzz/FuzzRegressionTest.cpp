@@ -1,0 +1,91 @@
+// Replays the inputs of the two fuzz targets through the same checks the
+// targets make: the seeds they start from (fuzz/seeds/, the examples, the
+// test coefficient file) and every input the fuzzer has found to fail,
+// kept under tests/fixtures/fuzz/<target>/ once its fault is mended.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CircuitInputCheck.h"
+#include "CoefficientInputCheck.h"
+#include "support/RunProgram.h"
+
+namespace ionhop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The regular files of the given directories, sorted (missing directories give none).
+std::vector<fs::path> filesIn(const std::vector<fs::path>& dirs) {
+  std::vector<fs::path> files;
+  for (const fs::path& dir : dirs) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::uint8_t> bytesOf(const fs::path& file) {
+  const std::string text = testing::readFile(file);
+  return {text.begin(), text.end()};
+}
+
+const fs::path kSource = IONHOP_SOURCE_DIR;
+const fs::path kFixtures = IONHOP_FIXTURE_DIR;
+
+TEST(FuzzRegression, CircuitInputs) {
+  CoefficientTables tables;
+  const CoefficientLoadResult loaded =
+      loadCoefficients((kFixtures / "zormuf2-test.dat").c_str(), tables);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+
+  const auto files = filesIn({kSource / "fuzz" / "seeds" / "circuit", kSource / "examples",
+                              kFixtures / "circuits", kFixtures / "fuzz" / "circuit_fuzzer"});
+  ASSERT_GE(files.size(), 8u);
+  for (const fs::path& file : files) {
+    const auto bytes = bytesOf(file);
+    EXPECT_EQ(fuzzcheck::circuitInputProblem(bytes.data(), bytes.size(), tables), "")
+        << file;
+  }
+}
+
+// Byte strings no file list holds: empty, a NUL, an unterminated key, a
+// line far longer than a piece, a key repeated in one line.
+TEST(FuzzRegression, CircuitEdgeBytes) {
+  CoefficientTables tables;
+  ASSERT_TRUE(loadCoefficients((kFixtures / "zormuf2-test.dat").c_str(), tables).ok);
+  const std::string valid = "[Month] 6\n[Power] 100\n[Lat2] 10\n";
+  const std::string inputs[] = {
+      "",
+      std::string(1, '\0'),
+      "[Month",
+      valid + std::string(500, '9') + "[SSN]",
+      valid + "[Freq01] 7 [Freq02] 14 [Freq03]",
+      valid + "[Output] Map\n[Nb-Lat] 1\n[Nb-Long] 32767\n[Lat1] 90\n[MinAngle] 89",
+      valid + std::string("[SSN]\0 400\n", 11),
+  };
+  for (const std::string& input : inputs) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
+    EXPECT_EQ(fuzzcheck::circuitInputProblem(data, input.size(), tables), "") << input;
+  }
+}
+
+TEST(FuzzRegression, CoefficientInputs) {
+  const auto files = filesIn({kFixtures / "fuzz" / "coefficient_fuzzer"});
+  std::vector<fs::path> all = files;
+  all.push_back(kFixtures / "zormuf2-test.dat");
+  for (const fs::path& file : all) {
+    const auto bytes = bytesOf(file);
+    EXPECT_EQ(fuzzcheck::coefficientInputProblem(bytes.data(), bytes.size()), "") << file;
+  }
+}
+
+}  // namespace
+}  // namespace ionhop
