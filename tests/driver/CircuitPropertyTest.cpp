@@ -31,7 +31,7 @@
 namespace ionhop {
 namespace {
 
-using testing::makeScratchDir;
+using testing::makeScratchDirWithCoefficients;
 using testing::readFile;
 using testing::writeFile;
 
@@ -442,9 +442,7 @@ void expectReportFiguresAreNumbers(const std::string& report, int userFreqCount)
 }
 
 TEST(CircuitProperty, EveryCircuitIsRefusedOrPredictedWithNumbers) {
-  const auto dir = makeScratchDir("property");
-  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
-                             dir / "zormuf2.dat");
+  const auto dir = makeScratchDirWithCoefficients("property");
   const auto workDir = std::filesystem::current_path();
   std::filesystem::current_path(dir);
 

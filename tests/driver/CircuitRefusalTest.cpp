@@ -15,7 +15,7 @@
 namespace ionhop {
 namespace {
 
-using testing::makeScratchDir;
+using testing::makeScratchDirWithCoefficients;
 using testing::readFile;
 using testing::runIonhopIn;
 using testing::writeFile;
@@ -135,9 +135,7 @@ std::vector<RefusalCase> refusalCases() {
 }
 
 TEST(CircuitRefusal, EachCaseNamesKeyValueAndRangeAndKeepsTheOutput) {
-  const auto dir = makeScratchDir("refusal");
-  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
-                             dir / "zormuf2.dat");
+  const auto dir = makeScratchDirWithCoefficients("refusal");
   for (const RefusalCase& c : refusalCases()) {
     SCOPED_TRACE(c.name);
     writeFile(dir / "circuit.txt", c.circuit);
@@ -158,9 +156,7 @@ TEST(CircuitRefusal, EachCaseNamesKeyValueAndRangeAndKeepsTheOutput) {
 // Circuits at the edges of the accepted ranges, and values that need no
 // refusal: each gives a complete output and exit status 0.
 TEST(CircuitRefusal, EdgesOfTheAcceptedRangesPredict) {
-  const auto dir = makeScratchDir("accepted");
-  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
-                             dir / "zormuf2.dat");
+  const auto dir = makeScratchDirWithCoefficients("accepted");
   const std::string v = kValidCircuit;
   struct Case {
     const char* name;
@@ -197,9 +193,7 @@ TEST(CircuitRefusal, EdgesOfTheAcceptedRangesPredict) {
 // Normal mode makes its one prediction whatever the grid counts say: the
 // output is the same bytes as without grid keys.
 TEST(CircuitRefusal, GridCountsDoNotChangeANormalPrediction) {
-  const auto dir = makeScratchDir("normal-grid");
-  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
-                             dir / "zormuf2.dat");
+  const auto dir = makeScratchDirWithCoefficients("normal-grid");
   writeFile(dir / "circuit.txt", kValidCircuit);
   ASSERT_EQ(runIonhopIn(dir, {"circuit.txt", "out.txt"}).exitStatus, 0);
   const std::string withoutGrid = readFile(dir / "out.txt");

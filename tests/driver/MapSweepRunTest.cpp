@@ -16,7 +16,7 @@
 namespace ionhop {
 namespace {
 
-using testing::makeScratchDir;
+using testing::makeScratchDirWithCoefficients;
 using testing::readFile;
 using testing::runIonhopIn;
 using testing::writeFile;
@@ -61,17 +61,10 @@ TEST(MapSweepFigures, PointsPerSecondIsAlwaysFinite) {
 
 // ------------------------------------------------------- whole runs
 
-std::filesystem::path scratchWithCoefficients(const std::string& name) {
-  const auto dir = makeScratchDir(name);
-  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
-                             dir / "zormuf2.dat");
-  return dir;
-}
-
 // 2 x 16400 = 32800 points, above the 16-bit range: the point count, the
 // percentages and the rate come out right and finite.
 TEST(MapSweepRun, GridOfMoreThan32767Points) {
-  const auto dir = scratchWithCoefficients("large-grid");
+  const auto dir = makeScratchDirWithCoefficients("large-grid");
   // No user frequency: every point is predicted, the records are empty.
   writeFile(dir / "circuit.txt",
             "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Output] Map\n"
@@ -162,7 +155,7 @@ TEST(MapSweepRun, GridPointOnSite1OrItsAntipode) {
   constexpr std::size_t kRecordPairChars = 2 * 24 * 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto dir = scratchWithCoefficients("on-site1");
+    const auto dir = makeScratchDirWithCoefficients("on-site1");
     writeFile(dir / "circuit.txt", common + c.site1AndGrid);
     const auto map = runIonhopIn(dir, {"circuit.txt", "out.map"});
     ASSERT_EQ(map.exitStatus, 0) << map.standardError;

@@ -13,7 +13,7 @@ namespace ionhop {
 namespace {
 
 using testing::kTimedOutStatus;
-using testing::makeScratchDir;
+using testing::makeScratchDirWithCoefficients;
 using testing::readFile;
 using testing::runIonhopIn;
 using testing::runShellIn;
@@ -27,17 +27,10 @@ const std::string kCircuit =
     "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Lat2] 40.71\n[Long2] -74.01\n"
     "[Freq01] 7.1\n[Freq02] 14.2\n";
 
-std::filesystem::path scratchWithCoefficients(const std::string& name) {
-  const auto dir = makeScratchDir(name);
-  std::filesystem::copy_file(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat",
-                             dir / "zormuf2.dat");
-  return dir;
-}
-
 // A directory opens for reading, but every read fails and the end of the
 // file is never reached: reported, not read for ever.
 TEST(RunFailure, CircuitFileThatIsADirectory) {
-  const auto dir = scratchWithCoefficients("dir-circuit");
+  const auto dir = makeScratchDirWithCoefficients("dir-circuit");
   std::filesystem::create_directory(dir / "circuits");
   writeFile(dir / "out.txt", "earlier output\n");
   const auto r = runIonhopIn(dir, {"circuits", "out.txt"}, kLimitSeconds);
@@ -52,7 +45,7 @@ TEST(RunFailure, CircuitFileThatIsADirectory) {
 // A circuit file with no end (a character device) is cut off after
 // kMaxCircuitFileChars characters instead of being read for ever.
 TEST(RunFailure, CircuitFileWithoutEnd) {
-  const auto dir = scratchWithCoefficients("endless-circuit");
+  const auto dir = makeScratchDirWithCoefficients("endless-circuit");
   const auto r = runIonhopIn(dir, {"/dev/zero", "out.txt"}, kLimitSeconds);
   ASSERT_NE(r.exitStatus, kTimedOutStatus) << "the run did not end";
   EXPECT_EQ(r.exitStatus, kExitFileFailure);
@@ -66,7 +59,7 @@ TEST(RunFailure, CircuitFileWithoutEnd) {
 // A device that is always full: the first write of the banner or the map
 // header fails, and the run says so instead of claiming success.
 TEST(RunFailure, OutputOnAFullDevice) {
-  const auto dir = scratchWithCoefficients("full");
+  const auto dir = makeScratchDirWithCoefficients("full");
   for (const std::string mode : {"Normal", "Map"}) {
     SCOPED_TRACE(mode);
     writeFile(dir / "circuit.txt", kCircuit + "[Output] " + mode + "\n");
@@ -82,7 +75,7 @@ TEST(RunFailure, OutputOnAFullDevice) {
 // 200 kB (400 points of 2 x 24 x 11 characters, more than a pipe holds): the
 // sweep stops at the failed write and reports it; no timing line follows.
 TEST(RunFailure, OutputPipeClosedByItsReader) {
-  const auto dir = scratchWithCoefficients("pipe");
+  const auto dir = makeScratchDirWithCoefficients("pipe");
   writeFile(dir / "circuit.txt",
             kCircuit + "[Output] Map\n[Nb-Lat] 20\n[Nb-Long] 20\n[Freq03] 10\n[Freq04] 18\n"
                        "[Freq05] 21\n[Freq06] 24\n[Freq07] 28\n[Freq08] 3.5\n[Freq09] 5\n"

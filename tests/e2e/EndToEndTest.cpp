@@ -27,7 +27,7 @@
 namespace ionhop {
 namespace {
 
-using testing::makeScratchDir;
+using testing::makeScratchDirWithCoefficients;
 using testing::readFile;
 using testing::runIonhopIn;
 using testing::writeFile;
@@ -42,8 +42,7 @@ struct ProgramRun {
 // Runs ionhop on the given circuit text in a fresh directory that holds the
 // test coefficient file as zormuf2.dat.
 ProgramRun runCircuitText(const std::string& scratchName, const std::string& circuitText) {
-  const auto dir = makeScratchDir(scratchName);
-  std::filesystem::copy_file(kFixtures / "zormuf2-test.dat", dir / "zormuf2.dat");
+  const auto dir = makeScratchDirWithCoefficients(scratchName);
   writeFile(dir / "circuit.txt", circuitText);
   ProgramRun r;
   r.program = runIonhopIn(dir, {"circuit.txt", "out.dat"});

@@ -84,4 +84,13 @@ inline std::filesystem::path makeScratchDir(const std::string& name) {
   return dir;
 }
 
+// A fresh directory holding the test coefficient file as zormuf2.dat, where
+// the built program finds it.
+inline std::filesystem::path makeScratchDirWithCoefficients(const std::string& name) {
+  const auto dir = makeScratchDir(name);
+  std::filesystem::copy_file(std::filesystem::path(IONHOP_FIXTURE_DIR) / "zormuf2-test.dat",
+                             dir / "zormuf2.dat");
+  return dir;
+}
+
 }  // namespace ionhop::testing
