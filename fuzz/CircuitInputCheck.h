@@ -107,7 +107,7 @@ inline std::string circuitInputProblem(const std::uint8_t* data, std::size_t siz
     return p.first;
   }
 
-  if (circuit.outputMode != "Map") {
+  if (!isMapMode(circuit)) {
     predict(circuit, false, tables, "prediction", p);
     return p.first;
   }

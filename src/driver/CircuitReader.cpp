@@ -1,11 +1,11 @@
 #include "driver/CircuitReader.h"
 
 #include "driver/CircuitFile.h"
+#include "state/Constants.h"
 
 namespace ionhop {
 namespace {
 
-constexpr double kWattsPerKw = 1000.0;
 
 // Reads one piece into lineBuffer, counting the characters taken from the
 // stream in charsRead; returns false on a read error.

@@ -164,7 +164,6 @@ class Sweep {
       std::swap(done.block, block);
       done.readyBlock = b;
       // After a failed write nothing more is written, by this thread or another.
-      // After a failed write nothing more is written, by this thread or another.
       if (stopped_ || writing_ || b != blocksWritten_) continue;
       writing_ = true;
       for (;;) {
@@ -230,13 +229,11 @@ SweepGrid sweepGridOf(const Circuit& circuit, RunState& run) {
     grid.rowLatDeg.push_back(latDeg);
     latDeg = latDeg - run.latStepDeg;
   }
-  grid.lastLatDeg = latDeg;
   double longDeg = 0.5 * run.longStepDeg + (-180.0);
   while (longDeg < 180.0) {
     grid.colLongDeg.push_back(longDeg);
     longDeg = run.longStepDeg + longDeg;
   }
-  grid.lastLongDeg = longDeg;
   return grid;
 }
 
@@ -272,8 +269,6 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
   else
     sweep.runThreaded(threadCount);
   if (!sweep.writeOk()) return false;
-  run.gridLatDeg = grid.lastLatDeg;
-  run.gridLongDeg = grid.lastLongDeg;
 
   run.elapsedSeconds = static_cast<std::int32_t>(std::time(nullptr)) - run.startTime;
   // The rate comes from a monotonic sub-second clock, so a sweep within one

@@ -16,8 +16,6 @@ namespace ionhop {
 struct SweepGrid {
   std::vector<double> rowLatDeg;
   std::vector<double> colLongDeg;
-  double lastLatDeg = 0.0;   // the latitude that ended the row loop
-  double lastLongDeg = 0.0;  // the longitude that ended the column loop
 };
 
 // Fills the step sizes and the point count of run and returns the grid.

@@ -87,7 +87,7 @@ int runIonhop(int argc, char** argv) {
   }
   std::fputs("\n", stderr);
 
-  run.mapMode = (circuit.outputMode == "Map") ? 1 : 0;
+  run.mapMode = isMapMode(circuit) ? 1 : 0;
   std::string out;
   if (run.mapMode == 1) {
     char header[64];

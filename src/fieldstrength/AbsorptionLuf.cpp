@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "geometry/SolarZenith.h"
 #include "state/Constants.h"
 
 namespace ionhop {
 
 namespace {
-
-// The sun moves 15 degrees of hour angle per hour; at 12:00 UTC it stands over
-// longitude 0, so the hour angle there is 15 h - 180 degrees.
-constexpr double kHourAngleDegPerHour = 15.0;
-constexpr double kNoonHourAngleOffsetDeg = 180.0;
 
 // The winter anomaly sets in at 35 degrees of latitude, peaks at 60 degrees and
 // is gone again at the pole.
@@ -67,29 +63,19 @@ void computeAbsorptionLuf(PassState& s) {
   const double cosDecl = std::cos(s.path.declinationRad);
 
   // Everything of a control point but the hour angle is the same for all 24
-  // hours: its longitude, the two declination products of the zenith-angle
-  // cosine and its winter-anomaly factor.
-  double longRad[kMaxControlPoints + 1] = {};
-  double sinLatSinDecl[kMaxControlPoints + 1] = {};
-  double cosLatCosDecl[kMaxControlPoints + 1] = {};
+  // hours: the terms of its solar zenith angle and its winter-anomaly factor.
+  SolarZenithTerms zenith[kMaxControlPoints + 1] = {};
   double anomaly[kMaxControlPoints + 1] = {};
   for (int k = first; k <= last; ++k) {
-    const double phi = degToRad(s.cp.cpLat[k]);
-    longRad[k] = degToRad(s.cp.cpLong[k]);
-    sinLatSinDecl[k] = std::sin(phi) * sinDecl;
-    cosLatCosDecl[k] = std::cos(phi) * cosDecl;
+    zenith[k] = solarZenithTermsAt(s.cp.cpLat[k], s.cp.cpLong[k], sinDecl, cosDecl);
     anomaly[k] = winterAnomalyFactor(s, s.cp.cpLat[k]);
   }
 
   for (int h = 1; h <= kHours; ++h) {
-    const double hourAngleRad = degToRad(kHourAngleDegPerHour * h - kNoonHourAngleOffsetDeg);
-
+    const double hourAngle = greenwichHourAngleRad(h);
     double absorptionSum = 0.0;
     for (int k = first; k <= last; ++k) {
-      // Cosine of the solar zenith angle at the control point; none below the horizon.
-      double c = sinLatSinDecl[k] + cosLatCosDecl[k] * std::cos(hourAngleRad + longRad[k]);
-      if (c < 0.0) c = 0.0;
-      absorptionSum = absorptionSum + std::sqrt(c) * anomaly[k];
+      absorptionSum = absorptionSum + std::sqrt(cosSolarZenith(zenith[k], hourAngle)) * anomaly[k];
     }
 
     // A negative sum (a winter-anomaly factor below zero at extreme solar

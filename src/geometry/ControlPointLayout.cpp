@@ -27,12 +27,12 @@ struct Site2Terms {
 
 Site2Terms site2TermsOf(const PathGeometry& g) {
   const double colat2 = kHalfPi - g.lat2Rad;
-  const double beta = g.azimuth2Deg * kPi / 180.0;
+  const double beta = degToRad(g.azimuth2Deg);
   Site2Terms t;
   t.cosColat2 = std::cos(colat2);
   t.sinColat2 = std::sin(colat2);
   t.cosBearing2 = std::cos(beta);
-  t.long2Deg = g.long2Rad * 180.0 / kPi;
+  t.long2Deg = radToDeg(g.long2Rad);
   return t;
 }
 
@@ -46,10 +46,10 @@ void layOutControlPoint(PassState& s, const Site2Terms& site2, int k) {
   // Rounding can carry the cosine just past +-1 at a pole.
   if (c > 1.0) c = 1.0;
   if (c < -1.0) c = -1.0;
-  const double colatDeg = arcCosine(c) * 180.0 / kPi;
+  const double colatDeg = radToDeg(arcCosine(c));
   cp.cpLat[k] = 90.0 - colatDeg;
 
-  const double colatP = kHalfPi - cp.cpLat[k] * kPi / 180.0;
+  const double colatP = kHalfPi - degToRad(cp.cpLat[k]);
   double q = (cosAlpha - std::cos(colatP) * site2.cosColat2) /
              (std::sin(colatP) * site2.sinColat2);
   if (q > kMaxLongitudeCosine) {
@@ -60,7 +60,7 @@ void layOutControlPoint(PassState& s, const Site2Terms& site2, int k) {
     // A point exactly at a pole has no longitude; keep it beside site 2's meridian.
     q = kMaxLongitudeCosine;
   }
-  double deltaLongDeg = arcCosine(q) * 180.0 / kPi;
+  double deltaLongDeg = radToDeg(arcCosine(q));
   if ((g.azimuth2Deg > 180.0 && alpha < kPi) || (g.azimuth2Deg < 180.0 && alpha > kPi))
     deltaLongDeg = -deltaLongDeg;
 
@@ -76,8 +76,8 @@ void computeOrientation(PassState& s) {
   PathGeometry& g = s.path;
   const ControlPoints& cp = s.cp;
   // Bearing at the path midpoint toward site 1.
-  double x = greatCircleBearings(g.lat1Rad, g.long1Rad, cp.cpLat[1] * kPi / 180.0,
-                                 cp.cpLong[1] * kPi / 180.0, g.pathAngle * 0.5)
+  double x = greatCircleBearings(g.lat1Rad, g.long1Rad, degToRad(cp.cpLat[1]),
+                                 degToRad(cp.cpLong[1]), g.pathAngle * 0.5)
                  .bearingAtB;
   if (x > 180.0) x = x - 180.0;
   // Angle between the path at its midpoint and the east-west direction, 0..90.

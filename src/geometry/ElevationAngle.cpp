@@ -13,7 +13,7 @@ Elevation elevationAngle(double reflectionHeightKm, double hopLengthKm) {
   const double a = 0.5 * hopLengthKm / R;
   const double t = (std::cos(a) - R / (R + reflectionHeightKm)) / std::sin(a);
   Elevation e;
-  e.elevationDeg = std::atan(t) * 180.0 / kPi;
+  e.elevationDeg = radToDeg(std::atan(t));
   e.elevationDegRounded = roundToInt(e.elevationDeg);
   return e;
 }

@@ -9,8 +9,7 @@
 namespace ionhop {
 namespace {
 
-// Reflection heights of the hop searches.
-constexpr double kEReflectionHeightKm = 110.0;
+// Reflection height of the F hop search (the E search uses kEReflectionHeightKm).
 constexpr double kFReflectionHeightKm = 300.0;
 
 // Start hop counts: one more hop every 2000 km (E) or 4000 km (F).
@@ -51,7 +50,7 @@ void computePathAndHops(PassState& s) {
   PathGeometry& g = s.path;
   ControlPoints& cp = s.cp;
 
-  g.declinationRad = monthDeclinationTable[c.month] * 0.1 * kPi / 180.0;
+  g.declinationRad = degToRad(monthDeclinationTable[c.month] * 0.1);
   g.lat1Rad = degToRad(c.lat1);
   g.long1Rad = degToRad(c.long1);
   g.lat2Rad = degToRad(c.lat2);

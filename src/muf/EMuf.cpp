@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/SolarZenith.h"
 #include "state/Constants.h"
 
 namespace ionhop {
@@ -12,9 +13,6 @@ constexpr double kEModeMaxPathKm = 4000.0;
 
 // The E-layer MUF is five times foE scaled by the E-hop distance factor.
 constexpr double kEMufPerFoE = 5.0;
-
-constexpr double kDegPerHour = 15.0;
-constexpr double kNoonHourAngleDeg = 180.0;
 
 // The factors of foE that depend on the latitude phi and the sunspot number R
 // alone: foE = (cos chi)^exponent x amplitude at solar zenith angle chi.
@@ -50,32 +48,20 @@ void computeEMuf(PassState& s) {
   const double cosDecl = std::cos(g.declinationRad);
 
   // Everything of a control point but the hour angle is the same for all 24
-  // hours: its longitude, the two declination products of the zenith-angle
-  // cosine and the factors of foE.
-  double longRad[kMaxControlPoints + 1] = {};
-  double sinLatSinDecl[kMaxControlPoints + 1] = {};
-  double cosLatCosDecl[kMaxControlPoints + 1] = {};
+  // hours: the terms of its solar zenith angle and the factors of foE.
+  SolarZenithTerms zenith[kMaxControlPoints + 1] = {};
   FoETerms foE[kMaxControlPoints + 1] = {};
   for (int k = cp.eCpFirst; k <= cp.eCpLast; ++k) {
-    const double phi = degToRad(cp.cpLat[k]);
-    longRad[k] = degToRad(cp.cpLong[k]);
-    sinLatSinDecl[k] = std::sin(phi) * sinDecl;
-    cosLatCosDecl[k] = std::cos(phi) * cosDecl;
-    foE[k] = foETermsOf(std::cos(phi), R);
+    zenith[k] = solarZenithTermsAt(cp.cpLat[k], cp.cpLong[k], sinDecl, cosDecl);
+    foE[k] = foETermsOf(std::cos(degToRad(cp.cpLat[k])), R);
   }
 
   double eCpMufMhz[kMaxControlPoints + 1] = {};
 
   for (int h = 1; h <= kHours; ++h) {
-    // Hour angle of the sun at the Greenwich meridian.
-    const double a = degToRad(kDegPerHour * h - kNoonHourAngleDeg);
-
+    const double hourAngle = greenwichHourAngleRad(h);
     for (int k = cp.eCpFirst; k <= cp.eCpLast; ++k) {
-      const double H = a + longRad[k];
-
-      double cosChi = sinLatSinDecl[k] + cosLatCosDecl[k] * std::cos(H);
-      if (cosChi < 0.0) cosChi = 0.0;  // sun below the horizon
-
+      const double cosChi = cosSolarZenith(zenith[k], hourAngle);
       eCpMufMhz[k] = foEMhz(foE[k], cosChi) * g.eDistanceFactor * kEMufPerFoE;
     }
 

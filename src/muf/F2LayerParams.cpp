@@ -18,9 +18,7 @@ constexpr double kDipoleSinTerm = 0.9799;
 constexpr double kDipoleLongRad = 1.204;
 
 constexpr double kHoursPerDay = 24.0;
-constexpr double kDegPerHour = 15.0;
 constexpr int kMidnightHour = 24;
-constexpr int kNoonHour = 12;
 
 // Sunspot levels of the tables: level 1 is R = 0, level 2 is R = 100.
 constexpr double kSunspotScale = 0.01;
@@ -42,8 +40,6 @@ constexpr double kFotLatHingeDeg = 40.0;
 // Gyro term: kGyroEquatorMhz at the equator, rising by 1 MHz per 100 degrees.
 constexpr double kGyroEquatorMhz = 0.8;
 
-// The F2 MUF of a long hop is 1.1 times the MUF for 3000 km.
-constexpr double kLongHopFactor = 1.1;
 // The FOT critical frequency is foF2 / ratio reduced by this factor.
 constexpr double kFotReduction = 0.96;
 

@@ -5,6 +5,9 @@
 
 namespace ionhop {
 
+// The MUF and the FOT of a long F2 hop are 1.1 times those for 3000 km.
+inline constexpr double kLongHopFactor = 1.1;
+
 // F2-layer results at one control point and hour.
 struct F2LayerParams {
   double foF2Mhz = 0.0;

@@ -3,12 +3,6 @@
 #include "muf/F2LayerParams.h"
 
 namespace ionhop {
-namespace {
-
-// The FOT of a long hop is 1.1 times the FOT for 3000 km.
-constexpr double kLongHopFactor = 1.1;
-
-}  // namespace
 
 void computeHourlyMuf(PassState& s) {
   HourTables& t = s.hours;

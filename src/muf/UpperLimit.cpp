@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "state/Constants.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -17,8 +18,6 @@ constexpr double kUpperLimitExponent = 0.33333;
 // many times the noon MUF.
 constexpr double kUpperLimitBase = 1.2;
 
-constexpr double kDegPerHour = 15.0;
-constexpr int kNoonHour = 12;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "geometry/ElevationAngle.h"
 #include "output/SUnit.h"
+#include "state/Constants.h"
 
 namespace ionhop {
 namespace {
@@ -16,9 +17,7 @@ const char* const sectionTitles[2] = {"HF-Field Strength", "Modes and Elevation 
 constexpr const char* monthNames = "JAN.FEB.MAR.APR.MAY JUNEJULYAUG.SEP.OCT.NOV.DEC.";
 constexpr int kMonthNameChars = 4;
 
-// Reflection height of an E mode, and the F-layer height from M(3000)F2:
-// 1490 / M(3000)F2 - 176 km.
-constexpr double kEReflectionHeightKm = 110.0;
+// The F-layer reflection height from M(3000)F2: 1490 / M(3000)F2 - 176 km.
 constexpr double kFHeightNumeratorKm = 1490.0;
 constexpr double kFHeightOffsetKm = 176.0;
 
@@ -29,7 +28,6 @@ constexpr double kModeLimitFactor = 1.04;
 constexpr std::int16_t kNoSignalDb = -40;
 
 constexpr double kKmPerMile = 1.609;
-constexpr double kWattsPerKw = 1000.0;
 
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -36,4 +36,7 @@ struct Circuit {
   std::int16_t freqCount = 1;
 };
 
+// Map mode is selected by the output mode "Map" exactly; anything else is Normal.
+inline bool isMapMode(const Circuit& c) { return c.outputMode == "Map"; }
+
 }  // namespace ionhop
