@@ -144,6 +144,22 @@ std::string firstNonPositive(const std::string& fileName, const std::int16_t* wo
   return {};
 }
 
+std::string unreadableMessage(const std::string& fileName) {
+  return "\nUnable to open/read '" + fileName + "'\n\n";
+}
+
+// The file ends, or holds something else than a number, at number position;
+// what stands there instead, when anything does.
+std::string shortFileMessage(const std::string& fileName, int position,
+                             const std::string& foundText) {
+  std::string m = fileName + ": only " + std::to_string(position - 1) + " of the " +
+                  std::to_string(kCoefficientCount) +
+                  " numbers could be read (a decimal integer is expected at number " +
+                  std::to_string(position);
+  if (!foundText.empty()) m += ", not '" + foundText + "'";
+  return m + ")\n";
+}
+
 CoefficientLoadResult refused(std::string message) {
   CoefficientLoadResult r;
   r.ok = false;
@@ -154,11 +170,8 @@ CoefficientLoadResult refused(std::string message) {
 }  // namespace
 
 CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& tables) {
-  const std::string name = fileName;
-  const std::string unreadable = "\nUnable to open/read '" + name + "'\n\n";
-
   std::FILE* file = std::fopen(fileName, "r");
-  if (file == nullptr) return refused(unreadable);
+  if (file == nullptr) return refused(unreadableMessage(fileName));
   CoefficientLoadResult r = loadCoefficientsFrom(file, fileName, tables);
   std::fclose(file);
   return r;
@@ -167,8 +180,6 @@ CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& 
 CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName,
                                            CoefficientTables& tables) {
   const std::string name = fileName;
-  const std::string unreadable = "\nUnable to open/read '" + name + "'\n\n";
-
   std::int16_t words[kCoefficientCount] = {};
   std::string problem;
   for (int position = 1; position <= kCoefficientCount && problem.empty(); ++position) {
@@ -178,20 +189,11 @@ CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName
         words[position - 1] = r.word;
         break;
       case ReadStatus::kEndOfFile:
-        if (std::ferror(file)) {
-          problem = unreadable;
-          break;
-        }
-        problem = name + ": only " + std::to_string(position - 1) + " of the " +
-                  std::to_string(kCoefficientCount) +
-                  " numbers could be read (a decimal integer is expected at number " +
-                  std::to_string(position) + ")\n";
+        problem = std::ferror(file) ? unreadableMessage(name)
+                                    : shortFileMessage(name, position, "");
         break;
       case ReadStatus::kNotANumber:
-        problem = name + ": only " + std::to_string(position - 1) + " of the " +
-                  std::to_string(kCoefficientCount) +
-                  " numbers could be read (a decimal integer is expected at number " +
-                  std::to_string(position) + ", not '" + r.text + "')\n";
+        problem = shortFileMessage(name, position, r.text);
         break;
       case ReadStatus::kOutOfRange:
         problem = name + ": number " + std::to_string(position) + " is " + r.text +

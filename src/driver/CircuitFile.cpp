@@ -134,8 +134,7 @@ std::int16_t parseIntValue(const char* text) {
 }
 
 long long parseWideIntValue(const char* text) {
-  const char* p = text;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const char* p = skipSpace(text);
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = (*p == '-');

@@ -62,7 +62,8 @@ double percentOfTimeCorrection(const PassState& s, int h, int k) {
 
   int e;
   if (c > kDecileFineEndRatio) {
-    e = static_cast<int>((c - kDecileFineEndRatio) * kDecileCoarseStepsPerUnit + kDecileFineEndIndex);
+    e = static_cast<int>((c - kDecileFineEndRatio) * kDecileCoarseStepsPerUnit +
+                         kDecileFineEndIndex);
   } else {
     e = static_cast<int>(c * kDecileFineStepsPerUnit);
   }

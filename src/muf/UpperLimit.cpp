@@ -52,7 +52,8 @@ void computeUpperLimit(PassState& s, int k) {
   for (int h = 1; h <= kHours; ++h) {
     const double M = muf[h];
     upper[h] = M * a *
-               (kUpperLimitBase + g.orientCoefCubeRoot * (std::pow(Mn / M, kUpperLimitExponent) - 1.0) +
+               (kUpperLimitBase +
+                g.orientCoefCubeRoot * (std::pow(Mn / M, kUpperLimitExponent) - 1.0) +
                 g.orientCoefRatio * (M / Mn) + q);
   }
 }

@@ -63,7 +63,8 @@ inline std::vector<long> numbersInFileOrder(const CoefficientValues& v) {
     for (int band = 1; band <= 10; ++band) n.push_back(v.m3000Noon(band, seasonPoint));
   for (int seasonClass = 1; seasonClass <= 3; ++seasonClass)
     for (int latClass = 1; latClass <= 3; ++latClass)
-      for (int block = 1; block <= 4; ++block) n.push_back(v.fotRatio(block, latClass, seasonClass));
+      for (int block = 1; block <= 4; ++block)
+        n.push_back(v.fotRatio(block, latClass, seasonClass));
   return n;
 }
 
