@@ -17,6 +17,7 @@
 #include "driver/CircuitCheck.h"
 #include "driver/CircuitFile.h"
 #include "driver/CircuitReader.h"
+#include "driver/MapSweep.h"
 #include "driver/PathPass.h"
 #include "driver/Prediction.h"
 #include "state/PassState.h"
@@ -112,11 +113,11 @@ inline std::string circuitInputProblem(const std::uint8_t* data, std::size_t siz
     return p.first;
   }
   // Map mode: the first cell centre of the grid, site 1 itself and its antipode.
-  const double latStepDeg = 180.0 / circuit.gridLatCount;
-  const double longStepDeg = 360.0 / circuit.gridLongCount;
+  RunState run;
+  const SweepGrid grid = sweepGridOf(circuit, run);
   Circuit point = circuit;
-  point.lat2 = 90.0 - 0.5 * latStepDeg;
-  point.long2 = 0.5 * longStepDeg + (-180.0);
+  point.lat2 = grid.rowLatDeg.front();
+  point.long2 = grid.colLongDeg.front();
   predict(point, true, tables, "first grid point", p);
   point.lat2 = circuit.lat1;
   point.long2 = circuit.long1;
