@@ -6,7 +6,6 @@
 namespace ionhop {
 namespace {
 
-
 // Reads one piece into lineBuffer, counting the characters taken from the
 // stream in charsRead; returns false on a read error.
 bool readPiece(std::FILE* in, char* lineBuffer, long& charsRead) {

@@ -254,11 +254,6 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
 }
 
 bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
-                 std::FILE* console) {
-  return runMapSweep(circuit, tables, run, sweepThreadCount(), console);
-}
-
-bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
                  unsigned threadCount, std::FILE* console) {
   const auto startSteady = std::chrono::steady_clock::now();
   const SweepGrid grid = sweepGridOf(circuit, run);

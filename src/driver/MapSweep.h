@@ -35,8 +35,6 @@ unsigned sweepThreadCount();
 // returns false. Grid counts must be 1 or more.
 bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run);
 bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
-                 std::FILE* console);
-bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
                  unsigned threadCount, std::FILE* console);
 
 // Percentage of the sweep done, truncated: (100 x done) / count, formed in 64
