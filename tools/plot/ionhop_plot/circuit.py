@@ -11,7 +11,7 @@ so that both see the same circuit.
 import dataclasses
 import re
 
-from ionhop_plot.errors import InputError
+from ionhop_plot.inputfile import readInputBytes
 
 # Characters per read of the circuit file, newline included.
 LINE_PIECE_CHARS = 79
@@ -189,11 +189,7 @@ def parseCircuit(text):
 
 
 def readCircuit(path):
-    try:
-        with open(path, "rb") as stream:
-            raw = stream.read()
-    except OSError as error:
-        raise InputError("cannot read circuit file '%s': %s" % (path, error.strerror)) from None
+    raw = readInputBytes(path, "circuit file")
     # Pieces and fields are counted in bytes, as ionhop counts them; Latin-1
     # keeps one character per byte, and names are re-decoded as UTF-8 where
     # they can be.

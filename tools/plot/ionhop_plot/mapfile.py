@@ -15,6 +15,7 @@ import re
 import numpy
 
 from ionhop_plot.errors import InputError
+from ionhop_plot.inputfile import readInputBytes
 from ionhop_plot.sunits import classesOfBytes
 
 HOURS_PER_DAY = 24
@@ -48,12 +49,7 @@ def cellCentreLongDeg(mapFile, column):
 
 
 def readMapFile(path):
-    try:
-        with open(path, "rb") as stream:
-            raw = stream.read()
-    except OSError as error:
-        raise InputError("cannot read map file '%s': %s" % (path, error.strerror)) from None
-    return parseMapFile(raw, path)
+    return parseMapFile(readInputBytes(path, "map file"), path)
 
 
 def parseMapFile(raw, where):

@@ -12,6 +12,7 @@ import dataclasses
 import re
 
 from ionhop_plot.errors import InputError
+from ionhop_plot.inputfile import readInputBytes
 
 HOURS_PER_DAY = 24
 FIELD_STRENGTH_TITLE = "HF-Field Strength estimated by"
@@ -55,11 +56,7 @@ class PathReport:
 
 
 def readReport(path):
-    try:
-        with open(path, "rb") as stream:
-            text = stream.read().decode("utf-8", errors="replace")
-    except OSError as error:
-        raise InputError("cannot read report '%s': %s" % (path, error.strerror)) from None
+    text = readInputBytes(path, "report").decode("utf-8", errors="replace")
     return parseReport(text, path)
 
 
