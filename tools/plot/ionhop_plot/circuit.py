@@ -71,21 +71,11 @@ class Circuit:
         return 0
 
     @property
-    def solarFlux(self):
-        if self.sunspotNumber < 0.0:
-            return -self.sunspotNumber
-        return sunspotToFlux(self.sunspotNumber)
-
-    @property
     def effectiveSunspotNumber(self):
         """The sunspot number the prediction uses: given, or derived from a flux."""
         if self.sunspotNumber < 0.0:
             return fluxToSunspot(-self.sunspotNumber)
         return self.sunspotNumber
-
-
-def sunspotToFlux(r):
-    return 0.728 * r + 63.7 + 0.00089 * r * r
 
 
 def fluxToSunspot(f):

@@ -14,7 +14,6 @@ from ionhop_plot.errors import InputError
 
 MAP_CHARACTERS = b" 0123456789+"
 CLASS_COUNT = len(MAP_CHARACTERS)
-NO_SIGNAL_CLASS = 0
 
 CLASS_LABELS = ["no signal"] + ["S%d" % s for s in range(10)] + ["S9+"]
 
