@@ -113,9 +113,7 @@ def _field(name, convert):
 
 
 def _textField(name, fieldChars):
-    def apply(circuit, value):
-        setattr(circuit, name, parseTextValue(value, fieldChars))
-    return apply
+    return _field(name, lambda value: parseTextValue(value, fieldChars))
 
 
 def _userFreq(slot):
