@@ -2,17 +2,12 @@
 input refused with one line on standard error and a non-zero exit."""
 
 import os
-import subprocess
 import unittest
 
 import matplotlib.image
 
 from tests import reportdata, support
-
-
-def run(*arguments):
-    return subprocess.run([support.SCRIPT, *arguments], capture_output=True, text=True,
-                          timeout=300)
+from tests.support import runTool as run
 
 
 class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
