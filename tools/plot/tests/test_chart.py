@@ -107,7 +107,8 @@ class ChartTest(unittest.TestCase):
                 rows = reportdata.PATHS[name]
                 # Each curve with the fixture's dB figures of hours 1 to 24.
                 curves = [("at the MUF", [row[3] for row in rows])]
-                curves += [(label, [row[4][n] for row in rows]) for n, label in enumerate(FREQ_LABELS)]
+                curves += [(label, [row[4][n] for row in rows])
+                           for n, label in enumerate(FREQ_LABELS)]
                 for label, dbs in curves:
                     plotted = curve(ax, label)
                     for hour, db in enumerate(dbs, start=1):

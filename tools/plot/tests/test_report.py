@@ -19,7 +19,8 @@ class ReportReadTest(unittest.TestCase):
                 self.assertEqual((report.path, report.inDb, report.percentOfTime), (name, inDb, 50))
                 self.assertEqual(report.freqsMhz, [7.0, 14.1, 0.0, 21.2])
                 self.assertEqual(report.hours, list(range(1, 25)))
-                for hour, (luf, muf, fot, dbAtMuf, dbs) in enumerate(reportdata.PATHS[name], start=1):
+                rows = reportdata.PATHS[name]
+                for hour, (luf, muf, fot, dbAtMuf, dbs) in enumerate(rows, start=1):
                     with self.subTest(inDb=inDb, path=name, hour=hour):
                         self.assertEqual((report.lufMhz[hour - 1], report.mufMhz[hour - 1],
                                           report.fotMhz[hour - 1]), (luf, muf, fot))

@@ -30,7 +30,8 @@ CIRCUIT = """Test circuit for the plotting tool.
 [MinAngle] 3
 [S-Signal] Y
 """
-MAP_CIRCUIT = CIRCUIT + FREQS + "[Output] Map\n[Nb-Lat] %d\n[Nb-Long] %d\n" % (LAT_COUNT, LONG_COUNT)
+MAP_CIRCUIT = (CIRCUIT + FREQS
+               + "[Output] Map\n[Nb-Lat] %d\n[Nb-Long] %d\n" % (LAT_COUNT, LONG_COUNT))
 # Grid cells whose centres are also given to ionhop as site 2 of a report.
 CELLS = [(1, 6), (3, 2), (5, 11), (0, 0)]
 
