@@ -10,6 +10,7 @@ from matplotlib.transforms import ScaledTranslation
 
 from ionhop_plot.labels import monthOfReportText, monthText
 from ionhop_plot.report import HOURS_PER_DAY, PATH_NAMES, S9_PLUS
+from ionhop_plot.sunits import S_UNIT_LABELS
 
 FIGURE_SIZE_IN = (14.0, 9.5)
 FIGURE_DPI = 100
@@ -103,7 +104,7 @@ def drawSignalPanel(ax, report, colours):
     else:
         ax.set_ylabel("signal (S-units)")
         ax.set_yticks(range(S9_PLUS + 1))
-        ax.set_yticklabels(["S%d" % s for s in range(S9_PLUS)] + ["S9+"])
+        ax.set_yticklabels(S_UNIT_LABELS)
         ax.set_ylim(-0.5, S9_PLUS + 0.5)
     ax.set_title("%s path: signal for %d%% of time (gaps: no signal)"
                  % (report.path, report.percentOfTime), fontsize=11)

@@ -11,7 +11,7 @@ so that both see the same circuit.
 import dataclasses
 import re
 
-from ionhop_plot.errors import InputError
+from ionhop_plot.inputfile import readInputBytes
 
 # Characters per read of the circuit file, newline included.
 LINE_PIECE_CHARS = 79
@@ -71,21 +71,11 @@ class Circuit:
         return 0
 
     @property
-    def solarFlux(self):
-        if self.sunspotNumber < 0.0:
-            return -self.sunspotNumber
-        return sunspotToFlux(self.sunspotNumber)
-
-    @property
     def effectiveSunspotNumber(self):
         """The sunspot number the prediction uses: given, or derived from a flux."""
         if self.sunspotNumber < 0.0:
             return fluxToSunspot(-self.sunspotNumber)
         return self.sunspotNumber
-
-
-def sunspotToFlux(r):
-    return 0.728 * r + 63.7 + 0.00089 * r * r
 
 
 def fluxToSunspot(f):
@@ -123,9 +113,7 @@ def _field(name, convert):
 
 
 def _textField(name, fieldChars):
-    def apply(circuit, value):
-        setattr(circuit, name, parseTextValue(value, fieldChars))
-    return apply
+    return _field(name, lambda value: parseTextValue(value, fieldChars))
 
 
 def _userFreq(slot):
@@ -189,11 +177,7 @@ def parseCircuit(text):
 
 
 def readCircuit(path):
-    try:
-        with open(path, "rb") as stream:
-            raw = stream.read()
-    except OSError as error:
-        raise InputError("cannot read circuit file '%s': %s" % (path, error.strerror)) from None
+    raw = readInputBytes(path, "circuit file")
     # Pieces and fields are counted in bytes, as ionhop counts them; Latin-1
     # keeps one character per byte, and names are re-decoded as UTF-8 where
     # they can be.

@@ -15,6 +15,7 @@ import re
 import numpy
 
 from ionhop_plot.errors import InputError
+from ionhop_plot.inputfile import readInputBytes
 from ionhop_plot.sunits import classesOfBytes
 
 HOURS_PER_DAY = 24
@@ -26,11 +27,20 @@ _HEADER = re.compile(rb"ionhop (\d+) (\d+) (\d+)\r?\n")
 
 @dataclasses.dataclass
 class MapFile:
-    gridLatCount: int
-    gridLongCount: int
-    userFreqCount: int
     # S-unit classes (see sunits), shape (gridLatCount, gridLongCount, 2, 24, userFreqCount).
     classes: numpy.ndarray
+
+    @property
+    def gridLatCount(self):
+        return self.classes.shape[0]
+
+    @property
+    def gridLongCount(self):
+        return self.classes.shape[1]
+
+    @property
+    def userFreqCount(self):
+        return self.classes.shape[4]
 
     def grid(self, hour, userFreq, path):
         """Classes of all grid cells, rows north to south and columns west to
@@ -48,12 +58,7 @@ def cellCentreLongDeg(mapFile, column):
 
 
 def readMapFile(path):
-    try:
-        with open(path, "rb") as stream:
-            raw = stream.read()
-    except OSError as error:
-        raise InputError("cannot read map file '%s': %s" % (path, error.strerror)) from None
-    return parseMapFile(raw, path)
+    return parseMapFile(readInputBytes(path, "map file"), path)
 
 
 def parseMapFile(raw, where):
@@ -79,7 +84,7 @@ def parseMapFile(raw, where):
     characters = numpy.frombuffer(body, dtype=numpy.uint8)
     classes = classesOfBytes(characters, where).reshape(
         latCount, longCount, PATH_COUNT, HOURS_PER_DAY, freqCount)
-    return MapFile(latCount, longCount, freqCount, classes)
+    return MapFile(classes)
 
 
 def checkCircuitMatchesMap(circuit, circuitPath, mapFile, mapPath):

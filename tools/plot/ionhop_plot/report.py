@@ -12,6 +12,7 @@ import dataclasses
 import re
 
 from ionhop_plot.errors import InputError
+from ionhop_plot.inputfile import readInputBytes
 
 HOURS_PER_DAY = 24
 FIELD_STRENGTH_TITLE = "HF-Field Strength estimated by"
@@ -55,11 +56,7 @@ class PathReport:
 
 
 def readReport(path):
-    try:
-        with open(path, "rb") as stream:
-            text = stream.read().decode("utf-8", errors="replace")
-    except OSError as error:
-        raise InputError("cannot read report '%s': %s" % (path, error.strerror)) from None
+    text = readInputBytes(path, "report").decode("utf-8", errors="replace")
     return parseReport(text, path)
 
 
@@ -134,9 +131,8 @@ def _parseFieldSection(lines, where):
                          % (where, headingLine)) from None
 
     rows = [line for line in lines[columns[0] + 1:] if line.strip()][:HOURS_PER_DAY]
-    report = PathReport(path, txName, rxName, circuit.group(2).strip(), int(circuit.group(3)),
-                        float(ssnFlux.group(1)), float(ssnFlux.group(2)), percent, inDb,
-                        freqsMhz, [], [], [], [], [], [[] for _ in freqsMhz])
+    hours, lufMhz, mufMhz, fotMhz, signalAtMuf = [], [], [], [], []
+    signals = [[] for _ in freqsMhz]
     for expectedHour, line in enumerate(rows, start=1):
         cells = line.split()
         if len(cells) != 5 + len(freqsMhz):
@@ -151,14 +147,19 @@ def _parseFieldSection(lines, where):
         if hour != expectedHour:
             raise InputError("%s: %s path, row %r is hour %d; expected hour %d"
                              % (where, path.lower(), line, hour, expectedHour))
-        report.hours.append(hour)
-        report.lufMhz.append(luf)
-        report.mufMhz.append(muf)
-        report.fotMhz.append(fot)
-        report.signalAtMuf.append(_signal(cells[3], inDb, where, line))
+        hours.append(hour)
+        lufMhz.append(luf)
+        mufMhz.append(muf)
+        fotMhz.append(fot)
+        signalAtMuf.append(_signal(cells[3], inDb, where, line))
         for n, cell in enumerate(cells[5:]):
-            report.signals[n].append(_signal(cell, inDb, where, line))
-    if len(report.hours) != HOURS_PER_DAY:
+            signals[n].append(_signal(cell, inDb, where, line))
+    if len(hours) != HOURS_PER_DAY:
         raise InputError("%s: %s path has %d hourly rows; expected %d"
-                         % (where, path.lower(), len(report.hours), HOURS_PER_DAY))
-    return report
+                         % (where, path.lower(), len(hours), HOURS_PER_DAY))
+    return PathReport(path=path, txName=txName, rxName=rxName,
+                      monthText=circuit.group(2).strip(), year=int(circuit.group(3)),
+                      sunspotNumber=float(ssnFlux.group(1)), solarFlux=float(ssnFlux.group(2)),
+                      percentOfTime=percent, inDb=inDb, freqsMhz=freqsMhz, hours=hours,
+                      lufMhz=lufMhz, mufMhz=mufMhz, fotMhz=fotMhz, signalAtMuf=signalAtMuf,
+                      signals=signals)

@@ -14,9 +14,10 @@ from ionhop_plot.errors import InputError
 
 MAP_CHARACTERS = b" 0123456789+"
 CLASS_COUNT = len(MAP_CHARACTERS)
-NO_SIGNAL_CLASS = 0
 
-CLASS_LABELS = ["no signal"] + ["S%d" % s for s in range(10)] + ["S9+"]
+# The S-units by name; a report's S-unit figures 0 to 10 index them.
+S_UNIT_LABELS = ["S%d" % s for s in range(10)] + ["S9+"]
+CLASS_LABELS = ["no signal"] + S_UNIT_LABELS
 
 # No signal is a light neutral grey that no S-unit colour comes near; the
 # S-units run along a perceptually uniform sequential colormap from dark

@@ -2,6 +2,7 @@
 byte for byte in ionhop's formats."""
 
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -11,6 +12,11 @@ if TOOL_DIR not in sys.path:
 
 SCRIPT = os.path.join(TOOL_DIR, "ionhop-plot")
 MAP_CHARACTERS = " 0123456789+"
+
+
+def runTool(*arguments):
+    """ionhop-plot run as a user runs it, its output captured."""
+    return subprocess.run([SCRIPT, *arguments], capture_output=True, text=True, timeout=300)
 
 
 class TemporaryDirectoryCase:
@@ -59,6 +65,14 @@ def sUnitChar(db):
         if db < limit:
             return character
     return "+"
+
+
+def reportedSignal(db, inDb):
+    """The figure a report gives for a signal of db: None below -40 dB (printed
+    "..."), else the dB, or the S-unit 0 to 9 and 10 for S9+."""
+    if db < -40:
+        return None
+    return db if inDb else MAP_CHARACTERS.index(sUnitChar(db)) - 1
 
 
 MONTH_TEXT = "JAN.FEB.MAR.APR.MAY JUNEJULYAUG.SEP.OCT.NOV.DEC."

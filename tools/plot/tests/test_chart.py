@@ -14,6 +14,8 @@ from ionhop_plot.report import parseReport
 
 # Hours checked against the report: night, sunrise, noon, evening, midnight.
 HOURS = (1, 6, 12, 19, 24)
+# The user frequencies of the fixture as the signal panels name them.
+FREQ_LABELS = ["7.0 MHz", "14.1 MHz", "0.0 MHz", "21.2 MHz"]
 
 
 def panel(figure, titleStart):
@@ -22,16 +24,16 @@ def panel(figure, titleStart):
     return found[0]
 
 
+def plottedLine(ax, label):
+    found = [line for line in ax.get_lines() if line.get_label() == label]
+    assert len(found) == 1, label
+    return found[0]
+
+
 def curve(ax, label):
-    found = [line for line in ax.get_lines() if line.get_label() == label]
-    assert len(found) == 1, label
-    return dict(zip(found[0].get_xdata(), found[0].get_ydata()))
-
-
-def curveColour(ax, label):
-    found = [line for line in ax.get_lines() if line.get_label() == label]
-    assert len(found) == 1, label
-    return found[0].get_color()
+    """The plotted figures of a curve, by hour."""
+    found = plottedLine(ax, label)
+    return dict(zip(found.get_xdata(), found.get_ydata()))
 
 
 def same(value, expected):
@@ -70,7 +72,8 @@ class ChartTest(unittest.TestCase):
             signalPanel = panel(figure, "%s path: signal" % name)
             for tick, mhz in zip(ticks, freqs):
                 with self.subTest(path=name, freq=mhz):
-                    self.assertEqual(tick.get_color(), curveColour(signalPanel, "%.1f MHz" % mhz))
+                    self.assertEqual(tick.get_color(),
+                                     plottedLine(signalPanel, "%.1f MHz" % mhz).get_color())
 
     def test_open_band_is_shaded_only_where_the_muf_is_above_the_luf(self):
         rows = [(luf, muf, round(0.85 * muf, 1), 20, [10, 10, 10, 10])
@@ -86,23 +89,32 @@ class ChartTest(unittest.TestCase):
         self.assertTrue(12.0 < hours.max() < 13.0, hours.max())
         self.assertEqual((frequencies.min(), frequencies.max()), (5.0, 12.0))
 
-    def test_signal_curves_follow_the_report_in_db(self):
-        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
-        for name in ("Short", "Long"):
-            ax = panel(figure, "%s path: signal" % name)
-            self.assertIn("dB above 1 uV/m", ax.get_ylabel())
-            self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
-                             ["at the MUF", "7.0 MHz", "14.1 MHz", "0.0 MHz", "21.2 MHz"])
-            rows = reportdata.PATHS[name]
-            atMuf = curve(ax, "at the MUF")
-            for n, label in enumerate(["7.0 MHz", "14.1 MHz", "0.0 MHz", "21.2 MHz"]):
-                plotted = curve(ax, label)
-                for hour in HOURS:
-                    db = rows[hour - 1][4][n]
-                    with self.subTest(path=name, freq=label, hour=hour, db=db):
-                        self.assertTrue(same(plotted[hour], None if db < -40 else db), plotted[hour])
-            for hour in HOURS:
-                self.assertEqual(atMuf[hour], rows[hour - 1][3])
+    def test_signal_curves_follow_the_report_in_db_and_in_s_units(self):
+        # (signals in dB, axis label); an S-unit curve is drawn a point or two
+        # off its neighbours, but its data stay the report's figures.
+        for inDb, axisLabel in [(True, "field strength (dB above 1 uV/m)"),
+                                (False, "signal (S-units)")]:
+            figure = reportFigure(parseReport(reportdata.text(inDb), "test.txt"))
+            for name in ("Short", "Long"):
+                ax = panel(figure, "%s path: signal" % name)
+                self.assertEqual(ax.get_ylabel(), axisLabel)
+                self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
+                                 ["at the MUF"] + FREQ_LABELS)
+                if not inDb:
+                    self.assertEqual([t.get_text() for t in ax.get_yticklabels()],
+                                     ["S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9",
+                                      "S9+"])
+                rows = reportdata.PATHS[name]
+                # Each curve with the fixture's dB figures of hours 1 to 24.
+                curves = [("at the MUF", [row[3] for row in rows])]
+                curves += [(label, [row[4][n] for row in rows])
+                           for n, label in enumerate(FREQ_LABELS)]
+                for label, dbs in curves:
+                    plotted = curve(ax, label)
+                    for hour, db in enumerate(dbs, start=1):
+                        with self.subTest(inDb=inDb, path=name, curve=label, hour=hour, db=db):
+                            self.assertTrue(same(plotted[hour], support.reportedSignal(db, inDb)),
+                                            plotted[hour])
 
     def test_both_paths_share_their_scales(self):
         # The long path of the fixture reaches higher frequencies and lower
@@ -116,18 +128,6 @@ class ChartTest(unittest.TestCase):
         longestMuf = max(row[1] for row in reportdata.PATHS["Long"])
         self.assertGreater(longestMuf, max(row[1] for row in reportdata.PATHS["Short"]))
         self.assertGreater(panel(figure, "Short path: MUF").get_ylim()[1], longestMuf)
-
-    def test_signal_curves_in_s_units(self):
-        figure = reportFigure(parseReport(reportdata.text(inDb=False), "test.txt"))
-        ax = panel(figure, "Long path: signal")
-        self.assertEqual([t.get_text() for t in ax.get_yticklabels()],
-                         ["S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S9+"])
-        plotted = curve(ax, "21.2 MHz")
-        for hour in range(1, 25):
-            db = reportdata.PATHS["Long"][hour - 1][4][3]
-            expected = None if db < -40 else "0123456789+".index(support.sUnitChar(db))
-            with self.subTest(hour=hour, db=db):
-                self.assertTrue(same(plotted[hour], expected), plotted[hour])
 
     def test_title_and_size(self):
         figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))

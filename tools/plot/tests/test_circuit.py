@@ -3,7 +3,7 @@
 import unittest
 
 from tests import support  # noqa: F401  (puts the tool on the import path)
-from ionhop_plot.circuit import fluxToSunspot, parseCircuit, sunspotToFlux
+from ionhop_plot.circuit import parseCircuit
 
 
 class CircuitLineTest(unittest.TestCase):
@@ -54,6 +54,7 @@ class CircuitLineTest(unittest.TestCase):
         self.assertEqual(len(line), 78)
         self.assertEqual(parseCircuit(line + "\r\n").outputMode, "Map")
 
+
 class UserFrequencyCountTest(unittest.TestCase):
     def test_count_is_the_highest_non_zero_slot(self):
         cases = [
@@ -70,16 +71,17 @@ class UserFrequencyCountTest(unittest.TestCase):
 
 class SolarActivityTest(unittest.TestCase):
     def test_sunspot_number_and_flux(self):
-        # Figures of the sunspot/flux conversions: 0 gives 63.7, 100 gives
-        # 145.4; a flux of 150 is a sunspot number of 104.96.
-        self.assertAlmostEqual(sunspotToFlux(0.0), 63.7, places=9)
-        self.assertAlmostEqual(sunspotToFlux(100.0), 145.4, places=9)
-        self.assertAlmostEqual(fluxToSunspot(150.0), 104.96, places=2)
-        given = parseCircuit("[SSN] 100\n")
-        self.assertEqual((given.effectiveSunspotNumber, round(given.solarFlux, 6)), (100.0, 145.4))
-        fromFlux = parseCircuit("[SSN] -150\n")
-        self.assertEqual(fromFlux.solarFlux, 150.0)
-        self.assertAlmostEqual(fromFlux.effectiveSunspotNumber, 104.96, places=2)
+        # (file text, sunspot number of the prediction); a negative "[SSN]" is
+        # minus a solar flux, and a flux of 150 is a sunspot number of 104.96.
+        cases = [
+            ("[SSN] 100\n", 100.0),
+            ("[SSN] -150\n", 104.96),
+            ("", 0.0),
+        ]
+        for text, sunspotNumber in cases:
+            with self.subTest(text=text):
+                self.assertAlmostEqual(parseCircuit(text).effectiveSunspotNumber, sunspotNumber,
+                                       places=2)
 
 
 if __name__ == "__main__":

@@ -2,17 +2,12 @@
 input refused with one line on standard error and a non-zero exit."""
 
 import os
-import subprocess
 import unittest
 
 import matplotlib.image
 
 from tests import reportdata, support
-
-
-def run(*arguments):
-    return subprocess.run([support.SCRIPT, *arguments], capture_output=True, text=True,
-                          timeout=300)
+from tests.support import runTool as run
 
 
 class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
@@ -66,7 +61,11 @@ class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
             (("map", self.circuit, short, out), ("short.map", "2587 characters", "2592")),
             (("map", self.circuit, self.map, out, "--hour", "0"), ("--hour 0", "1 to 24")),
             (("map", self.circuit, self.map, out, "--freq", "4"), ("--freq 4", "1 to 3")),
-            (("map", self.circuit, self.path("missing.map"), out), ("missing.map",)),
+            (("map", self.path("missing.cir"), self.map, out),
+             ("cannot read circuit file", "missing.cir")),
+            (("map", self.circuit, self.path("missing.map"), out),
+             ("cannot read map file", "missing.map")),
+            (("report", self.path("missing.txt"), out), ("cannot read report", "missing.txt")),
             (("report", self.map, out), ("run.map", "no field-strength section")),
         ]
         for arguments, fragments in cases:

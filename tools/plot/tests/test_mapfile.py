@@ -52,11 +52,17 @@ class MapRefusalTest(unittest.TestCase):
     def test_refused_files(self):
         good = support.mapBytes(2, 4, 3, lambda *index: "7")
         self.assertEqual(len(good), len(b"ionhop 2 4 3\n") + 1152)  # 16 records of 72
-        self.assertRefused(good[:-1], "1151 characters", "1152")
-        self.assertRefused(good + b"\n", "1153 characters")
-        self.assertRefused(b"Ionhop v0.3\n" + good[13:], "no map header")
-        self.assertRefused(good[:20] + b"x" + good[21:], "byte 7", "'x'")
-        self.assertRefused(b"ionhop 2 4 0\n", "no user frequency")
+        # (map file, what its refusal names)
+        cases = [
+            (good[:-1], ("1151 characters", "1152")),
+            (good + b"\n", ("1153 characters",)),
+            (b"Ionhop v0.3\n" + good[13:], ("no map header",)),
+            (good[:20] + b"x" + good[21:], ("byte 7", "'x'")),  # byte 7 after the 13-byte header
+            (b"ionhop 2 4 0\n", ("no user frequency",)),
+        ]
+        for raw, fragments in cases:
+            with self.subTest(fragments=fragments):
+                self.assertRefused(raw, *fragments)
 
 
 class CircuitMatchTest(unittest.TestCase):

@@ -9,31 +9,25 @@ from ionhop_plot.report import parseReport
 
 
 class ReportReadTest(unittest.TestCase):
-    def test_hourly_figures_in_db(self):
-        paths = parseReport(reportdata.text(inDb=True), "test.txt")
-        for name in ("Short", "Long"):
-            report = paths[name]
-            self.assertEqual((report.path, report.inDb, report.percentOfTime), (name, True, 50))
-            self.assertEqual(report.freqsMhz, [7.0, 14.1, 0.0, 21.2])
-            self.assertEqual(report.hours, list(range(1, 25)))
-            for hour, (luf, muf, fot, dbAtMuf, dbs) in enumerate(reportdata.PATHS[name], start=1):
-                with self.subTest(path=name, hour=hour):
-                    self.assertEqual(report.lufMhz[hour - 1], luf)
-                    self.assertEqual(report.mufMhz[hour - 1], muf)
-                    self.assertEqual(report.fotMhz[hour - 1], fot)
-                    self.assertEqual(report.signalAtMuf[hour - 1], dbAtMuf)
-                    # Below -40 dB the report prints "..." and the reader gives None.
-                    self.assertEqual([s[hour - 1] for s in report.signals],
-                                     [None if db < -40 else db for db in dbs])
-
-    def test_signals_in_s_units(self):
-        report = parseReport(reportdata.text(inDb=False), "test.txt")["Long"]
-        self.assertFalse(report.inDb)
-        for hour, (_, _, _, _, dbs) in enumerate(reportdata.PATHS["Long"], start=1):
-            # The S-unit of a cell is its digit; "+" (S9+) counts as 10.
-            expected = [None if db < -40 else float("0123456789+".index(support.sUnitChar(db)))
-                        for db in dbs]
-            self.assertEqual([s[hour - 1] for s in report.signals], expected)
+    def test_hourly_figures_in_db_and_in_s_units(self):
+        # Below -40 dB the report prints "..." and the reader gives None; an
+        # S-unit cell is its digit, and "+" (S9+) counts as 10.
+        for inDb in (True, False):
+            paths = parseReport(reportdata.text(inDb), "test.txt")
+            for name in ("Short", "Long"):
+                report = paths[name]
+                self.assertEqual((report.path, report.inDb, report.percentOfTime), (name, inDb, 50))
+                self.assertEqual(report.freqsMhz, [7.0, 14.1, 0.0, 21.2])
+                self.assertEqual(report.hours, list(range(1, 25)))
+                rows = reportdata.PATHS[name]
+                for hour, (luf, muf, fot, dbAtMuf, dbs) in enumerate(rows, start=1):
+                    with self.subTest(inDb=inDb, path=name, hour=hour):
+                        self.assertEqual((report.lufMhz[hour - 1], report.mufMhz[hour - 1],
+                                          report.fotMhz[hour - 1]), (luf, muf, fot))
+                        self.assertEqual(report.signalAtMuf[hour - 1],
+                                         support.reportedSignal(dbAtMuf, inDb))
+                        self.assertEqual([s[hour - 1] for s in report.signals],
+                                         [support.reportedSignal(db, inDb) for db in dbs])
 
     def test_header(self):
         report = parseReport(reportdata.text(inDb=True), "test.txt")["Short"]
@@ -42,16 +36,19 @@ class ReportReadTest(unittest.TestCase):
         self.assertEqual((report.sunspotNumber, report.solarFlux), (100.0, 145.0))
 
     def test_names_longer_than_their_columns_and_month_may(self):
-        # A transmitter name of more than 24 characters pushes the separator
-        # " - " to the right; the receiver name may hold " - " itself.
-        circuit = dict(reportdata.CIRCUIT, txName="A very long transmitter name",
-                       rxName="B - receiver", month=5)
-        report = parseReport(reportdata.text(True, circuit), "test.txt")["Short"]
-        self.assertEqual((report.txName, report.rxName, report.monthText),
-                         ("A very long transmitter name", "B - receiver", "MAY"))
-        circuit = dict(circuit, txName="Paris - Nord")
-        report = parseReport(reportdata.text(True, circuit), "test.txt")["Short"]
-        self.assertEqual((report.txName, report.rxName), ("Paris - Nord", "B - receiver"))
+        # (transmitter, receiver): a transmitter name of more than 24
+        # characters pushes the separator " - " to the right; either name may
+        # hold " - " itself.  Month 5 is printed "MAY".
+        cases = [
+            ("A very long transmitter name", "B - receiver"),
+            ("Paris - Nord", "B - receiver"),
+        ]
+        for txName, rxName in cases:
+            circuit = dict(reportdata.CIRCUIT, txName=txName, rxName=rxName, month=5)
+            report = parseReport(reportdata.text(True, circuit), "test.txt")["Short"]
+            with self.subTest(txName=txName):
+                self.assertEqual((report.txName, report.rxName, report.monthText),
+                                 (txName, rxName, "MAY"))
 
     def test_refused_reports(self):
         good = reportdata.text(inDb=True)

@@ -30,6 +30,8 @@ CIRCUIT = """Test circuit for the plotting tool.
 [MinAngle] 3
 [S-Signal] Y
 """
+MAP_CIRCUIT = (CIRCUIT + FREQS
+               + "[Output] Map\n[Nb-Lat] %d\n[Nb-Long] %d\n" % (LAT_COUNT, LONG_COUNT))
 # Grid cells whose centres are also given to ionhop as site 2 of a report.
 CELLS = [(1, 6), (3, 2), (5, 11), (0, 0)]
 
@@ -58,8 +60,7 @@ class WithIonhopTest(support.TemporaryDirectoryCase, unittest.TestCase):
         return self.path(outName)
 
     def test_map_cells_agree_with_reports_at_their_centres(self):
-        mapCircuit = CIRCUIT + FREQS + "[Output] Map\n[Nb-Lat] %d\n[Nb-Long] %d\n" % (LAT_COUNT, LONG_COUNT)
-        mapPath = self.ionhop("map.cir", mapCircuit, "map.out")
+        mapPath = self.ionhop("map.cir", MAP_CIRCUIT, "map.out")
         mapFile = readMapFile(mapPath)
         self.assertEqual(readCircuit(self.path("map.cir")).userFreqCount, mapFile.userFreqCount)
         self.assertEqual(mapFile.userFreqCount, 3)
@@ -80,8 +81,7 @@ class WithIonhopTest(support.TemporaryDirectoryCase, unittest.TestCase):
                             self.assertEqual(mapFile.grid(hour, n, path)[i, j], expectedClass)
 
     def test_both_pictures_draw(self):
-        mapCircuit = CIRCUIT + FREQS + "[Output] Map\n[Nb-Lat] %d\n[Nb-Long] %d\n" % (LAT_COUNT, LONG_COUNT)
-        mapPath = self.ionhop("map.cir", mapCircuit, "map.out")
+        mapPath = self.ionhop("map.cir", MAP_CIRCUIT, "map.out")
         reportPath = self.ionhop("point.cir", CIRCUIT + FREQS + "[Lat2] 40.71\n[Long2] -74.01\n",
                                  "point.txt")
         for command, inputs, size in [
@@ -90,10 +90,10 @@ class WithIonhopTest(support.TemporaryDirectoryCase, unittest.TestCase):
             out = self.path(command + ".png")
             options = ("--hour", "12", "--freq", "3") if command == "map" else ()
             with self.subTest(command=command):
-                result = subprocess.run([support.SCRIPT, command, *inputs, out, *options],
-                                        capture_output=True, text=True, timeout=300)
+                result = support.runTool(command, *inputs, out, *options)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertEqual(matplotlib.image.imread(out).shape[:2], size)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -22,6 +22,12 @@ def codedCharacter(i, j, p, h, n):
     return support.MAP_CHARACTERS[(i * LONG_COUNT + j + h + 5 * p + 3 * n) % 12]
 
 
+# The circuit and map file that every test draws.
+CIRCUIT = parseCircuit(support.circuitText(gridLatCount=LAT_COUNT, gridLongCount=LONG_COUNT))
+MAP_FILE = parseMapFile(support.mapBytes(LAT_COUNT, LONG_COUNT, FREQ_COUNT, codedCharacter),
+                        "test.map")
+
+
 def legendHandles(legend):
     # Named legend_handles from matplotlib 3.7 on.
     return getattr(legend, "legend_handles", None) or legend.legendHandles
@@ -53,22 +59,20 @@ CHANNEL_TOLERANCE = 1
 
 
 class ColourAssertions:
-    def assertSameColour(self, found, expected):
+    def assertCellColour(self, pixels, ax, cell, character, halfWidth):
+        """Grid cell (row, column) of a drawn panel has the colour of its character."""
+        i, j = cell
+        found = dominantColour(pixels, ax, cellCentreLongDeg(MAP_FILE, j),
+                               cellCentreLatDeg(MAP_FILE, i), halfWidth)
+        expected = expectedColour(support.MAP_CHARACTERS.index(character))
         self.assertTrue(all(abs(f - e) <= CHANNEL_TOLERANCE for f, e in zip(found, expected)),
                         "colour %s, expected %s" % (found, expected))
 
 
 class MapFigureTest(ColourAssertions, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.circuit = parseCircuit(support.circuitText(gridLatCount=LAT_COUNT,
-                                                       gridLongCount=LONG_COUNT))
-        cls.mapFile = parseMapFile(support.mapBytes(LAT_COUNT, LONG_COUNT, FREQ_COUNT,
-                                                    codedCharacter), "test.map")
-
     def test_every_cell_has_the_colour_of_its_character(self):
         for hour, freq, path in [(14, 2, "long"), (1, 1, "short"), (24, 2, "short")]:
-            figure = mapFigure(self.circuit, self.mapFile, hour, freq, path)
+            figure = mapFigure(CIRCUIT, MAP_FILE, hour, freq, path)
             pixels = renderedPixels(figure)
             self.assertEqual(pixels.shape[:2], (525, 1040))  # 10.4 x 5.25 in at 100 dpi
             ax = figure.axes[0]
@@ -77,13 +81,10 @@ class MapFigureTest(ColourAssertions, unittest.TestCase):
                 for j in range(LONG_COUNT):
                     character = codedCharacter(i, j, p, hour, freq)
                     with self.subTest(hour=hour, freq=freq, path=path, cell=(i, j), character=character):
-                        self.assertSameColour(
-                            dominantColour(pixels, ax, cellCentreLongDeg(self.mapFile, j),
-                                           cellCentreLatDeg(self.mapFile, i), halfWidth=6),
-                            expectedColour(sunits.MAP_CHARACTERS.index(character.encode())))
+                        self.assertCellColour(pixels, ax, (i, j), character, halfWidth=6)
 
     def test_legend_names_every_class_and_site_1(self):
-        figure = mapFigure(self.circuit, self.mapFile, 14, 2, "long")
+        figure = mapFigure(CIRCUIT, MAP_FILE, 14, 2, "long")
         legend = figure.axes[0].get_legend()
         self.assertEqual([t.get_text() for t in legend.get_texts()],
                          ["no signal", "S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8",
@@ -102,18 +103,18 @@ class MapFigureTest(ColourAssertions, unittest.TestCase):
         self.assertTrue(numpy.all(numpy.diff(luminance) > 0))
 
     def test_title_names_circuit_hour_frequency_and_path(self):
-        title = mapFigure(self.circuit, self.mapFile, 14, 2, "long").axes[0].get_title()
+        title = mapFigure(CIRCUIT, MAP_FILE, 14, 2, "long").axes[0].get_title()
         for fragment in ("Paris", "March 2024", "SSN 100", "14:00 UTC", "14.1 MHz", "long path"):
             self.assertIn(fragment, title)
 
     def test_site_1_is_marked_at_its_place(self):
-        ax = mapFigure(self.circuit, self.mapFile, 14, 2, "long").axes[0]
+        ax = mapFigure(CIRCUIT, MAP_FILE, 14, 2, "long").axes[0]
         sites = [line for line in ax.get_lines() if line.get_label().startswith("site 1")]
         self.assertEqual(len(sites), 1)
         self.assertEqual((list(sites[0].get_xdata()), list(sites[0].get_ydata())), ([2.35], [48.85]))
 
     def test_coastlines_are_drawn_over_the_cells(self):
-        ax = mapFigure(self.circuit, self.mapFile, 14, 2, "long").axes[0]
+        ax = mapFigure(CIRCUIT, MAP_FILE, 14, 2, "long").axes[0]
         coast = ax.collections[0]
         self.assertGreater(len(coast.get_segments()), 500)
         self.assertGreater(coast.get_zorder(), ax.images[0].get_zorder())
@@ -121,11 +122,8 @@ class MapFigureTest(ColourAssertions, unittest.TestCase):
 
 class ContactSheetTest(ColourAssertions, unittest.TestCase):
     def test_one_panel_per_hour_in_order(self):
-        circuit = parseCircuit(support.circuitText(gridLatCount=LAT_COUNT, gridLongCount=LONG_COUNT))
-        mapFile = parseMapFile(support.mapBytes(LAT_COUNT, LONG_COUNT, FREQ_COUNT, codedCharacter),
-                               "test.map")
         reported = []
-        figure = contactSheetFigure(circuit, mapFile, 1, "short", progress=reported.append)
+        figure = contactSheetFigure(CIRCUIT, MAP_FILE, 1, "short", progress=reported.append)
         # Progress follows the rendering, where the time is spent.
         self.assertEqual(reported, [])
         panels = [ax for ax in figure.axes if ax.images]
@@ -138,10 +136,7 @@ class ContactSheetTest(ColourAssertions, unittest.TestCase):
             for i, j in [(0, 0), (1, 5), (3, 7), (2, 2)]:
                 character = codedCharacter(i, j, 0, hour, 1)
                 with self.subTest(hour=hour, cell=(i, j)):
-                    self.assertSameColour(
-                        dominantColour(pixels, ax, cellCentreLongDeg(mapFile, j),
-                                       cellCentreLatDeg(mapFile, i), halfWidth=3),
-                        expectedColour(sunits.MAP_CHARACTERS.index(character.encode())))
+                    self.assertCellColour(pixels, ax, (i, j), character, halfWidth=3)
         legendTexts = [t.get_text() for t in figure.legends[0].get_texts()]
         self.assertEqual(legendTexts[0], "no signal")
         self.assertEqual(legendTexts[-2:], ["S9+", "site 1: Paris"])
