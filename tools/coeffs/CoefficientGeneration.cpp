@@ -45,15 +45,15 @@ std::string fitResidualText(const GeneratedCoefficients& g) {
   text += "Fit residuals (relative, against the longitude means the tables are fitted to)\n";
   text +=
       "foF2 (geomagnetic hemisphere, sunspot level): rms real-valued, rms in bytes;"
-      " byte ranges of base and monthly factor\n";
+      " byte ranges of base and monthly factor; weight of the factors' tie to 1\n";
   for (int h = 0; h < kHemispheres; ++h)
     for (int level = 0; level < kSolarLevels; ++level) {
       const FoF2LevelFit& f = g.foF2.level[h][level];
-      appendf(text, "  %-5s R=%3.0f: %5.2f %%  %5.2f %%   base %3d..%3d  factor %3d..%3d%s\n",
-              kHemisphereNames[h], level * kUpperLevelSunspotNumber,
-              f.rmsRelativeContinuous * kPercent, f.rmsRelativeRounded * kPercent, f.baseMin,
-              f.baseMax, f.monthMin, f.monthMax,
-              f.fitsInBytes ? "" : "  (saturated: no split within bytes found)");
+      appendf(
+          text, "  %-5s R=%3.0f: %5.2f %%  %5.2f %%   base %3d..%3d  factor %3d..%3d  tie %.2f%s\n",
+          kHemisphereNames[h], level * kUpperLevelSunspotNumber, f.rmsRelativeContinuous * kPercent,
+          f.rmsRelativeRounded * kPercent, f.baseMin, f.baseMax, f.monthMin, f.monthMax,
+          f.unitTieWeight, f.fitsInBytes ? "" : "  (saturated: no split within bytes found)");
     }
   appendf(text, "M(3000)F2: rms real-valued %.2f %%, in hundredths %.2f %%\n",
           g.m3000.rmsRelativeContinuous * kPercent, g.m3000.rmsRelativeRounded * kPercent);
