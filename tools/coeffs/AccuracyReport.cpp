@@ -6,6 +6,7 @@
 #include "CcirEvaluation.h"
 #include "ModelDipole.h"
 #include "ModelForm.h"
+#include "ReportText.h"
 #include "geometry/DistanceFactors.h"
 #include "muf/F2LayerParams.h"
 #include "state/Constants.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr double kReportBandDeg = 20.0;
 constexpr double kKhzPerMhz = 1000.0;
-constexpr double kPercent = 100.0;
 // The hop of the maps' own MUF(3000)F2.
 constexpr double kReferenceHopKm = 3000.0;
 constexpr double kFullCircleDeg = 360.0;
@@ -56,12 +56,6 @@ class SeededSequence {
  private:
   std::uint64_t state_;
 };
-
-void appendf(std::string& text, const char* format, auto... values) {
-  char line[256];
-  std::snprintf(line, sizeof line, format, values...);
-  text += line;
-}
 
 void appendStatsRow(std::string& text, const char* label, const ErrorStats* bands) {
   appendf(text, "  %-22s", label);

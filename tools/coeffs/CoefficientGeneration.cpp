@@ -1,6 +1,6 @@
 #include "CoefficientGeneration.h"
 
-#include <cstdio>
+#include "ReportText.h"
 
 namespace ionhop::coeffs {
 
@@ -8,13 +8,6 @@ namespace {
 
 constexpr const char* kModipGridFile = "/modip/modip2001_wrapped.asc";
 constexpr const char* kDecileFile = "/decile/P1239-3 Decile Factors.txt";
-constexpr double kPercent = 100.0;
-
-void appendf(std::string& text, const char* format, auto... values) {
-  char line[256];
-  std::snprintf(line, sizeof line, format, values...);
-  text += line;
-}
 
 }  // namespace
 
