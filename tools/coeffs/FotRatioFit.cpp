@@ -13,7 +13,6 @@ constexpr double kHundredths = 100.0;
 constexpr int kDecileSummer = 2;
 constexpr int kDecileEquinox = 1;
 constexpr int kDecileWinter = 0;
-constexpr int kLatitudeRowStepDeg = 5;
 constexpr int kMaxFotTerms = 6;
 
 struct Sample {
@@ -28,7 +27,7 @@ std::vector<Sample> samplesOf(const DecileFactors& factors) {
   std::vector<Sample> samples;
   for (int c = 1; c <= kSeasonClasses; ++c)
     for (int solarClass = 0; solarClass < kDecileSolarClasses; ++solarClass)
-      for (int latDeg = 0; latDeg <= 90; latDeg += kLatitudeRowStepDeg)
+      for (int latDeg = 0; latDeg <= kDecileTopLatitudeDeg; latDeg += kDecileLatitudeStepDeg)
         for (int H = 1; H <= kLocalHours; ++H) {
           Sample s{};
           s.seasonClass = c;

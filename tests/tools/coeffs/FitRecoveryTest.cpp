@@ -33,7 +33,7 @@ TEST(FotRatioFit, RecoversATableOfItsOwnForm) {
   for (int c = 1; c <= kSeasonClasses; ++c)
     for (int row = 0; row < kDecileLatitudeRows; ++row)
       for (int hour = 0; hour < kDecileHours; ++hour) {
-        const int latDeg = 90 - 5 * row;
+        const int latDeg = decileRowLatitudeDeg(row);
         LinearTerm t[6];
         const int n = fotRatioTerms(hour == 0 ? 24 : hour, c, latDeg, t);
         const double ratio = sumTerms(t, n, known.data()) / 100.0;
