@@ -108,16 +108,13 @@ TEST(FoF2Fit, ReproducesAProductOfItsOwnForm) {
   for (int hemisphere = 0; hemisphere < kHemispheres; ++hemisphere)
     for (int level = 0; level < 2; ++level) {
       const FoF2LevelFit& f = fit->level[hemisphere][level];
+      // A split of base and factor without a byte held at 1 or 254.
       EXPECT_TRUE(f.fitsInBytes);
       // The ties on the monthly factors cost a little against an exact product.
       EXPECT_LT(f.rmsRelativeContinuous, 1e-3) << hemisphere << " " << level;
       // Rounding a byte of about 100 costs 0.29 % rms (0.5 / sqrt(3) / 100),
       // in each of the two factors of the product.
       EXPECT_LT(f.rmsRelativeRounded, 4e-3) << hemisphere << " " << level;
-      EXPECT_GE(f.baseMin, kByteMin);
-      EXPECT_LE(f.baseMax, kByteMax);
-      EXPECT_GE(f.monthMin, kByteMin);
-      EXPECT_LE(f.monthMax, kByteMax);
     }
 }
 
