@@ -94,16 +94,6 @@ void appendHemisphereTable(
 
 }  // namespace
 
-void ErrorStats::add(double relativeError) {
-  ++count;
-  sumSquares = sumSquares + relativeError * relativeError;
-  sum = sum + relativeError;
-  if (std::fabs(relativeError) > std::fabs(worst)) worst = relativeError;
-}
-
-double ErrorStats::rms() const { return count == 0 ? 0.0 : std::sqrt(sumSquares / count); }
-double ErrorStats::mean() const { return count == 0 ? 0.0 : sum / count; }
-
 int reportBandOf(double absLatDeg) {
   const int band = static_cast<int>(absLatDeg / kReportBandDeg);
   return band >= kReportBands ? kReportBands - 1 : band;

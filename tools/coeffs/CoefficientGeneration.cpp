@@ -54,16 +54,16 @@ std::string fitResidualText(const GeneratedCoefficients& g) {
   appendf(text,
           "FOT ratio against 0.96 / lower decile factor: rms real-valued %.2f %%, in hundredths"
           " %.2f %%, worst %+.2f %%\n",
-          g.fotRatio.rmsRelativeContinuous * kPercent, r.rmsRelativeAll * kPercent,
-          r.worstRelativeAll * kPercent);
+          g.fotRatio.rmsRelativeContinuous * kPercent, r.all.rms() * kPercent,
+          r.all.worst * kPercent);
   text +=
       "  rms (worst) by season class and R12 class:   R12<50            50..100"
       "           >100\n";
   for (int c = 0; c < kSeasonClasses; ++c) {
     appendf(text, "  %-18s                    ", kSeasonClassNames[c]);
     for (int k = 0; k < kDecileSolarClasses; ++k) {
-      appendf(text, "  %4.2f %% (%+5.2f %%)", r.rmsRelative[c][k] * kPercent,
-              r.worstRelative[c][k] * kPercent);
+      appendf(text, "  %4.2f %% (%+5.2f %%)", r.byClass[c][k].rms() * kPercent,
+              r.byClass[c][k].worst * kPercent);
     }
     text += '\n';
   }

@@ -43,7 +43,7 @@ TEST(FotRatioFit, RecoversATableOfItsOwnForm) {
   FotRatioFit fit;
   ASSERT_TRUE(fitFotRatioTable(factors, fit));
   for (int i = 0; i < kFotUnknowns; ++i) EXPECT_EQ(fit.entries[i], known[i]) << i;
-  EXPECT_LT(fit.residuals.rmsRelativeAll, 1e-12);
+  EXPECT_LT(fit.residuals.all.rms(), 1e-12);
 }
 
 TEST(M3000Fit, RecoversTablesOfTheirOwnForm) {
