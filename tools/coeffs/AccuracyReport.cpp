@@ -6,6 +6,7 @@
 #include "CcirEvaluation.h"
 #include "ModelDipole.h"
 #include "ModelForm.h"
+#include "ReportText.h"
 #include "geometry/DistanceFactors.h"
 #include "muf/F2LayerParams.h"
 #include "state/Constants.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr double kReportBandDeg = 20.0;
 constexpr double kKhzPerMhz = 1000.0;
-constexpr double kPercent = 100.0;
-constexpr double kLongHopFactor = 1.1;
 // The hop of the maps' own MUF(3000)F2.
 constexpr double kReferenceHopKm = 3000.0;
 constexpr double kFullCircleDeg = 360.0;
@@ -31,13 +30,14 @@ constexpr double kProbeGeomagLongDeg = 0.0;
 // Longitude at which a geographic latitude circle's model value is taken.
 constexpr double kProbeLongDeg = 0.0;
 
-// The UTC hour 1..24 at which the model's local hour at longDeg is H.
-int utcHourForLocalHour(int H, double longDeg) {
-  for (int utc = 1; utc <= kLocalHours; ++utc) {
-    if (localHour(utc, longDeg) == H) return utc;
+// The UTC hour 1..24 at which the model's local hour at longDeg is H, for
+// every H (index H; 24 consecutive UTC hours give every local hour once).
+struct UtcHourOfLocalHour {
+  int utc[kLocalHours + 1] = {};
+  explicit UtcHourOfLocalHour(double longDeg) {
+    for (int hour = 1; hour <= kLocalHours; ++hour) utc[localHour(hour, longDeg)] = hour;
   }
-  return kLocalHours;  // not reached: 24 consecutive hours give every local hour
-}
+};
 
 // SplitMix64: a small generator whose sequence is fixed by the seed on every
 // platform, turned into doubles in [0, 1) from its top 53 bits.
@@ -57,12 +57,6 @@ class SeededSequence {
   std::uint64_t state_;
 };
 
-void appendf(std::string& text, const char* format, auto... values) {
-  char line[256];
-  std::snprintf(line, sizeof line, format, values...);
-  text += line;
-}
-
 void appendStatsRow(std::string& text, const char* label, const ErrorStats* bands) {
   appendf(text, "  %-22s", label);
   for (int b = 0; b <= kReportBands; ++b) {
@@ -81,17 +75,24 @@ void appendBandHeader(std::string& text, const char* label) {
   text += '\n';
 }
 
-}  // namespace
-
-void ErrorStats::add(double relativeError) {
-  ++count;
-  sumSquares = sumSquares + relativeError * relativeError;
-  sum = sum + relativeError;
-  if (std::fabs(relativeError) > std::fabs(worst)) worst = relativeError;
+// One table of section 1: a title, the band header and a row for every
+// hemisphere and sunspot level.
+void appendHemisphereTable(
+    std::string& text, const char* title,
+    const ErrorStats (&stats)[kHemispheres][kSolarLevels][kReportBands + 1]) {
+  static const char* const kHemisphereNames[kHemispheres] = {"north", "south"};
+  text += title;
+  appendBandHeader(text, "");
+  char label[64];
+  for (int h = 0; h < kHemispheres; ++h)
+    for (int level = 0; level < kSolarLevels; ++level) {
+      std::snprintf(label, sizeof label, "%s, R=%.0f", kHemisphereNames[h],
+                    level * kUpperLevelSunspotNumber);
+      appendStatsRow(text, label, stats[h][level]);
+    }
 }
 
-double ErrorStats::rms() const { return count == 0 ? 0.0 : std::sqrt(sumSquares / count); }
-double ErrorStats::mean() const { return count == 0 ? 0.0 : sum / count; }
+}  // namespace
 
 int reportBandOf(double absLatDeg) {
   const int band = static_cast<int>(absLatDeg / kReportBandDeg);
@@ -105,20 +106,21 @@ FittedAccuracy fittedAccuracy(const CoefficientTables& tables, const FoF2CircleM
     for (int G = 0; G <= kGeomagLatSteps; ++G) {
       const double g = hemisphere == 0 ? G : (G == 0 ? -kJustSouthOfEquatorDeg : -G);
       const GeographicPlace place = placeAtGeomagnetic(g, kProbeGeomagLongDeg);
+      const UtcHourOfLocalHour utcAt(place.longDeg);
       const int band = reportBandOf(G);
       for (int level = 0; level < kSolarLevels; ++level)
         for (int m1 = 1; m1 <= kMonths; ++m1)
           for (int H = 1; H <= kLocalHours; ++H) {
-            const F2LayerParams p =
-                computeF2LayerParamsAt(tables, calendarMonthOfHemisphereMonth(hemisphere, m1),
-                                       level * kUpperLevelSunspotNumber, place.latDeg,
-                                       place.longDeg, utcHourForLocalHour(H, place.longDeg));
+            const F2LayerParams p = computeF2LayerParamsAt(
+                tables, calendarMonthOfHemisphereMonth(hemisphere, m1),
+                level * kUpperLevelSunspotNumber, place.latDeg, place.longDeg, utcAt.utc[H]);
             const double mapKhz = foF2Means.kHz[hemisphere][level][m1 - 1][H - 1][G];
             const double e = p.foF2Mhz * kKhzPerMhz / mapKhz - 1.0;
             acc.foF2[hemisphere][level][band].add(e);
             acc.foF2[hemisphere][level][kAllLatitudes].add(e);
           }
     }
+  const UtcHourOfLocalHour utcAtProbe(kProbeLongDeg);
   for (int latIndex = 0; latIndex <= kGeoLatSteps; ++latIndex) {
     const double latDeg = latIndex - kGeoLatSteps / 2;
     const int hemisphere = latDeg > 0.0 ? 0 : 1;
@@ -128,7 +130,7 @@ FittedAccuracy fittedAccuracy(const CoefficientTables& tables, const FoF2CircleM
         for (int H = 1; H <= kLocalHours; ++H) {
           const F2LayerParams p =
               computeF2LayerParamsAt(tables, m, level * kUpperLevelSunspotNumber, latDeg,
-                                     kProbeLongDeg, utcHourForLocalHour(H, kProbeLongDeg));
+                                     kProbeLongDeg, utcAtProbe.utc[H]);
           const double e = p.m3000F2Value / m3000Means.value[level][m - 1][H - 1][latIndex] - 1.0;
           acc.m3000[hemisphere][level][band].add(e);
           acc.m3000[hemisphere][level][kAllLatitudes].add(e);
@@ -150,7 +152,7 @@ MapAccuracy fullMapAccuracy(const CoefficientTables& tables, const CcirMaps& map
     const int month = 1 + static_cast<int>(kMonths * random.next());
     const int utcHour = 1 + static_cast<int>(kLocalHours * random.next());
     const double modipDeg = modipAt(modip, latDeg, longDeg);
-    const int band = reportBandOf(std::fabs(modelGeomagneticLatDeg(latDeg, longDeg)));
+    const int band = reportBandOf(std::fabs(geomagneticLatitudeDeg(latDeg, longDeg)));
     for (int level = 0; level < kSolarLevels; ++level) {
       const double r12 = level * kUpperLevelSunspotNumber;
       const MapValues map =
@@ -159,7 +161,7 @@ MapAccuracy fullMapAccuracy(const CoefficientTables& tables, const CcirMaps& map
       const double eFoF2 = p.foF2Mhz / map.foF2Mhz - 1.0;
       const double eM3000 = p.m3000F2Value / map.m3000F2 - 1.0;
       const double mapMufMhz = map.foF2Mhz * map.m3000F2;
-      const double eMuf = (p.f2MufLongHopMhz / kLongHopFactor) / mapMufMhz - 1.0;
+      const double eMuf = p.foF2Mhz * p.m3000F2Value / mapMufMhz - 1.0;
       // As the hourly MUF step forms a control point's MUF.
       const double verticalMhz = 0.5 * p.gyroFreqMhz + p.foF2Mhz;
       const double cpMufMhz = verticalMhz + (p.f2MufLongHopMhz - verticalMhz) * hopDistanceFactor;
@@ -176,27 +178,14 @@ MapAccuracy fullMapAccuracy(const CoefficientTables& tables, const CcirMaps& map
 }
 
 std::string accuracyReportText(const FittedAccuracy& fitted, const MapAccuracy& full) {
-  static const char* const kHemisphereNames[kHemispheres] = {"north", "south"};
   std::string text;
-  char label[64];
   text += "Accuracy of the model (computeF2LayerParamsAt) with these tables\n";
   text += "\n1. Against the longitude means the tables are fitted to: rms (worst) relative error\n";
-  text += "foF2, by |geomagnetic latitude| band (degrees) of the model's dipole:\n";
-  appendBandHeader(text, "");
-  for (int h = 0; h < kHemispheres; ++h)
-    for (int level = 0; level < kSolarLevels; ++level) {
-      std::snprintf(label, sizeof label, "%s, R=%.0f", kHemisphereNames[h],
-                    level * kUpperLevelSunspotNumber);
-      appendStatsRow(text, label, fitted.foF2[h][level]);
-    }
-  text += "M(3000)F2, by |geographic latitude| band (the equator counted south):\n";
-  appendBandHeader(text, "");
-  for (int h = 0; h < kHemispheres; ++h)
-    for (int level = 0; level < kSolarLevels; ++level) {
-      std::snprintf(label, sizeof label, "%s, R=%.0f", kHemisphereNames[h],
-                    level * kUpperLevelSunspotNumber);
-      appendStatsRow(text, label, fitted.m3000[h][level]);
-    }
+  appendHemisphereTable(
+      text, "foF2, by |geomagnetic latitude| band (degrees) of the model's dipole:\n", fitted.foF2);
+  appendHemisphereTable(text,
+                        "M(3000)F2, by |geographic latitude| band (the equator counted south):\n",
+                        fitted.m3000);
 
   appendf(text,
           "\n2. Against the full maps at %d random places, months and UTC hours (seeded), each at"
@@ -207,6 +196,7 @@ std::string accuracyReportText(const FittedAccuracy& fitted, const MapAccuracy& 
       " column;\n   both MUF rows against the maps' MUF(3000)F2 = foF2 x M(3000)F2.\n";
   appendf(text, "   The control-point MUF for an F hop of %.0f km uses the distance factor %.4f.\n",
           kReferenceHopKm, fDistanceFactorOf(kReferenceHopKm));
+  char label[64];
   for (int level = 0; level < kSolarLevels; ++level) {
     std::snprintf(label, sizeof label, "R=%.0f", level * kUpperLevelSunspotNumber);
     appendBandHeader(text, label);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CcirMaps.h"
+#include "ErrorStats.h"
 #include "MapTargets.h"
 #include "ModipGrid.h"
 #include "coefficients/CoefficientTables.h"
@@ -15,18 +16,6 @@
 // - against the full maps at random places and hours, where the model's want
 //   of any longitude dependence beyond the geomagnetic latitude shows.
 namespace ionhop::coeffs {
-
-// Relative errors (model / map - 1) gathered into rms, mean and worst.
-struct ErrorStats {
-  long count = 0;
-  double sumSquares = 0.0;
-  double sum = 0.0;
-  double worst = 0.0;  // signed, largest in magnitude
-
-  void add(double relativeError);
-  double rms() const;
-  double mean() const;
-};
 
 // Latitude bands of the report: 0-20, 20-40, 40-60, 60-90 degrees, then all.
 inline constexpr int kReportBands = 4;

@@ -42,6 +42,24 @@ void fillFunctions(const int* highestPower, int longitudeHarmonics, double s, do
   }
 }
 
+// c = (1 - w) A[0] + w A[1], cell by cell, for the coefficients of one quantity.
+template <int GeoFunctions, int FourierTerms>
+void mixLevels(const double (&levels)[kSolarLevels][GeoFunctions][FourierTerms], double w,
+               double (&mixed)[GeoFunctions][FourierTerms]) {
+  for (int i = 0; i < GeoFunctions; ++i)
+    for (int j = 0; j < FourierTerms; ++j)
+      mixed[i][j] = (1.0 - w) * levels[0][i][j] + w * levels[1][i][j];
+}
+
+// series_j = sum_i c[i][j] G_i, summed in file order of i.
+template <int GeoFunctions, int FourierTerms>
+void accumulateSeries(const double (&coefficients)[GeoFunctions][FourierTerms],
+                      const double (&geo)[GeoFunctions], double (&series)[FourierTerms]) {
+  for (int j = 0; j < FourierTerms; ++j) series[j] = 0.0;
+  for (int i = 0; i < GeoFunctions; ++i)
+    for (int j = 0; j < FourierTerms; ++j) series[j] = series[j] + coefficients[i][j] * geo[i];
+}
+
 double sumSeries(const double* terms, int harmonics, const TimeHarmonics& time) {
   double value = terms[0];
   for (int h = 1; h <= harmonics; ++h) {
@@ -55,12 +73,8 @@ double sumSeries(const double* terms, int harmonics, const TimeHarmonics& time) 
 SolarMixedMaps mixSolarLevels(const CcirMonthMaps& month, double sunspotNumber) {
   const double w = sunspotNumber / kUpperLevelSunspotNumber;
   SolarMixedMaps mixed;
-  for (int i = 0; i < kFoF2GeoFunctions; ++i)
-    for (int j = 0; j < kFoF2FourierTerms; ++j)
-      mixed.foF2[i][j] = (1.0 - w) * month.foF2[0][i][j] + w * month.foF2[1][i][j];
-  for (int i = 0; i < kM3000GeoFunctions; ++i)
-    for (int j = 0; j < kM3000FourierTerms; ++j)
-      mixed.m3000[i][j] = (1.0 - w) * month.m3000[0][i][j] + w * month.m3000[1][i][j];
+  mixLevels(month.foF2, w, mixed.foF2);
+  mixLevels(month.m3000, w, mixed.m3000);
   return mixed;
 }
 
@@ -76,18 +90,12 @@ GeographicFunctions geographicFunctions(double modipDeg, double latDeg, double l
 
 void fillFoF2Series(const SolarMixedMaps& maps, const GeographicFunctions& geo,
                     DiurnalSeries& series) {
-  for (int j = 0; j < kFoF2FourierTerms; ++j) series.foF2[j] = 0.0;
-  for (int i = 0; i < kFoF2GeoFunctions; ++i)
-    for (int j = 0; j < kFoF2FourierTerms; ++j)
-      series.foF2[j] = series.foF2[j] + maps.foF2[i][j] * geo.foF2[i];
+  accumulateSeries(maps.foF2, geo.foF2, series.foF2);
 }
 
 void fillM3000Series(const SolarMixedMaps& maps, const GeographicFunctions& geo,
                      DiurnalSeries& series) {
-  for (int j = 0; j < kM3000FourierTerms; ++j) series.m3000[j] = 0.0;
-  for (int i = 0; i < kM3000GeoFunctions; ++i)
-    for (int j = 0; j < kM3000FourierTerms; ++j)
-      series.m3000[j] = series.m3000[j] + maps.m3000[i][j] * geo.m3000[i];
+  accumulateSeries(maps.m3000, geo.m3000, series.m3000);
 }
 
 DiurnalSeries diurnalSeries(const SolarMixedMaps& maps, const GeographicFunctions& geo) {

@@ -14,6 +14,17 @@ std::string monthFileName(const std::string& dir, const char* stem, int month) {
   return dir + "/" + stem + std::to_string(month + kFileNumberOffset) + ".asc";
 }
 
+// Copies the next numbers of a file, in file order (Fourier term fastest),
+// into one block of coefficients; returns the count copied.
+template <int GeoFunctions, int FourierTerms>
+int copyBlock(const double* values, double (&block)[kSolarLevels][GeoFunctions][FourierTerms]) {
+  int p = 0;
+  for (int r = 0; r < kSolarLevels; ++r)
+    for (int i = 0; i < GeoFunctions; ++i)
+      for (int j = 0; j < FourierTerms; ++j) block[r][i][j] = values[p++];
+  return p;
+}
+
 }  // namespace
 
 std::string readFortranNumbers(const std::string& path, int count, double* values) {
@@ -45,22 +56,14 @@ std::string readCcirMaps(const std::string& ccirDir, FoF2MapSet foF2Set, CcirMap
     const std::string error =
         readFortranNumbers(monthFileName(ccirDir, "ccir", m), kCcirFileCount, values.data());
     if (!error.empty()) return error;
-    int p = 0;
-    for (int r = 0; r < kSolarLevels; ++r)
-      for (int i = 0; i < kFoF2GeoFunctions; ++i)
-        for (int j = 0; j < kFoF2FourierTerms; ++j) month.foF2[r][i][j] = values[p++];
-    for (int r = 0; r < kSolarLevels; ++r)
-      for (int i = 0; i < kM3000GeoFunctions; ++i)
-        for (int j = 0; j < kM3000FourierTerms; ++j) month.m3000[r][i][j] = values[p++];
+    const int foF2Count = copyBlock(values.data(), month.foF2);
+    copyBlock(values.data() + foF2Count, month.m3000);
 
     if (foF2Set == FoF2MapSet::ursi) {
       const std::string ursiError = readFortranNumbers(monthFileName(ccirDir + "/ursi", "ursi", m),
                                                        kFoF2BlockCount, values.data());
       if (!ursiError.empty()) return ursiError;
-      p = 0;
-      for (int r = 0; r < kSolarLevels; ++r)
-        for (int i = 0; i < kFoF2GeoFunctions; ++i)
-          for (int j = 0; j < kFoF2FourierTerms; ++j) month.foF2[r][i][j] = values[p++];
+      copyBlock(values.data(), month.foF2);
     }
   }
   return {};

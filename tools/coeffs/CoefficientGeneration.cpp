@@ -1,6 +1,6 @@
 #include "CoefficientGeneration.h"
 
-#include <cstdio>
+#include "ReportText.h"
 
 namespace ionhop::coeffs {
 
@@ -8,13 +8,6 @@ namespace {
 
 constexpr const char* kModipGridFile = "/modip/modip2001_wrapped.asc";
 constexpr const char* kDecileFile = "/decile/P1239-3 Decile Factors.txt";
-constexpr double kPercent = 100.0;
-
-void appendf(std::string& text, const char* format, auto... values) {
-  char line[256];
-  std::snprintf(line, sizeof line, format, values...);
-  text += line;
-}
 
 }  // namespace
 
@@ -45,15 +38,15 @@ std::string fitResidualText(const GeneratedCoefficients& g) {
   text += "Fit residuals (relative, against the longitude means the tables are fitted to)\n";
   text +=
       "foF2 (geomagnetic hemisphere, sunspot level): rms real-valued, rms in bytes;"
-      " byte ranges of base and monthly factor\n";
+      " byte ranges of base and monthly factor; weight of the factors' tie to 1\n";
   for (int h = 0; h < kHemispheres; ++h)
     for (int level = 0; level < kSolarLevels; ++level) {
       const FoF2LevelFit& f = g.foF2.level[h][level];
-      appendf(text, "  %-5s R=%3.0f: %5.2f %%  %5.2f %%   base %3d..%3d  factor %3d..%3d%s\n",
-              kHemisphereNames[h], level * kUpperLevelSunspotNumber,
-              f.rmsRelativeContinuous * kPercent, f.rmsRelativeRounded * kPercent, f.baseMin,
-              f.baseMax, f.monthMin, f.monthMax,
-              f.fitsInBytes ? "" : "  (saturated: no split within bytes found)");
+      appendf(
+          text, "  %-5s R=%3.0f: %5.2f %%  %5.2f %%   base %3d..%3d  factor %3d..%3d  tie %.2f%s\n",
+          kHemisphereNames[h], level * kUpperLevelSunspotNumber, f.rmsRelativeContinuous * kPercent,
+          f.rmsRelativeRounded * kPercent, f.baseMin, f.baseMax, f.monthMin, f.monthMax,
+          f.unitTieWeight, f.fitsInBytes ? "" : "  (saturated: no split within bytes found)");
     }
   appendf(text, "M(3000)F2: rms real-valued %.2f %%, in hundredths %.2f %%\n",
           g.m3000.rmsRelativeContinuous * kPercent, g.m3000.rmsRelativeRounded * kPercent);
@@ -61,16 +54,16 @@ std::string fitResidualText(const GeneratedCoefficients& g) {
   appendf(text,
           "FOT ratio against 0.96 / lower decile factor: rms real-valued %.2f %%, in hundredths"
           " %.2f %%, worst %+.2f %%\n",
-          g.fotRatio.rmsRelativeContinuous * kPercent, r.rmsRelativeAll * kPercent,
-          r.worstRelativeAll * kPercent);
+          g.fotRatio.rmsRelativeContinuous * kPercent, r.all.rms() * kPercent,
+          r.all.worst * kPercent);
   text +=
       "  rms (worst) by season class and R12 class:   R12<50            50..100"
       "           >100\n";
   for (int c = 0; c < kSeasonClasses; ++c) {
     appendf(text, "  %-18s                    ", kSeasonClassNames[c]);
     for (int k = 0; k < kDecileSolarClasses; ++k) {
-      appendf(text, "  %4.2f %% (%+5.2f %%)", r.rmsRelative[c][k] * kPercent,
-              r.worstRelative[c][k] * kPercent);
+      appendf(text, "  %4.2f %% (%+5.2f %%)", r.byClass[c][k].rms() * kPercent,
+              r.byClass[c][k].worst * kPercent);
     }
     text += '\n';
   }

@@ -61,7 +61,7 @@ std::string readDecileFactors(const std::string& path, DecileFactors& factors) {
       fields >> latLabel;
       std::string degreeSign;
       fields >> degreeSign;
-      const int latDeg = 90 - 5 * row;
+      const int latDeg = decileRowLatitudeDeg(row);
       if (latLabel != latDeg) {
         return lineError(path, lineIndex + 1,
                          "row label " + std::to_string(latLabel) + " where latitude " +

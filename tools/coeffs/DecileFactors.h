@@ -8,12 +8,18 @@
 // (upper) of the days of a month to the monthly median.
 namespace ionhop::coeffs {
 
-inline constexpr int kDecileKinds = 2;          // 0 lower, 1 upper
-inline constexpr int kDecileSeasons = 3;        // 0 winter, 1 equinox, 2 summer
-inline constexpr int kDecileSolarClasses = 3;   // 0: R12 < 50, 1: 50..100, 2: > 100
-inline constexpr int kDecileLatitudeRows = 19;  // row r is latitude 90 - 5 r degrees
-inline constexpr int kDecileHours = 24;         // local hour 00..23
-inline constexpr double kDecileLatitudeStepDeg = 5.0;
+inline constexpr int kDecileKinds = 2;            // 0 lower, 1 upper
+inline constexpr int kDecileSeasons = 3;          // 0 winter, 1 equinox, 2 summer
+inline constexpr int kDecileSolarClasses = 3;     // 0: R12 < 50, 1: 50..100, 2: > 100
+inline constexpr int kDecileLatitudeRows = 19;    // row r is latitude 90 - 5 r degrees
+inline constexpr int kDecileHours = 24;           // local hour 00..23
+inline constexpr int kDecileTopLatitudeDeg = 90;  // latitude of row 0
+inline constexpr int kDecileLatitudeStepDeg = 5;
+
+// The latitude (degrees) of row r.
+inline constexpr int decileRowLatitudeDeg(int row) {
+  return kDecileTopLatitudeDeg - kDecileLatitudeStepDeg * row;
+}
 
 struct DecileFactors {
   double factor[kDecileKinds][kDecileSeasons][kDecileSolarClasses][kDecileLatitudeRows]
@@ -21,7 +27,8 @@ struct DecileFactors {
 
   // Factor at a tabulated latitude (0, 5, ..., 90 degrees) and local hour 0..23.
   double at(int kind, int season, int solarClass, int latDeg, int localHour) const {
-    return factor[kind][season][solarClass][(90 - latDeg) / 5][localHour];
+    return factor[kind][season][solarClass]
+                 [(kDecileTopLatitudeDeg - latDeg) / kDecileLatitudeStepDeg][localHour];
   }
 };
 

@@ -36,7 +36,6 @@ constexpr int kHighestCandidatePeak = 254;
 
 constexpr int kMaxBaseTerms = 8;
 constexpr int kJointUnknowns = kBaseUnknowns + kMonthUnknowns;
-constexpr int kMonthsPerYear = 12;
 
 struct Sample {
   double targetKhz;
@@ -73,8 +72,8 @@ double relativeSumOfSquares(const std::vector<Sample>& samples, const double* ba
 
 double bandMean(const double* month, int band) {
   double mean = 0.0;
-  for (int m = 1; m <= kMonthsPerYear; ++m) mean = mean + month[monthTableUnknown(m, band)];
-  return mean / kMonthsPerYear;
+  for (int m = 1; m <= kMonths; ++m) mean = mean + month[monthTableUnknown(m, band)];
+  return mean / kMonths;
 }
 
 // The relative misfit plus both ties on the monthly factors.
@@ -86,7 +85,7 @@ double objective(const std::vector<Sample>& samples, const double* base, const d
   }
   for (int b = 1; b <= kMonthTableBands; ++b) {
     const double mean = bandMean(month, b);
-    for (int m = 1; m <= kMonthsPerYear; ++m) {
+    for (int m = 1; m <= kMonths; ++m) {
       const double d = month[monthTableUnknown(m, b)] - mean;
       sum = sum + kSeasonalSpreadWeight * (d * d);
     }
@@ -147,14 +146,13 @@ double jointStep(const std::vector<Sample>& samples, std::vector<double>& base,
   }
   for (int b = 1; b <= kMonthTableBands; ++b) {
     const double mean = bandMean(month.data(), b);
-    for (int m = 1; m <= kMonthsPerYear; ++m) {
-      LinearTerm spread[kMonthsPerYear];
-      for (int other = 1; other <= kMonthsPerYear; ++other) {
+    for (int m = 1; m <= kMonths; ++m) {
+      LinearTerm spread[kMonths];
+      for (int other = 1; other <= kMonths; ++other) {
         spread[other - 1] = {kBaseUnknowns + monthTableUnknown(other, b),
-                             (other == m ? 1.0 : 0.0) - 1.0 / kMonthsPerYear};
+                             (other == m ? 1.0 : 0.0) - 1.0 / kMonths};
       }
-      eq.addRow(spread, kMonthsPerYear, mean - month[monthTableUnknown(m, b)],
-                kSeasonalSpreadWeight);
+      eq.addRow(spread, kMonths, mean - month[monthTableUnknown(m, b)], kSeasonalSpreadWeight);
     }
   }
 

@@ -13,7 +13,6 @@ constexpr double kHundredths = 100.0;
 constexpr int kDecileSummer = 2;
 constexpr int kDecileEquinox = 1;
 constexpr int kDecileWinter = 0;
-constexpr int kLatitudeRowStepDeg = 5;
 constexpr int kMaxFotTerms = 6;
 
 struct Sample {
@@ -28,7 +27,7 @@ std::vector<Sample> samplesOf(const DecileFactors& factors) {
   std::vector<Sample> samples;
   for (int c = 1; c <= kSeasonClasses; ++c)
     for (int solarClass = 0; solarClass < kDecileSolarClasses; ++solarClass)
-      for (int latDeg = 0; latDeg <= 90; latDeg += kLatitudeRowStepDeg)
+      for (int latDeg = 0; latDeg <= kDecileTopLatitudeDeg; latDeg += kDecileLatitudeStepDeg)
         for (int H = 1; H <= kLocalHours; ++H) {
           Sample s{};
           s.seasonClass = c;
@@ -67,28 +66,15 @@ bool fitFotRatioTable(const DecileFactors& factors, FotRatioFit& fit) {
     fit.entries[i] = static_cast<int>(rounded[i]);
   }
 
-  double continuousSum = 0.0, allSum = 0.0;
-  double sum[kSeasonClasses][kDecileSolarClasses] = {};
-  int count[kSeasonClasses][kDecileSolarClasses] = {};
+  ErrorStats continuous;
   FotRatioResiduals& res = fit.residuals;
   for (const Sample& s : samples) {
-    const double rc = (sumTerms(s.terms, s.termCount, x.data()) - s.target) / s.target;
-    continuousSum = continuousSum + rc * rc;
+    continuous.add((sumTerms(s.terms, s.termCount, x.data()) - s.target) / s.target);
     const double r = (sumTerms(s.terms, s.termCount, rounded.data()) - s.target) / s.target;
-    allSum = allSum + r * r;
-    sum[s.seasonClass - 1][s.solarClass] = sum[s.seasonClass - 1][s.solarClass] + r * r;
-    ++count[s.seasonClass - 1][s.solarClass];
-    double& worst = res.worstRelative[s.seasonClass - 1][s.solarClass];
-    if (std::fabs(r) > std::fabs(worst)) worst = r;
-    if (std::fabs(r) > std::fabs(res.worstRelativeAll)) res.worstRelativeAll = r;
+    res.all.add(r);
+    res.byClass[s.seasonClass - 1][s.solarClass].add(r);
   }
-  const double n = static_cast<double>(samples.size());
-  fit.rmsRelativeContinuous = std::sqrt(continuousSum / n);
-  res.rmsRelativeAll = std::sqrt(allSum / n);
-  for (int c = 0; c < kSeasonClasses; ++c)
-    for (int k = 0; k < kDecileSolarClasses; ++k) {
-      res.rmsRelative[c][k] = std::sqrt(sum[c][k] / count[c][k]);
-    }
+  fit.rmsRelativeContinuous = continuous.rms();
   return true;
 }
 

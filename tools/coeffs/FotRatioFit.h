@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecileFactors.h"
+#include "ErrorStats.h"
 #include "ModelForm.h"
 
 // Fit of fotRatioTable, in hundredths. The FOT is the frequency that the MUF
@@ -19,12 +20,10 @@
 namespace ionhop::coeffs {
 
 // Misfit of the rounded table against 0.96 / lower decile factor, by season
-// class (index c - 1) and solar-activity class.
+// class (index c - 1) and solar-activity class, and over all samples.
 struct FotRatioResiduals {
-  double rmsRelative[kSeasonClasses][kDecileSolarClasses] = {};
-  double worstRelative[kSeasonClasses][kDecileSolarClasses] = {};
-  double rmsRelativeAll = 0.0;
-  double worstRelativeAll = 0.0;
+  ErrorStats byClass[kSeasonClasses][kDecileSolarClasses];
+  ErrorStats all;
 };
 
 struct FotRatioFit {

@@ -30,17 +30,6 @@ Vector3 dipoleAxis() {
 
 }  // namespace
 
-double modelGeomagneticLatDeg(double latDeg, double longDeg) {
-  const double phi = degToRad(latDeg);
-  const double lambda = degToRad(longDeg);
-  double s =
-      kDipoleEquatorialComponent * std::cos(phi) * std::cos(lambda + kDipoleLongitudeShiftRad) +
-      kDipoleAxialComponent * std::sin(phi);
-  if (s > 1.0) s = 1.0;
-  if (s < -1.0) s = -1.0;
-  return radToDeg(std::atan(s / std::sqrt(1.0 - s * s)));
-}
-
 GeographicPlace placeAtGeomagnetic(double geomagLatDeg, double geomagLongDeg) {
   const Vector3 pole = dipoleAxis();
   const Vector3 east = unit(cross({0.0, 0.0, 1.0}, pole));

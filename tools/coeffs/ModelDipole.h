@@ -1,17 +1,15 @@
 #pragma once
 
-// The F2-layer model's geomagnetic latitude: the latitude relative to a dipole
-// whose axis is sin g = 0.1994 cos(phi) cos(lambda + 1.204) + 0.9799 sin(phi),
-// a pole at about 78.5 N, 69.0 W. The axis vector is a hair short of unit
-// length, so the model's |g| never quite reaches 90 degrees.
+// The circles of constant geomagnetic latitude of the F2-layer model's dipole
+// (geomagneticLatitudeDeg of muf/F2LayerParams.h), whose axis is
+// sin g = 0.1994 cos(phi) cos(lambda + 1.204) + 0.9799 sin(phi), a pole at
+// about 78.5 N, 69.0 W. The axis vector is a hair short of unit length, so the
+// model's |g| never quite reaches 90 degrees.
 namespace ionhop::coeffs {
 
 inline constexpr double kDipoleEquatorialComponent = 0.1994;
 inline constexpr double kDipoleAxialComponent = 0.9799;
 inline constexpr double kDipoleLongitudeShiftRad = 1.204;
-
-// The model's geomagnetic latitude (degrees) at a geographic place.
-double modelGeomagneticLatDeg(double latDeg, double longDeg);
 
 // A geographic place (degrees; longitude -180..180) at geomagnetic latitude
 // and longitude (degrees) of the model's dipole; geomagnetic longitude 0 is

@@ -93,25 +93,31 @@ TEST(CoefficientAssembly, FileTextLoadsBackIntoTheSameTables) {
   const CoefficientTables t = assembleTables(fits->foF2, fits->m3000, fits->fotRatio);
   const std::string text = coefficientFileText(t);
 
-  // 1168 numbers; positions of the file layout: 1 foF2HourTable[1][1][1][1],
-  // 24 its hour 24, 769 foF2PolarTable[1][1], 777 foF2MonthTable[1][1][1],
-  // 1017 m3000HourTable[1][1][1], 1113 m3000NoonTable[1][1],
-  // 1133 fotRatioTable[1][1][1], 1168 fotRatioTable[4][3][3].
+  // 1168 numbers. Positions (from 1) of the file layout: each table starts
+  // after the sizes of those before it (768, 8, 240, 96, 20, 36), and its
+  // first index runs fastest.
   std::istringstream in(text);
   std::vector<int> numbers;
   for (int v; in >> v;) numbers.push_back(v);
   ASSERT_EQ(numbers.size(), 1168u);
-  EXPECT_EQ(numbers[0], t.foF2HourTable[1][1][1][1]);
-  EXPECT_EQ(numbers[23], t.foF2HourTable[24][1][1][1]);
-  EXPECT_EQ(numbers[24], t.foF2HourTable[1][2][1][1]);
-  EXPECT_EQ(numbers[768], t.foF2PolarTable[1][1]);
-  EXPECT_EQ(numbers[776], t.foF2MonthTable[1][1][1]);
-  EXPECT_EQ(numbers[777], t.foF2MonthTable[2][1][1]);
-  EXPECT_EQ(numbers[1016], t.m3000HourTable[1][1][1]);
-  EXPECT_EQ(numbers[1112], t.m3000NoonTable[1][1]);
-  EXPECT_EQ(numbers[1132], t.fotRatioTable[1][1][1]);
-  EXPECT_EQ(numbers[1133], t.fotRatioTable[2][1][1]);
-  EXPECT_EQ(numbers[1167], t.fotRatioTable[4][3][3]);
+  const struct {
+    int position;
+    std::int16_t element;
+    const char* name;
+  } cases[] = {
+      {1, t.foF2HourTable[1][1][1][1], "foF2HourTable[1][1][1][1]"},
+      {24, t.foF2HourTable[24][1][1][1], "foF2HourTable[24][1][1][1]"},
+      {25, t.foF2HourTable[1][2][1][1], "foF2HourTable[1][2][1][1]"},
+      {769, t.foF2PolarTable[1][1], "foF2PolarTable[1][1]"},
+      {777, t.foF2MonthTable[1][1][1], "foF2MonthTable[1][1][1]"},
+      {778, t.foF2MonthTable[2][1][1], "foF2MonthTable[2][1][1]"},
+      {1017, t.m3000HourTable[1][1][1], "m3000HourTable[1][1][1]"},
+      {1113, t.m3000NoonTable[1][1], "m3000NoonTable[1][1]"},
+      {1133, t.fotRatioTable[1][1][1], "fotRatioTable[1][1][1]"},
+      {1134, t.fotRatioTable[2][1][1], "fotRatioTable[2][1][1]"},
+      {1168, t.fotRatioTable[4][3][3], "fotRatioTable[4][3][3]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numbers[c.position - 1], c.element) << c.name;
 
   // The model's loader reads every element back to where it came from.
   const std::string path = scratchPath("ionhop_coeffs_assembly.dat");

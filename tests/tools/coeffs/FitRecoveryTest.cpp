@@ -33,7 +33,7 @@ TEST(FotRatioFit, RecoversATableOfItsOwnForm) {
   for (int c = 1; c <= kSeasonClasses; ++c)
     for (int row = 0; row < kDecileLatitudeRows; ++row)
       for (int hour = 0; hour < kDecileHours; ++hour) {
-        const int latDeg = 90 - 5 * row;
+        const int latDeg = decileRowLatitudeDeg(row);
         LinearTerm t[6];
         const int n = fotRatioTerms(hour == 0 ? 24 : hour, c, latDeg, t);
         const double ratio = sumTerms(t, n, known.data()) / 100.0;
@@ -43,7 +43,7 @@ TEST(FotRatioFit, RecoversATableOfItsOwnForm) {
   FotRatioFit fit;
   ASSERT_TRUE(fitFotRatioTable(factors, fit));
   for (int i = 0; i < kFotUnknowns; ++i) EXPECT_EQ(fit.entries[i], known[i]) << i;
-  EXPECT_LT(fit.residuals.rmsRelativeAll, 1e-12);
+  EXPECT_LT(fit.residuals.all.rms(), 1e-12);
 }
 
 TEST(M3000Fit, RecoversTablesOfTheirOwnForm) {
@@ -108,16 +108,13 @@ TEST(FoF2Fit, ReproducesAProductOfItsOwnForm) {
   for (int hemisphere = 0; hemisphere < kHemispheres; ++hemisphere)
     for (int level = 0; level < 2; ++level) {
       const FoF2LevelFit& f = fit->level[hemisphere][level];
+      // A split of base and factor without a byte held at 1 or 254.
       EXPECT_TRUE(f.fitsInBytes);
       // The ties on the monthly factors cost a little against an exact product.
       EXPECT_LT(f.rmsRelativeContinuous, 1e-3) << hemisphere << " " << level;
       // Rounding a byte of about 100 costs 0.29 % rms (0.5 / sqrt(3) / 100),
       // in each of the two factors of the product.
       EXPECT_LT(f.rmsRelativeRounded, 4e-3) << hemisphere << " " << level;
-      EXPECT_GE(f.baseMin, kByteMin);
-      EXPECT_LE(f.baseMax, kByteMax);
-      EXPECT_GE(f.monthMin, kByteMin);
-      EXPECT_LE(f.monthMax, kByteMax);
     }
 }
 

@@ -62,13 +62,20 @@ TEST(CommittedCoefficientFile, LoadsAndHoldsUnsaturatedBytes) {
         for (double r12 : {0.0, 100.0})
           for (int utc = 1; utc <= 24; ++utc) {
             const F2LayerParams p = computeF2LayerParamsAt(t, month, r12, lat, lon, utc);
-            ASSERT_GT(p.foF2Mhz, 1.0) << lat << " " << lon << " " << month << " " << utc;
-            ASSERT_LT(p.foF2Mhz, 20.0) << lat << " " << lon << " " << month << " " << utc;
-            ASSERT_GT(p.m3000F2Value, 2.0) << lat << " " << lon << " " << month << " " << utc;
-            ASSERT_LT(p.m3000F2Value, 4.5) << lat << " " << lon << " " << month << " " << utc;
-            const double ratio = p.foF2Mhz / p.foF2ReducedMhz * 0.96;
-            ASSERT_GT(ratio, 1.0) << lat << " " << lon << " " << month << " " << utc;
-            ASSERT_LT(ratio, 1.7) << lat << " " << lon << " " << month << " " << utc;
+            const struct {
+              const char* name;
+              double value, low, high;
+            } ranges[] = {
+                {"foF2 (MHz)", p.foF2Mhz, 1.0, 20.0},
+                {"M(3000)F2", p.m3000F2Value, 2.0, 4.5},
+                {"FOT ratio", p.foF2Mhz / p.foF2ReducedMhz * 0.96, 1.0, 1.7},
+            };
+            for (const auto& r : ranges) {
+              ASSERT_GT(r.value, r.low) << r.name << " at " << lat << " " << lon << " month "
+                                        << month << " R " << r12 << " UTC " << utc;
+              ASSERT_LT(r.value, r.high) << r.name << " at " << lat << " " << lon << " month "
+                                         << month << " R " << r12 << " UTC " << utc;
+            }
           }
 }
 
@@ -113,15 +120,13 @@ TEST(CommittedCoefficientFile, PuttingFoF2IntoBytesCostsLittle) {
   for (int h = 0; h < kHemispheres; ++h)
     for (int level = 0; level < kSolarLevels; ++level) {
       const FoF2LevelFit& f = generation().generated.foF2.level[h][level];
+      // The fit holds every byte to kByteMin..kByteMax; what can fail is
+      // finding a split that needs no byte held there.
       EXPECT_TRUE(f.fitsInBytes) << "hemisphere " << h << " level " << level;
       EXPECT_GE(f.rmsRelativeRounded, f.rmsRelativeContinuous - 1e-4)
           << "hemisphere " << h << " level " << level;
       EXPECT_LE(f.rmsRelativeRounded - f.rmsRelativeContinuous, kMostRoundingCost)
           << "hemisphere " << h << " level " << level;
-      EXPECT_GE(f.baseMin, kByteMin);
-      EXPECT_LE(f.baseMax, kByteMax);
-      EXPECT_GE(f.monthMin, kByteMin);
-      EXPECT_LE(f.monthMax, kByteMax);
     }
 }
 

@@ -171,7 +171,6 @@ TEST(ModelDipole, PlacesLieOnTheModelsGeomagneticCircles) {
       const GeographicPlace p = placeAtGeomagnetic(G, psi);
       const double expected = std::asin(axisLength * std::sin(G * kPi / 180.0)) * 180.0 / kPi;
       EXPECT_NEAR(geomagneticLatitudeDeg(p.latDeg, p.longDeg), expected, 1e-9) << G << " " << psi;
-      EXPECT_NEAR(modelGeomagneticLatDeg(p.latDeg, p.longDeg), expected, 1e-9) << G << " " << psi;
     }
   // Geomagnetic longitude 0 is the meridian towards the geographic pole: the
   // dipole pole is at 78.50 N, 68.98 W (longitude -1.204 rad).
