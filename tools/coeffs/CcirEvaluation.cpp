@@ -15,7 +15,6 @@ constexpr int kM3000LongitudeHarmonics = 6;
 constexpr int kM3000HighestPower[kM3000LongitudeHarmonics + 1] = {6, 7, 5, 2, 1, 0, 0};
 
 // The time angle is 15 degrees per hour, -180 degrees at 00 UT.
-constexpr double kDegPerHour = 15.0;
 constexpr double kTimeAngleAtMidnightDeg = -180.0;
 
 // Fills the functions s^k (m = 0) and then, for every longitude harmonic m,

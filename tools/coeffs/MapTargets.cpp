@@ -4,12 +4,12 @@
 
 #include "CcirEvaluation.h"
 #include "ModelDipole.h"
+#include "state/Constants.h"
 
 namespace ionhop::coeffs {
 
 namespace {
 
-constexpr double kDegPerHour = 15.0;
 constexpr double kHoursPerDay = 24.0;
 constexpr double kFullCircleDeg = 360.0;
 constexpr double kKhzPerMhz = 1000.0;
