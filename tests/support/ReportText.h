@@ -26,6 +26,7 @@ constexpr Column kMufColumn{Column::kMuf};
 constexpr Column kFotColumn{Column::kFot};
 constexpr Column cell(int slot) { return Column{Column::kCell, slot}; }
 
+// The sections of a report, split at its form feeds.
 inline std::vector<std::string> reportSections(const std::string& report) {
   std::vector<std::string> sections;
   std::size_t begin = 0;
