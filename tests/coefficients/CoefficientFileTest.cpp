@@ -111,7 +111,8 @@ struct WordCase {
 TEST(LoadCoefficients, PackedWordsOfBothSigns) {
   const WordCase cases[] = {
       {25600, 100, 0}, {25700, 100, 100}, {-1, 255, 255},   {-256, 255, 0},
-      {-32768, 128, 0}, {32767, 127, 255}, {0, 0, 0},       {test::packWord(200, 17), 200, 17},
+      {-32768, 128, 0}, {32767, 127, 255}, {0, 0, 0},
+      {-14319, 200, 17},  // 200 x 256 + 17 = 51217, less 65536
   };
   std::vector<long> numbers = positions();
   for (std::size_t i = 0; i < std::size(cases); ++i) numbers[i] = cases[i].inFile;

@@ -131,7 +131,9 @@ TEST(CircuitReader, DerivedValues) {
   } cases[] = {
       {"[Freq01] 7\n[Freq02] 0\n[Freq03] 14\n[Power] 100\n[SSN] 0\n", 4, 0.1, 0.0, 63.7},
       {"[Power] 1000\n[SSN] 100\n", 1, 1.0, 100.0, 145.4},
-      {"[Freq11] 28\n[SSN] -150\n", 12, 0.0, fluxToSunspot(150.0), 150.0},
+      // Solar flux 150: 4.525515e-06 x 150^3 + 1.797429 x 150 - 103.7767 - 0.003384356 x 150^2
+      // = 15.273613125 + 269.61435 - 103.7767 - 76.14801.
+      {"[Freq11] 28\n[SSN] -150\n", 12, 0.0, 104.963253125, 150.0},
   };
   for (const auto& c : cases) {
     Circuit circuit = applyLines(c.text);

@@ -100,8 +100,8 @@ class CircuitGenerator {
     realKey("[Gain]", -100, 100, {100, -100, 0, 6}, {100.5, -1e5});
     integerKey("[Percent]", -32768, 32767, {10, 50, 90, 0, -7, 32767}, {32768, 1000000});
     realKey("[MinAngle]", -90, 89, {0, 3, 89, -90, 45, 88.9}, {89.01, 90, 1e4, -90.5});
-    textLine("[S-Signal]", pick<std::string>({"N", "No", "Y", "n", "", "S"}));
-    textLine("[Output]", outputText);
+    line("[S-Signal]", pick<std::string>({"N", "No", "Y", "n", "", "S"}));
+    line("[Output]", outputText);
     if (g.mapMode) {
       g.gridRows = gridKey("[Nb-Lat]", 3);
       g.gridColumns = gridKey("[Nb-Long]", 4);
@@ -160,7 +160,6 @@ class CircuitGenerator {
   void line(const std::string& key, const std::string& valueText) {
     lines_.push_back(key + (chance(0.5) ? " " : chance(0.5) ? "\t" : "") + valueText);
   }
-  void textLine(const std::string& key, const std::string& value) { line(key, value); }
   void textKey(const std::string& key, int longest) {
     if (chance(0.2)) return;
     // Upper case and digits: a name can never spell "nan" or "inf".

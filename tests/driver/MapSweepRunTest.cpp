@@ -6,17 +6,18 @@
 #include <filesystem>
 #include <limits>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/MapSweep.h"
+#include "support/ReportText.h"
 #include "support/RunProgram.h"
 
 namespace ionhop {
 namespace {
 
 using testing::makeScratchDirWithCoefficients;
+using testing::mapRecordsOfReport;
 using testing::readFile;
 using testing::runIonhopIn;
 using testing::writeFile;
@@ -92,38 +93,6 @@ TEST(MapSweepRun, GridOfMoreThan32767Points) {
   const std::regex timing("\b\b\b\bTime: [0-9]+ sec,  pts: 32800,  pts/s: [0-9]+\\.[0-9]{2}\n");
   EXPECT_TRUE(std::regex_match(err.substr(at), timing)) << err.substr(at);
   std::filesystem::remove_all(dir);
-}
-
-// The S-unit characters of the user frequencies in the signal sections of a
-// report (short path, then long path; hours 1 to 24; slots in order): the
-// map record pair of the same circuit. A cell "  ..." is a blank.
-std::string mapRecordsOfReport(const std::string& report, int userFreqCount) {
-  std::vector<std::string> sections;
-  std::size_t begin = 0;
-  for (std::size_t ff = report.find('\f'); ff != std::string::npos; ff = report.find('\f', begin)) {
-    sections.push_back(report.substr(begin, ff - begin));
-    begin = ff + 1;
-  }
-  sections.push_back(report.substr(begin));
-  EXPECT_EQ(sections.size(), 4u);
-  std::string records;
-  for (std::size_t section : {0u, 2u}) {
-    if (section >= sections.size()) break;
-    std::istringstream lines(sections[section]);
-    std::string line;
-    while (std::getline(lines, line) && line.rfind("UTC ", 0) != 0) {
-    }
-    std::getline(lines, line);  // the blank line under the heading
-    for (int h = 1; h <= 24; ++h) {
-      std::getline(lines, line);
-      // "%2d %4.1f %4.1f", the 5-character MUF cell, " %4.1f ", then 6 per slot.
-      for (int k = 0; k < userFreqCount; ++k) {
-        const std::string cell = line.substr(23 + 6 * static_cast<std::size_t>(k), 6);
-        records += cell.substr(3) == "..." ? ' ' : cell.at(4);
-      }
-    }
-  }
-  return records;
 }
 
 // A grid point on site 1 or on its antipode has no great-circle path: it is

@@ -78,10 +78,9 @@ TEST(FuzzRegression, CircuitEdgeBytes) {
 }
 
 TEST(FuzzRegression, CoefficientInputs) {
-  const auto files = filesIn({kFixtures / "fuzz" / "coefficient_fuzzer"});
-  std::vector<fs::path> all = files;
-  all.push_back(kFixtures / "zormuf2-test.dat");
-  for (const fs::path& file : all) {
+  std::vector<fs::path> files = filesIn({kFixtures / "fuzz" / "coefficient_fuzzer"});
+  files.push_back(kFixtures / "zormuf2-test.dat");
+  for (const fs::path& file : files) {
     const auto bytes = bytesOf(file);
     EXPECT_EQ(fuzzcheck::coefficientInputProblem(bytes.data(), bytes.size()), "") << file;
   }

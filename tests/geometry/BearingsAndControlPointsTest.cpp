@@ -126,13 +126,18 @@ TEST(ControlPoints, LongitudeWrapsPast180) {
   EXPECT_NEAR(s.cp.cpLat[1], 0.0, 1e-4);
 }
 
-TEST(ControlPoints, MidpointOfAnObliquePath) {
-  // Sites 20 degrees either side of the origin on a great circle inclined 45 degrees.
+// Sites 20 degrees either side of the origin on a great circle that crosses
+// the equator there at 45 degrees.
+PassState obliquePath() {
   const double t = degToRad(20.0);
   const double i = degToRad(45.0);
   const double latA = radToDeg(std::asin(std::sin(t) * std::sin(i)));
   const double longA = radToDeg(std::atan2(std::sin(t) * std::cos(i), std::cos(t)));
-  const PassState s = geometryFor(latA, longA, -latA, -longA);
+  return geometryFor(latA, longA, -latA, -longA);
+}
+
+TEST(ControlPoints, MidpointOfAnObliquePath) {
+  const PassState s = obliquePath();
   // Within the 3e-5 degree error of the bearing factor 114.5916.
   EXPECT_NEAR(s.cp.cpLat[1], 0.0, 1e-4);
   EXPECT_NEAR(s.cp.cpLong[1], 0.0, 1e-4);
@@ -156,10 +161,7 @@ TEST(Orientation, EndValuesAndMidway) {
     }
   }
   // A path crossing the equator at 45 degrees at its midpoint.
-  const double t = degToRad(20.0), i = degToRad(45.0);
-  const double latA = radToDeg(std::asin(std::sin(t) * std::sin(i)));
-  const double longA = radToDeg(std::atan2(std::sin(t) * std::cos(i), std::cos(t)));
-  const PassState s = geometryFor(latA, longA, -latA, -longA);
+  const PassState s = obliquePath();
   EXPECT_NEAR(s.path.orientCoefRatio, 0.15, 1e-4);
   EXPECT_NEAR(s.path.orientCoefCubeRoot, 0.7, 1e-4);
   EXPECT_NEAR(s.path.orientCoefMinSq, 0.5, 1e-4);

@@ -67,9 +67,11 @@ TEST(PathAndHops, MinimumAngleReachedExactlyStops) {
 TEST(PathAndHops, LongPathAndControlPointAngles) {
   const PassState shortPass = geometryFor(51.5, -0.1, 40.7, -74.0, 'S');
   const PassState longPass = geometryFor(51.5, -0.1, 40.7, -74.0, 'L');
-  EXPECT_NEAR(shortPass.path.pathLengthKm, 5573.0, 1.0);
+  // Great-circle distance by the haversine formula on a sphere of 6371.2 km:
+  // 5572.97988 km; the long path is the rest of the 40031.43 km round.
+  EXPECT_NEAR(shortPass.path.pathLengthKm, 5572.97988, 1e-4);
   EXPECT_DOUBLE_EQ(longPass.path.pathAngle, kTwoPi - shortPass.path.shortPathAngle);
-  EXPECT_DOUBLE_EQ(longPass.path.pathLengthKm, longPass.path.pathAngle * 6371.2);
+  EXPECT_NEAR(longPass.path.pathLengthKm, 34458.45035, 1e-4);
   EXPECT_EQ(longPass.path.fHopCount, 9);  // 34458 km / 4000 + 1
   const ControlPoints& cp = longPass.cp;
   EXPECT_DOUBLE_EQ(cp.cpAngle[1], longPass.path.pathAngle * 0.5);
@@ -133,14 +135,25 @@ TEST(AbsorptionGeometry, SharedSlotsKeepTheFHopPoints) {
   EXPECT_NEAR(s.cp.cpLong[7], lastDeg - s.cp.cpAngle[7] * 180.0 / kPi, 1e-6);
 }
 
+// LUF floor sqrt(D / 3000 km) MHz, threshold twice the floor.
 TEST(AbsorptionGeometry, ActivityAndLufQuantities) {
+  struct Case {
+    double pathKm, floorMhz, thresholdMhz;
+  } cases[] = {
+      {3000.0, 1.0, 2.0},
+      {12000.0, 2.0, 4.0},
+  };
+  for (const auto& c : cases) {
+    const PassState s = equatorialPath(c.pathKm);
+    EXPECT_NEAR(s.path.lufFloorMhz, c.floorMhz, 1e-9) << c.pathKm;
+    EXPECT_NEAR(s.path.lufThresholdMhz, c.thresholdMhz, 1e-9) << c.pathKm;
+  }
   PassState s = equatorialPath(3000.0);
   EXPECT_DOUBLE_EQ(s.path.solarActivityFactor, 1.0);
-  EXPECT_NEAR(s.path.lufFloorMhz, 1.0, 1e-9);
-  EXPECT_DOUBLE_EQ(s.path.lufThresholdMhz, 2.0 * s.path.lufFloorMhz);
   s.circuit.sunspotNumber = 100.0;
   computeAbsorptionGeometry(s);
-  EXPECT_DOUBLE_EQ(s.path.solarActivityFactor, std::sqrt(0.008999999 * 100.0 + 1.0));
+  // sqrt(0.008999999 x 100 + 1) = sqrt(1.8999999); a factor of 0.009 would give 1.3784048752.
+  EXPECT_NEAR(s.path.solarActivityFactor, 1.3784048389, 1e-10);
   // Two absorption hops of 1500 km reflected at 300 km: four legs, each by the law of
   // cosines sqrt(R^2 + (R+300)^2 - 2 R (R+300) cos(750 km / R)), 3294.3747 km in all.
   EXPECT_NEAR(s.path.slantPathKm, 3294.3747, 1e-3);

@@ -67,8 +67,9 @@ struct FoF2Case {
   double expectedKhz;  // foF2 x 1000
 };
 
-void expectFoF2(const CoefficientTables& t, const FoF2Case& c, int localHour = 12) {
-  EXPECT_NEAR(foF2MhzAt(t, c.month, c.sunspotNumber, c.geomagLatDeg, localHour),
+// At local hour 12: the tables of these tests do not vary with the hour.
+void expectFoF2(const CoefficientTables& t, const FoF2Case& c) {
+  EXPECT_NEAR(foF2MhzAt(t, c.month, c.sunspotNumber, c.geomagLatDeg, 12),
               c.expectedKhz * 0.001, kTol)
       << "month " << c.month << " R " << c.sunspotNumber << " g " << c.geomagLatDeg;
 }
