@@ -23,11 +23,7 @@ using testing::writeFile;
 constexpr int kExitRefused = 2;
 const std::string kEarlierOutput = "output of an earlier run\n";
 
-// A circuit the program accepts; each case adds lines after it (the last
-// line of a key wins).
-const std::string kValidCircuit =
-    "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Lat2] 40.71\n[Long2] -74.01\n"
-    "[Freq01] 7.1\n[Freq02] 14.2\n";
+const std::string& kValidCircuit = testing::kAcceptedCircuit;
 
 struct RefusalCase {
   const char* name;

@@ -23,9 +23,7 @@ constexpr int kExitFileFailure = 1;
 // Far more than any of these runs needs; a run that reaches it hangs.
 constexpr int kLimitSeconds = 60;
 
-const std::string kCircuit =
-    "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Lat2] 40.71\n[Long2] -74.01\n"
-    "[Freq01] 7.1\n[Freq02] 14.2\n";
+const std::string& kCircuit = testing::kAcceptedCircuit;
 
 // A directory opens for reading, but every read fails and the end of the
 // file is never reached: reported, not read for ever.
