@@ -55,8 +55,6 @@ std::string monthText(int month) {
   return std::string(monthNames + kMonthNameChars * (month - 1), kMonthNameChars);
 }
 
-bool reportsDecibels(const Circuit& c) { return !c.signalUnits.empty() && c.signalUnits[0] == 'N'; }
-
 void writeHeader(const PassState& s, int section, std::string& out) {
   const Circuit& c = s.circuit;
   const PathGeometry& g = s.path;

@@ -1,0 +1,92 @@
+#pragma once
+
+// A circuit: the two sites, the month, the solar activity, the transmitter and
+// the frequencies of one prediction, as read and as completed for the model.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ionhop {
+
+// Up to eleven user frequencies, [Freq01] to [Freq11].
+inline constexpr int kMaxUserFrequencies = 11;
+
+// Room for the text fields, without the terminator.
+inline constexpr std::size_t kNameFieldChars = 24;
+inline constexpr std::size_t kModeFieldChars = 19;
+
+// Frequency slots of the completed circuit: slot 1 is the column of the
+// hour's MUF, slots 2..12 the user frequencies.
+inline constexpr int kMaxFreqSlots = 12;
+
+// The circuit as its source gave it (a circuit file, keyword arguments, query
+// parameters), before any value is derived. Every field keeps this meaning
+// for its whole life.
+struct CircuitInput {
+  std::int16_t day = 0;               // day of the month, read and not used
+  std::int16_t month = 0;             // 1..12
+  std::int16_t year = 0;              // shown in the report
+  double ssnOrMinusFlux = 0.0;        // [SSN]: sunspot number, or minus the solar flux (sfu)
+  std::string txName;                 // site 1, at most kNameFieldChars bytes
+  std::string rxName;                 // site 2, at most kNameFieldChars bytes
+  double lat1 = 0.0, long1 = 0.0;     // site 1 (transmitter), degrees north / east
+  double lat2 = 0.0, long2 = 0.0;     // site 2 (receiver), degrees north / east
+  double powerW = 0.0;                // transmitter power, watts
+  double gainDbi = 0.0;               // transmitting antenna gain, dBi
+  std::int16_t percentOfTime = 0;     // 50 median, 10, anything else 90
+  double minAngleDeg = 0.0;           // minimum elevation angle of a hop, degrees
+  std::string signalUnits = "Y";      // first character 'N': dB, else S-units
+  std::string outputMode = "Normal";  // "Map" exactly selects map mode
+  std::int16_t gridLatCount = 1;      // map grid rows (map mode)
+  std::int16_t gridLongCount = 1;     // map grid columns (map mode)
+  std::array<double, kMaxUserFrequencies> freqMhz{};  // [Freq01]..[Freq11], MHz; 0 = none
+};
+
+// The circuit as the model takes it: the input with the values derived once
+// from it. Produced by completeCircuit; the model never changes it.
+struct Circuit {
+  std::int16_t day = 0;
+  std::int16_t month = 0;
+  std::int16_t year = 0;
+  double sunspotNumber = 0.0;  // after the solar-flux conversion
+  double solarFlux = 0.0;      // sfu, given or derived from the sunspot number
+  std::string rxName;
+  std::string txName;
+  double lat1 = 0.0, long1 = 0.0;  // site 1, degrees north / east
+  double lat2 = 0.0, long2 = 0.0;  // site 2, degrees north / east
+  double powerKw = 0.0;            // transmitter power, kW
+  double gainDbi = 0.0;
+  std::int16_t percentOfTime = 0;
+  double minAngleDeg = 0.0;
+  std::string signalUnits = "Y";
+  std::string outputMode = "Normal";
+  std::int16_t gridLatCount = 1;
+  std::int16_t gridLongCount = 1;
+  // 1-based slots: slot 1 is unused here (the report's MUF column), slots
+  // 2..freqCount the user frequencies in MHz. freqCount is the highest slot
+  // whose frequency is not 0 (1 when there is none); a 0 below it stays a slot.
+  double freqMhz[kMaxFreqSlots + 1] = {};
+  std::int16_t freqCount = 1;
+};
+
+// Map mode is selected by the output mode "Map" exactly; anything else is Normal.
+inline bool isMapMode(const Circuit& c) { return c.outputMode == "Map"; }
+
+// Field strengths in dB when the signal units begin with 'N', else S-units.
+inline bool reportsDecibels(const Circuit& c) {
+  return !c.signalUnits.empty() && c.signalUnits[0] == 'N';
+}
+
+// Number of user frequencies: freqCount - 1.
+inline int userFrequencyCount(const Circuit& c) { return c.freqCount - 1; }
+
+// Solar flux (sfu) of a sunspot number and the sunspot number of a flux.
+double sunspotToFlux(double sunspotNumber);
+double fluxToSunspot(double solarFlux);
+
+// The values derived once from the input: the frequency count, the power in
+// kW and the sunspot number / solar flux pair.
+Circuit completeCircuit(const CircuitInput& input);
+
+}  // namespace ionhop

@@ -1,0 +1,68 @@
+#pragma once
+
+// Reading a circuit from the keyed text of a circuit file, from key/value
+// pairs (keyword arguments, query parameters) and checking it against the
+// accepted values. Every front end reads and checks through these, so a
+// value is refused with the same words wherever it comes from.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ionhop/Circuit.h"
+
+namespace ionhop {
+
+// How a reading ended.
+enum class CircuitReadStatus {
+  kAccepted,   // read to its end and every value accepted
+  kRefused,    // read, but a value is outside what the model accepts (problem says which)
+  kReadError,  // the file could not be opened or read to its end
+  kTooLong,    // more than kMaxCircuitFileChars characters
+};
+
+// A circuit file is a few dozen short lines; one longer than this is taken
+// for something that is not a circuit file (a device that never ends).
+inline constexpr long kMaxCircuitFileChars = 1048576;
+
+// The outcome of reading a circuit.
+struct CircuitReading {
+  CircuitReadStatus status = CircuitReadStatus::kAccepted;
+  CircuitInput input;     // the values as read (defaults where a key was not given)
+  Circuit circuit;        // completeCircuit(input); meaningful when accepted
+  // When refused: one line, no newline, naming the key as written, the value
+  // read and what is accepted (e.g. "[Month] 13: the month must be a whole
+  // number from 1 to 12"). Empty otherwise.
+  std::string problem;
+  // The key the problem is about, as written in the circuit file ("[Month]"),
+  // empty when the problem is not about one key.
+  std::string problemKey;
+  // Lines that do not refuse the circuit but say what was ignored or assumed,
+  // each without the "FILE: warning: " prefix and without a newline.
+  std::vector<std::string> warnings;
+
+  bool accepted() const { return status == CircuitReadStatus::kAccepted; }
+};
+
+// Reads the circuit file at path and checks it.
+CircuitReading readCircuitFile(const std::string& path);
+
+// Reads the text of a circuit file (the body of a request, a string) and checks it.
+CircuitReading readCircuitText(std::string_view text);
+
+// Reads a circuit from (key, value) pairs whose keys are the circuit file's
+// keys in lower case without brackets ("month", "lat1", "s-signal",
+// "freq01", "locator1", ...), each value the text that would follow the key's
+// "]" in a file. A key that is not one of these is refused, naming it and
+// listing the accepted keys. The pairs are applied in order, as lines.
+CircuitReading readCircuitKeys(const std::vector<std::pair<std::string, std::string>>& keys);
+
+// The accepted lower-case key names of readCircuitKeys, in circuit-file order.
+const std::vector<std::string>& circuitKeyNames();
+
+// Latitude and longitude (degrees) of the centre of a Maidenhead locator of
+// 4, 6 or 8 characters ("JO01", "IO91wm", "FN31pr45"); false when malformed.
+bool locatorToDegrees(std::string_view locator, double& latDeg, double& longDeg);
+
+}  // namespace ionhop

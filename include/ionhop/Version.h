@@ -1,0 +1,8 @@
+#pragma once
+
+namespace ionhop {
+
+// The version of Ionhop, "MAJOR.MINOR".
+const char* versionString();
+
+}  // namespace ionhop

@@ -1,0 +1,11 @@
+#pragma once
+
+// Ionhop: HF sky-wave propagation prediction. The whole public interface.
+
+#include "ionhop/Circuit.h"
+#include "ionhop/CircuitReader.h"
+#include "ionhop/Coefficients.h"
+#include "ionhop/Coverage.h"
+#include "ionhop/Format.h"
+#include "ionhop/Prediction.h"
+#include "ionhop/Version.h"
