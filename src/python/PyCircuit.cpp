@@ -183,7 +183,7 @@ py::dict keywordsOf(const PyCircuit& c) {
   py::dict keywords;
   for (const auto& [key, text] : pairsOf(c.input)) {
     if (key.rfind("freq", 0) == 0) continue;
-    keywords[py::str(keywordOf(key))] = py::str(text);
+    keywords[py::str(keywordOf(key))] = textOf(text);
   }
   py::list frequencies;
   for (int k = 2; k <= c.circuit.freqCount; ++k) frequencies.append(c.circuit.freqMhz[k]);
@@ -276,9 +276,9 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
       .def_property_readonly("solar_flux_sfu",
                              [](const PyCircuit& c) { return c.circuit.solarFlux; },
                              "Solar flux the model uses, solar flux units (10^-22 W/m^2/Hz).")
-      .def_property_readonly("txname", [](const PyCircuit& c) { return c.input.txName; },
+      .def_property_readonly("txname", [](const PyCircuit& c) { return textOf(c.input.txName); },
                              "Name of site 1 (the transmitter), at most 24 characters.")
-      .def_property_readonly("rxname", [](const PyCircuit& c) { return c.input.rxName; },
+      .def_property_readonly("rxname", [](const PyCircuit& c) { return textOf(c.input.rxName); },
                              "Name of site 2 (the receiver), at most 24 characters.")
       .def_property_readonly("lat1", [](const PyCircuit& c) { return c.input.lat1; },
                              "Latitude of site 1, degrees north.")
@@ -299,10 +299,10 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
                              "10, anything else 90.")
       .def_property_readonly("minangle", [](const PyCircuit& c) { return c.input.minAngleDeg; },
                              "Minimum elevation angle of a hop, degrees.")
-      .def_property_readonly("s_signal", [](const PyCircuit& c) { return c.input.signalUnits; },
+      .def_property_readonly("s_signal", [](const PyCircuit& c) { return textOf(c.input.signalUnits); },
                              "Signal units of the report: dB above 1 uV/m when it begins with "
                              "'N', else S-units.")
-      .def_property_readonly("output", [](const PyCircuit& c) { return c.input.outputMode; },
+      .def_property_readonly("output", [](const PyCircuit& c) { return textOf(c.input.outputMode); },
                              "Output mode: 'Map' for a map file, anything else the report.")
       .def_property_readonly("nb_lat", [](const PyCircuit& c) { return c.input.gridLatCount; },
                              "Map grid rows (map mode).")

@@ -148,6 +148,8 @@ std::string coverageJson(const PyCoverageResult& r) {
   return out + writer.end();
 }
 
+py::str coverageJsonText(const PyCoverageResult& r) { return textOf(coverageJson(r)); }
+
 // The sweep's own thread and what it leaves behind. Destroying it cancels
 // the sweep and waits for it, without the GIL, so that no exception path
 // leaves it writing into freed arrays.
@@ -343,7 +345,7 @@ h:00 UTC. Made by ionhop.coverage.
            "The map file, byte for byte what the command line writes for this circuit in "
            "map mode with this grid: the header line, then one S-unit character per grid "
            "point, path, hour and frequency.")
-      .def("to_json", &coverageJson,
+      .def("to_json", &coverageJsonText,
            "The sweep as a JSON document (text): circuit, coefficient file, grid and every "
            "grid point's results.");
 

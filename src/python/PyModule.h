@@ -27,6 +27,17 @@ struct PyCoefficients {
   Coefficients coefficients;
 };
 
+// A text of the library as a Python str: UTF-8, any byte that is not
+// decoded as a lone surrogate, so that text.encode("utf-8",
+// "surrogateescape") gives back the bytes a file would hold (a name cut at
+// 24 bytes may end inside a character).
+inline py::str textOf(const std::string& bytes) {
+  PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()),
+                                        "surrogateescape");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
 // The warning category of the reader's warnings (a UserWarning).
 py::object circuitWarningCategory();
 

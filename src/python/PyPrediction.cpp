@@ -149,11 +149,12 @@ read-only NumPy arrays. Made by ionhop.predict.
                     "(2, 2): [path, 0 at site 1 toward site 2 / 1 at site 2 toward site 1].")
       .def_readonly("frequencies_mhz", &PyPrediction::frequenciesMhz,
                     "User frequencies, MHz; float64, shape (frequencies,).")
-      .def("report", [](const PyPrediction& p) { return formatReport(p.prediction); },
-           "The report, byte for byte the command line's report file of this circuit.")
+      .def("report", [](const PyPrediction& p) { return textOf(formatReport(p.prediction)); },
+           "The report, the command line's report file of this circuit: "
+           "report().encode('utf-8', 'surrogateescape') is that file byte for byte.")
       .def("to_json",
            [](const PyPrediction& p) {
-             return formatJson(p.prediction, RunSources{p.input, p.coefficients});
+             return textOf(formatJson(p.prediction, RunSources{p.input, p.coefficients}));
            },
            "The prediction as a JSON document (text): circuit as read and as completed, "
            "coefficient file and checksum, and both paths.");
