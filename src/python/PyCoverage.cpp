@@ -349,6 +349,10 @@ h:00 UTC. Made by ionhop.coverage.
            "The sweep as a JSON document (text): circuit, coefficient file, grid and every "
            "grid point's results.");
 
+  m.def("available_cpu_count", &availableCpuCount,
+        "The CPUs this process may run on (its affinity mask): the thread count of "
+        "coverage(threads=None).");
+
   m.def("coverage", &coverageOf, py::arg("circuit"), py::arg("coefficients"), py::arg("rows"),
         py::arg("cols"), py::arg("threads") = py::none(), py::arg("progress") = py::none(),
         R"doc(

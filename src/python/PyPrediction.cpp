@@ -1,6 +1,7 @@
 // ionhop.predict and ionhop.Prediction: a point-to-point prediction of the
 // library as NumPy arrays, with its report and JSON document.
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -158,6 +159,21 @@ read-only NumPy arrays. Made by ionhop.predict.
            },
            "The prediction as a JSON document (text): circuit as read and as completed, "
            "coefficient file and checksum, and both paths.");
+
+  m.def(
+      "_predict_seconds",
+      [](const PyCircuit& circuit, const PyCoefficients& coefficients, int repeat) {
+        if (repeat < 1) throw py::value_error("repeat " + std::to_string(repeat) + ": give 1 or more");
+        py::gil_scoped_release unlocked;
+        const auto start = std::chrono::steady_clock::now();
+        // The library is a separate translation unit: no call is optimised away.
+        for (int i = 0; i < repeat; ++i) predict(circuit.circuit, coefficients.coefficients);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        return spent.count() / repeat;
+      },
+      py::arg("circuit"), py::arg("coefficients"), py::arg("repeat"),
+      "Benchmark aid: mean wall time, seconds, of the library's predict alone for this "
+      "circuit (no arrays made), over repeat calls.");
 
   m.def("predict", &predictCircuit, py::arg("circuit"), py::arg("coefficients"), R"doc(
 Predicts a circuit: both great-circle paths, all 24 UTC hours.
