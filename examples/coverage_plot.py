@@ -49,6 +49,7 @@ try:
     with shapefile.Reader(COASTLINES) as coast:
         for shape in coast.iterShapes():
             points = np.array(shape.points)
+            points[points[:, 1] <= -89.0] = np.nan  # the polar ring's frame edges
             ax.plot(points[:, 0], points[:, 1], color="black", linewidth=0.4)
 except (ImportError, OSError):
     pass  # no coastlines: the grid alone
@@ -66,7 +67,9 @@ p = ionhop.predict(circuit, coefficients)
 hours = np.arange(1, 25)
 figure, axes = plt.subplots(1, 2, figsize=(12, 4.5), sharey=True)
 for path, ax in zip((SHORT_PATH, LONG_PATH), axes):
-    ax.fill_between(hours, p.luf_mhz[path], p.muf_mhz[path], color="tab:blue", alpha=0.15)
+    open_hours = p.luf_mhz[path] < p.muf_mhz[path]  # the band from the LUF to the MUF
+    ax.fill_between(hours, p.luf_mhz[path], p.muf_mhz[path], where=open_hours,
+                    interpolate=True, color="tab:blue", alpha=0.15)
     ax.plot(hours, p.muf_mhz[path], label="MUF", color="tab:blue")
     ax.plot(hours, p.fot_mhz[path], label="FOT", color="tab:green")
     ax.plot(hours, p.luf_mhz[path], label="LUF", color="tab:red")

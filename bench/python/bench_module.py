@@ -19,7 +19,7 @@ import time
 import ionhop
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
-CLI = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else SOURCE_DIR / "build" / "ionhop")
+CLI = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else SOURCE_DIR / "build" / "ionhop").resolve()
 COEFFICIENT_FILE = SOURCE_DIR / "data" / "zormuf2.dat"
 REPEATS = 5
 

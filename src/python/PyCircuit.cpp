@@ -180,15 +180,30 @@ PyCircuit circuitOfFile(const py::object& pathLike) {
 }
 
 py::dict keywordsOf(const PyCircuit& c) {
-  py::dict keywords;
-  for (const auto& [key, text] : pairsOf(c.input)) {
-    if (key.rfind("freq", 0) == 0) continue;
-    keywords[py::str(keywordOf(key))] = textOf(text);
-  }
+  const CircuitInput& in = c.input;
+  py::dict k;
+  k["day"] = in.day;
+  k["month"] = in.month;
+  k["year"] = in.year;
+  k["ssn"] = in.ssnOrMinusFlux;
+  k["txname"] = textOf(in.txName);
+  k["rxname"] = textOf(in.rxName);
+  k["lat1"] = in.lat1;
+  k["long1"] = in.long1;
+  k["lat2"] = in.lat2;
+  k["long2"] = in.long2;
+  k["power"] = in.powerW;
+  k["gain"] = in.gainDbi;
+  k["percent"] = in.percentOfTime;
+  k["minangle"] = in.minAngleDeg;
+  k["s_signal"] = textOf(in.signalUnits);
+  k["output"] = textOf(in.outputMode);
+  k["nb_lat"] = in.gridLatCount;
+  k["nb_long"] = in.gridLongCount;
   py::list frequencies;
-  for (int k = 2; k <= c.circuit.freqCount; ++k) frequencies.append(c.circuit.freqMhz[k]);
-  keywords[kFrequenciesKeyword] = frequencies;
-  return keywords;
+  for (int n = 2; n <= c.circuit.freqCount; ++n) frequencies.append(c.circuit.freqMhz[n]);
+  k[kFrequenciesKeyword] = frequencies;
+  return k;
 }
 
 }  // namespace
@@ -324,8 +339,7 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
                              "as ionhop.CircuitWarning).")
       .def("keys", &keywordsOf,
            "The keywords that give this circuit again: Circuit(**c.keys()) is the same "
-           "circuit. Values are text (numbers as their exact shortest text); frequencies "
-           "in MHz.")
+           "circuit (sites as latitude and longitude, frequencies in MHz).")
       .def("__repr__", [](const PyCircuit& c) {
         std::string text = "ionhop.Circuit(";
         bool first = true;

@@ -1,7 +1,6 @@
 // ionhop.Coefficients and ionhop.load_coefficients: the coefficient file,
 // loaded once by the library and shared read-only by every prediction.
 
-#include <optional>
 #include <string>
 
 #include "PyModule.h"
@@ -17,10 +16,10 @@ std::string oneMessage(const std::string& consoleText) {
   return consoleText.substr(first, last - first + 1);
 }
 
-PyCoefficients load(const std::optional<py::object>& pathLike) {
+PyCoefficients load(const py::object& pathLike) {
   std::string path;
-  if (pathLike.has_value() && !pathLike->is_none()) {
-    path = py::str(py::module_::import("os").attr("fspath")(*pathLike)).cast<std::string>();
+  if (!pathLike.is_none()) {
+    path = py::str(py::module_::import("os").attr("fspath")(pathLike)).cast<std::string>();
   } else {
     path = shippedCoefficientPath();
     if (path.empty()) {

@@ -82,6 +82,22 @@ void storePoint(const CoveragePoint& point, std::int64_t p, const PlaneLayout& l
   }
 }
 
+// The field strengths of grid point p, all the map file's records are made of.
+CoveragePoint loadFieldStrengths(std::int64_t p, const PlaneLayout& layout,
+                                 const std::int16_t* field) {
+  CoveragePoint point;
+  for (int path = 0; path < kPaths; ++path) {
+    for (int h = 0; h < kHoursPerDay; ++h) {
+      const std::int64_t plane = path * kHoursPerDay + h;
+      for (int n = 0; n < layout.frequencies; ++n) {
+        point.fieldStrengthDb[path][h][n] =
+            field[(plane * layout.frequencies + n) * layout.points + p];
+      }
+    }
+  }
+  return point;
+}
+
 // The grid point p of the arrays again as the sweep delivered it.
 CoveragePoint loadPoint(std::int64_t p, const PlaneLayout& layout, const std::int16_t* field,
                         const double* muf, const double* fot, const double* luf) {
@@ -124,7 +140,7 @@ py::bytes mapFileBytes(const PyCoverageResult& r) {
     out.reserve(out.size() + static_cast<std::size_t>(v.layout.points) * kPaths * kHoursPerDay *
                                  static_cast<std::size_t>(v.layout.frequencies));
     for (std::int64_t p = 0; p < v.layout.points; ++p) {
-      appendMapRecords(r.circuit, loadPoint(p, v.layout, v.field, v.muf, v.fot, v.luf), out);
+      appendMapRecords(r.circuit, loadFieldStrengths(p, v.layout, v.field), out);
     }
   }
   return py::bytes(out);

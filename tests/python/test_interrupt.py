@@ -5,6 +5,7 @@ import signal
 import subprocess
 import sys
 import textwrap
+import time
 
 import pytest
 
@@ -22,9 +23,10 @@ CHILD = textwrap.dedent("""
     state = {"done": 0, "total": 0, "in_sweep": False}
 
     def progress(done, total):
-        if state["total"] == 0:
-            print("sweeping", flush=True)
+        first_block = state["done"] == 0 and done > 0
         state["done"], state["total"] = done, total
+        if first_block:
+            print("sweeping", flush=True)
 
     print("ready", flush=True)
     try:
@@ -46,12 +48,11 @@ def test_ctrl_c_interrupts_a_sweep(mode):
     try:
         assert child.stdout.readline().strip() == "ready"
         if mode == "progress":
-            # The first block is done: the sweep is under way.
+            # The first block is delivered: the sweep is under way.
             assert child.stdout.readline().strip() == "sweeping"
         else:
             # No callback to say so: the child is in the call (it sets
             # in_sweep just before it) when it is interrupted; checked below.
-            import time
             time.sleep(0.3)
         child.send_signal(signal.SIGINT)
         out, _ = child.communicate(timeout=120)
