@@ -425,7 +425,23 @@ export function viewToCanvas() {
     for (const el of map.getPane(pane).querySelectorAll('canvas')) drawImageAt(ctx, el, origin);
   }
   ctx.imageSmoothingEnabled = true;
-  for (const el of map.getPane('markerPane').querySelectorAll('img')) drawImageAt(ctx, el, origin);
+  ctx.font = 'bold 13px sans-serif';
+  ctx.textBaseline = 'middle';
+  for (const el of map.getPane('markerPane').querySelectorAll('img')) {
+    // The markers as shown: site 2's colour comes from a CSS filter.
+    const filter = getComputedStyle(el).filter;
+    ctx.filter = filter && filter !== 'none' ? filter : 'none';
+    drawImageAt(ctx, el, origin);
+    ctx.filter = 'none';
+    const n = el.classList.contains('site-2') ? 2 : 1;
+    const r = el.getBoundingClientRect();
+    const name = $(n === 1 ? 'txname' : 'rxname').value || `Site ${n}`;
+    ctx.lineWidth = 3;
+    ctx.strokeStyle = '#000';
+    ctx.fillStyle = '#fff';
+    ctx.strokeText(name, r.right - origin.left + 2, r.top - origin.top + 8);
+    ctx.fillText(name, r.right - origin.left + 2, r.top - origin.top + 8);
+  }
   // The legend and the caption along the bottom.
   const y = out.height - legendHeight;
   ctx.fillStyle = '#ffffff';
