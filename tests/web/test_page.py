@@ -153,6 +153,9 @@ class PageTest(unittest.TestCase):
         """Site 1 from a typed locator, site 2 by a click on the map, then Predict."""
         d = self.driver
         self.open(BASE_URL + "/")
+        # The coarsest grid keeps the sweep short in a sanitizer build on two cores.
+        d.find_element(By.ID, "grid").send_keys("4")
+        self.assertEqual(d.find_element(By.ID, "grid").get_attribute("value"), "4")
         loc = d.find_element(By.ID, "locator1")
         loc.clear()
         loc.send_keys("IO91wm" + Keys.TAB)  # London
@@ -312,7 +315,7 @@ class PhoneTest(unittest.TestCase):
     def test_phone_sized_screen(self):
         driver = make_driver(390, 844, phone=True)
         try:
-            driver.get(BASE_URL + "/#lat1=51.5&long1=-0.12&lat2=40.71&long2=-74.01&hour=12")
+            driver.get(BASE_URL + "/#lat1=51.5&long1=-0.12&lat2=40.71&long2=-74.01&hour=12&grid=4")
             WebDriverWait(driver, WAIT_S).until(
                 lambda d: d.execute_script("return document.body.dataset.predicted && document.body.dataset.busy === 'false'"))
             width = driver.execute_script("return window.innerWidth")

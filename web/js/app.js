@@ -218,7 +218,7 @@ function paintCoverageLayer() {
     return;
   }
   const freq = Math.min(view.freq, coverage.freqCount - 1);
-  paintCoverage(coverageCanvas, coverage, view.path === 'long' ? 1 : 0, view.hour, freq);
+  paintCoverage(coverageCanvas, coverage, Math.max(0, coverage.header.paths.indexOf(view.path)), view.hour, freq);
   const bounds = gridBounds(coverage);
   if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: 1 }).addTo(map);
   else coverageOverlay.setBounds(L.latLngBounds(bounds));
