@@ -38,18 +38,22 @@ def best_of(run, repeats=REPEATS):
 
 
 def predict_overhead(coefficients):
+    """Blocks of calls of the library alone and through the module, taken in
+    turn so that both see the same load; the best block of each counts."""
     circuit = ionhop.Circuit(**KEYS)
-    calls = 2000
-    library = min(ionhop._predict_seconds(circuit, coefficients, calls) for _ in range(REPEATS))
-
-    def python_calls():
+    calls, blocks = 500, 20
+    library, python = [], []
+    for _ in range(blocks):
+        library.append(ionhop._predict_seconds(circuit, coefficients, calls))
+        start = time.perf_counter()
         for _ in range(calls):
             ionhop.predict(circuit, coefficients)
-
-    python, _ = best_of(python_calls)
-    python /= calls
-    print("predict: library %.1f us, from Python %.1f us, overhead %.1f us per call"
-          % (library * 1e6, python * 1e6, (python - library) * 1e6))
+        python.append((time.perf_counter() - start) / calls)
+    differences = sorted(p - lib for p, lib in zip(python, library))
+    print("predict: library %.1f us, from Python %.1f us (best of %d blocks of %d calls); "
+          "overhead %.1f us (best blocks), %.1f us (median of the blocks' differences)"
+          % (min(library) * 1e6, min(python) * 1e6, blocks, calls,
+             (min(python) - min(library)) * 1e6, statistics.median(differences) * 1e6))
 
 
 def coverage_against_cli(coefficients):

@@ -28,7 +28,8 @@ inline constexpr int kModeChars = 4;
 
 // An array of short unicode texts ("<U4"), all empty.
 inline py::array newModeArray(const std::vector<py::ssize_t>& shape) {
-  py::array modes(py::dtype("<U4"), shape);
+  static const py::dtype* const modeType = new py::dtype("<U4");  // parsed once, kept to exit
+  py::array modes(*modeType, shape);
   std::fill_n(static_cast<std::uint32_t*>(modes.mutable_data()), modes.size() * kModeChars, 0u);
   return modes;
 }

@@ -1,5 +1,6 @@
 """ionhop.coverage: the command line's map mode as arrays."""
 
+import json
 import threading
 
 import numpy as np
@@ -52,6 +53,22 @@ def test_grid_points_are_predictions_of_site_2_there(coefficients):
         assert np.array_equal(swept.luf_mhz[:, :, i, j], p.luf_mhz), (i, j)
         assert np.array_equal(swept.field_strength_db[:, :, :, i, j],
                               p.field_strength_db[:, :, 1:]), (i, j)
+
+
+def test_json_document_of_a_sweep_holds_the_arrays(coefficients):
+    rows, cols = 3, 4
+    swept = ionhop.coverage(ionhop.Circuit(**SMALL), coefficients, rows, cols)
+    document = json.loads(swept.to_json())
+    assert document["grid"]["rowLatDeg"] == swept.lat_deg.tolist()
+    assert document["grid"]["colLongDeg"] == swept.long_deg.tolist()
+    assert document["pointArrays"] == ["mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"]
+    assert len(document["points"]) == rows * cols
+    for p, (muf, fot, luf, field) in enumerate(document["points"]):
+        i, j = divmod(p, cols)
+        assert muf == swept.muf_mhz[:, :, i, j].ravel().tolist()
+        assert fot == swept.fot_mhz[:, :, i, j].ravel().tolist()
+        assert luf == swept.luf_mhz[:, :, i, j].ravel().tolist()
+        assert field == swept.field_strength_db[:, :, :, i, j].ravel().tolist()
 
 
 def test_thread_counts_give_identical_arrays(coefficients):

@@ -121,12 +121,27 @@ def test_report_of_keywords_is_the_command_lines_file(run_cli, coefficients):
     assert ionhop.predict(ionhop.Circuit(**keys), coefficients).report().encode() == cli.output
 
 
-def test_json_document_agrees_with_the_arrays(coefficients):
-    p = ionhop.predict(ionhop.Circuit(**LONDON_NEW_YORK), coefficients)
+def test_json_document_holds_the_arrays_to_the_bit(coefficients):
+    keys = CIRCUITS[3][1]
+    p = ionhop.predict(ionhop.Circuit(**keys), coefficients)
     document = json.loads(p.to_json())
     assert document["coefficients"]["sha256"] == coefficients.sha256
-    assert len(document["paths"]) == 2
-    text = json.dumps(document["paths"])
-    for path in (0, 1):
-        assert repr(float(p.muf_mhz[path, 11])) in text or \
-            ("%.17g" % p.muf_mhz[path, 11]) in text
+    assert document["circuit"]["frequenciesMhz"] == p.frequencies_mhz.tolist()
+    for path, kind in enumerate(("short", "long")):
+        paths = document["paths"][path]
+        assert paths["path"] == kind
+        assert paths["distanceKm"] == p.distance_km[path]
+        assert [paths["azimuth1Deg"], paths["azimuth2Deg"]] == p.azimuth_deg[path].tolist()
+        for h, hour in enumerate(paths["hours"]):
+            assert hour["utcHour"] == h + 1
+            for name, array in [("mufMhz", p.muf_mhz), ("fotMhz", p.fot_mhz),
+                                ("lufMhz", p.luf_mhz), ("upperLimitMhz", p.upper_limit_mhz),
+                                ("eMufMhz", p.e_muf_mhz)]:
+                assert hour[name] == array[path, h], (kind, h, name)
+            for k, cell in enumerate([hour["atMuf"]] + hour["frequencies"]):
+                assert cell["fieldStrengthDb"] == p.field_strength_db[path, h, k]
+                assert (cell["mode"] or "") == p.mode[path, h, k]
+                if cell["mode"] is None:
+                    assert cell["elevationDeg"] is None and np.isnan(p.elevation_deg[path, h, k])
+                else:
+                    assert cell["elevationDeg"] == p.elevation_deg[path, h, k]
