@@ -70,9 +70,11 @@ foreach(dependency IN LISTS ionhopDependencies)
   elseif(dependency STREQUAL "OpenSSL::Crypto")
     string(APPEND IONHOP_CONFIG_DEPENDENCIES "find_dependency(OpenSSL COMPONENTS Crypto)\n")
     list(APPEND IONHOP_PC_REQUIRES_PRIVATE libcrypto)
+  # Header-only libraries: nothing to link, but CMake wants their targets.
   elseif(dependency STREQUAL "nlohmann_json::nlohmann_json")
     string(APPEND IONHOP_CONFIG_DEPENDENCIES "find_dependency(nlohmann_json)\n")
-    list(APPEND IONHOP_PC_REQUIRES_PRIVATE nlohmann_json)
+  elseif(dependency STREQUAL "CLI11::CLI11")
+    string(APPEND IONHOP_CONFIG_DEPENDENCIES "find_dependency(CLI11 CONFIG)\n")
   else()
     message(FATAL_ERROR
       "ionhop_model links '${dependency}', which cmake/IonhopPackage.cmake does not know: "
