@@ -43,26 +43,24 @@ struct PyCoverageResult {
   py::array fieldStrengthDb, mufMhz, fotMhz, lufMhz, latDeg, longDeg;
 };
 
-// The one block of 2 x 24 planes of one quantity, point p of plane q at q * points + p.
+// Where the arrays hold a grid point: planes of rows x columns values, one
+// per path and hour (and user frequency), point p of plane q at q * points + p.
 struct PlaneLayout {
   std::int64_t points;   // rows x columns
   int frequencies;       // user frequencies
 };
 
-long wholeNumber(const py::handle& value, const char* name) {
+// A whole-number argument: an int or anything with __index__, not a bool.
+py::int_ wholeNumber(const py::handle& value, const char* name) {
   if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
     throw py::type_error(std::string("coverage() argument '") + name + "': " +
                          py::repr(value).cast<std::string>() + " is not a whole number");
   }
-  return py::int_(py::reinterpret_borrow<py::object>(value)).cast<long>();
+  return py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
 }
 
-std::string intText(const py::handle& value, const char* name) {
-  if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
-    throw py::type_error(std::string("coverage() argument '") + name + "': " +
-                         py::repr(value).cast<std::string>() + " is not a whole number");
-  }
-  return py::str(py::reinterpret_borrow<py::object>(value)).cast<std::string>();
+std::string wholeNumberText(const py::handle& value, const char* name) {
+  return py::str(py::handle(wholeNumber(value, name))).cast<std::string>();
 }
 
 // Copies one grid point's results into the arrays.
@@ -204,20 +202,22 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const PyCoefficient
   // that a grid is refused as the command line refuses [Nb-Lat]/[Nb-Long].
   auto pairs = pairsOf(given.input);
   pairs.emplace_back("output", "Map");
-  pairs.emplace_back("nb-lat", intText(rows, "rows"));
-  pairs.emplace_back("nb-long", intText(cols, "cols"));
+  pairs.emplace_back("nb-lat", wholeNumberText(rows, "rows"));
+  pairs.emplace_back("nb-long", wholeNumberText(cols, "cols"));
   const PyCircuit mapped = readCircuitPairs(pairs, given.warnings);
 
   unsigned threadCount = 0;
   if (!threads.is_none()) {
-    const long count = wholeNumber(threads, "threads");
-    if (count < 1 || count > kMaxThreads) {
-      throw py::value_error("threads " + std::to_string(count) +
+    const py::int_ count = wholeNumber(threads, "threads");
+    int overflow = 0;
+    const long long countValue = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
+    if (overflow != 0 || countValue < 1 || countValue > kMaxThreads) {
+      throw py::value_error("threads " + py::str(py::handle(count)).cast<std::string>() +
                             ": the thread count must be from 1 to " + std::to_string(kMaxThreads) +
                             ", or None for every CPU this process may run on (" +
                             std::to_string(availableCpuCount()) + ")");
     }
-    threadCount = static_cast<unsigned>(count);
+    threadCount = static_cast<unsigned>(countValue);
   }
   if (!progress.is_none() && !PyCallable_Check(progress.ptr())) {
     throw py::type_error("coverage() argument 'progress': " +

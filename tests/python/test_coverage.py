@@ -142,6 +142,7 @@ def test_refused_grids_give_the_command_lines_message(lines, kwargs, run_cli, co
     (dict(rows="10", cols=10), TypeError, "rows"),
     (dict(rows=10, cols=2.5), TypeError, "cols"),
     (dict(rows=10, cols=10, threads=0), ValueError, "threads 0"),
+    (dict(rows=10, cols=10, threads=2 ** 70), ValueError, "threads %d" % 2 ** 70),
     (dict(rows=10, cols=10, threads=True), TypeError, "threads"),
     (dict(rows=10, cols=10, progress=5), TypeError, "progress"),
 ])
