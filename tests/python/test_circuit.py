@@ -130,7 +130,7 @@ def test_unknown_keyword_lists_the_accepted_ones():
 
 
 def test_warnings_go_through_the_warnings_module(run_cli):
-    keys = with_keys(txname="A transmitter name of more than 24 characters")
+    keys = with_keys(percent=75, minangle="3 degrees up")
     cli, path = run_cli(circuit_text(keys))
     assert cli.status == 0, cli.stderr
     expected = [line[len("%s: warning: " % path):] for line in cli.stderr.splitlines()
