@@ -63,18 +63,25 @@ std::string wholeNumberText(const py::handle& value, const char* name) {
   return py::str(py::handle(wholeNumber(value, name))).cast<std::string>();
 }
 
-// Copies one grid point's results into the arrays.
-void storePoint(const CoveragePoint& point, std::int64_t p, const PlaneLayout& layout,
-                std::int16_t* field, double* muf, double* fot, double* luf) {
+// Copies a block's results into the arrays, plane by plane: the block's
+// points lie side by side in every plane, so each plane is written as one run
+// instead of one value in each of some hundreds of planes per point.
+void storeBlock(const CoverageBlock& block, const PlaneLayout& layout, std::int16_t* field,
+                double* muf, double* fot, double* luf) {
+  const std::int64_t first = block.firstPoint;
+  const std::size_t count = block.points.size();
   for (int path = 0; path < kPaths; ++path) {
     for (int h = 0; h < kHoursPerDay; ++h) {
-      const std::int64_t plane = path * kHoursPerDay + h;
-      muf[plane * layout.points + p] = point.mufMhz[path][h];
-      fot[plane * layout.points + p] = point.fotMhz[path][h];
-      luf[plane * layout.points + p] = point.lufMhz[path][h];
+      const std::int64_t at = (path * kHoursPerDay + h) * layout.points + first;
+      for (std::size_t i = 0; i < count; ++i) muf[at + i] = block.points[i].mufMhz[path][h];
+      for (std::size_t i = 0; i < count; ++i) fot[at + i] = block.points[i].fotMhz[path][h];
+      for (std::size_t i = 0; i < count; ++i) luf[at + i] = block.points[i].lufMhz[path][h];
       for (int n = 0; n < layout.frequencies; ++n) {
-        field[(plane * layout.frequencies + n) * layout.points + p] =
-            point.fieldStrengthDb[path][h][n];
+        const std::int64_t fieldAt =
+            ((path * kHoursPerDay + h) * layout.frequencies + n) * layout.points + first;
+        for (std::size_t i = 0; i < count; ++i) {
+          field[fieldAt + i] = block.points[i].fieldStrengthDb[path][h][n];
+        }
       }
     }
   }
@@ -264,10 +271,7 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const PyCoefficient
     sweep.changed.notify_one();
   };
   sink = [&](const CoverageBlock& block) {
-    for (std::size_t i = 0; i < block.points.size(); ++i) {
-      storePoint(block.points[i], block.firstPoint + static_cast<std::int64_t>(i), layout,
-                 fieldData, mufData, fotData, lufData);
-    }
+    storeBlock(block, layout, fieldData, mufData, fotData, lufData);
     return true;
   };
   sweep.thread = std::thread([&] {
