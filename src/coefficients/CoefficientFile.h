@@ -4,7 +4,7 @@
 #include <string>
 
 #include "coefficients/CoefficientTables.h"
-#include "ionhop/Coefficients.h"
+#include "ionhop/Coefficients.h"  // kCoefficientFileName
 
 namespace ionhop {
 
