@@ -161,6 +161,8 @@ std::string ignoredTextWarning(const CircuitKey& k, const KeyReading& r, const c
   if (r.numberText.empty())
     return key + " \"" + r.lineText + "\": no number; read as 0" + k.unit;
   if (first == last) return {};
+  // The key's own unit after the number ("[Power] 100 W") is no remark.
+  if (*k.unit != '\0' && std::string(first, last) == k.unit + 1) return {};
   return key + " " + r.lineText + ": the text \"" + quotedPiece(first, last) +
          "\" after the number is ignored; read as " + readAs + k.unit;
 }

@@ -106,6 +106,29 @@ bool loadTables(const std::string& path, Coefficients& coefficients) {
   }
 }
 
+// The JSON document of a map run, streamed: each block of grid points is
+// written as the sweep delivers it, the progress after each block.
+bool writeCoverageJson(const Circuit& circuit, const CoefficientTables& tables,
+                       const RunSources& sources, const CommandLine& line, std::FILE* out) {
+  const CoverageGrid grid = coverageGridOf(circuit);
+  CoverageJsonWriter writer(circuit, grid, sources);
+  bool ok = writeAll(out, writer.begin());
+  CoverageOptions options;
+  options.threads = line.threads;
+  if (!line.quiet) {
+    options.progress = [](std::int64_t done, std::int64_t count) {
+      std::fprintf(stderr, "\b\b\b\b%3d%%", progressPercent(done, count));
+    };
+  }
+  const SweepOutcome outcome =
+      sweepCoverage(circuit, tables, grid, options, [&](const CoverageBlock& block) {
+        ok = writeAll(out, writer.block(block)) && ok;
+        return ok;
+      });
+  if (!line.quiet) std::fputs("\n", stderr);
+  return ok && outcome == SweepOutcome::kCompleted && writeAll(out, writer.end() + "\n");
+}
+
 }  // namespace
 
 int runIonhop(int argc, char** argv) {
@@ -174,12 +197,6 @@ int runIonhop(int argc, char** argv) {
   OutputFormat format = line.format;
   if (format == OutputFormat::kFromCircuit)
     format = run.mapMode == 1 ? OutputFormat::kMap : OutputFormat::kReport;
-  if (format == OutputFormat::kJson || format == OutputFormat::kCsv) {
-    // The JSON and CSV formatters are not part of this build yet.
-    std::fprintf(stderr, "\nionhop: --format %s: not written by this version; accepted: report "
-                 "or map\n", format == OutputFormat::kJson ? "json" : "csv");
-    return kExitUsage;
-  }
 
   OutputFile output;
   if (!output.open(line.outputPath)) {
@@ -206,7 +223,11 @@ int runIonhop(int argc, char** argv) {
   }
   if (!line.quiet) std::fputs("\n", stderr);
 
-  std::string out = (format == OutputFormat::kMap) ? mapFileHeader(circuit) : reportBanner();
+  // The report's banner and the map's header are written before the
+  // coefficient file is read, as they always were.
+  std::string out;
+  if (format == OutputFormat::kMap) out = mapFileHeader(circuit);
+  if (format == OutputFormat::kReport) out = reportBanner();
   bool writeOk = writeAll(run.outFile, out);
   out.clear();
   writeOk = (std::fflush(run.outFile) == 0) && writeOk;
@@ -222,9 +243,19 @@ int runIonhop(int argc, char** argv) {
     // The grid counts play no part in a single prediction.
     out = reportSections(predict(circuit, tables));
     writeOk = writeAll(run.outFile, out);
-  } else {
+  } else if (format == OutputFormat::kMap) {
     const unsigned threads = line.threads == 0 ? sweepThreadCount() : line.threads;
     writeOk = runMapSweep(circuit, tables, run, threads, line.quiet ? nullptr : stderr);
+  } else {
+    RunSources sources;
+    sources.input = reading.input;
+    sources.coefficients = coefficients;
+    if (format == OutputFormat::kCsv)
+      writeOk = writeAll(run.outFile, formatCsv(predict(circuit, tables)));
+    else if (run.mapMode == 0)
+      writeOk = writeAll(run.outFile, formatJson(predict(circuit, tables), sources) + "\n");
+    else
+      writeOk = writeCoverageJson(circuit, tables, sources, line, run.outFile);
   }
 
   if (writeOk)

@@ -222,8 +222,8 @@ TEST(CircuitReader, WarningsForIgnoredText) {
   } cases[] = {
       {"[Power] 1 kW\n",
        {"[Power] 1 kW: the text \"kW\" after the number is ignored; read as 1 W"}},
-      {"[Freq02] 14.2MHz\n",
-       {"[Freq02] 14.2MHz: the text \"MHz\" after the number is ignored; read as 14.2 MHz"}},
+      {"[Freq02] 14.2Mc/s\n",
+       {"[Freq02] 14.2Mc/s: the text \"Mc/s\" after the number is ignored; read as 14.2 MHz"}},
       {"[Long2] 74.01W New York\n",
        {"[Long2] 74.01W New York: the text \"New York\" after the number is ignored; read as "
         "-74.01 degrees"}},
@@ -245,6 +245,11 @@ TEST(CircuitReader, WarningsForIgnoredText) {
       {"[Percent] 50\n", {}},
       {"[Percent] 90\n", {}},
       {"[Power] 5 kW\n[Power] 5000\n", {}},
+      // The key's own unit after the number.
+      {"[Power] 100 W\n[Freq01] 7.1 MHz\n[Gain] 2 dBi\n[MinAngle] 3 degrees\n", {}},
+      {"[Lat2] 40.71 degrees N\n",
+       {"[Lat2] 40.71 degrees N: the text \"degrees N\" after the number is ignored; read as "
+        "40.71 degrees"}},
   };
   for (const auto& c : cases) {
     const CircuitReading r = readCircuitText(kValid + c.line);

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ionhop/CircuitReader.h"
+#include "ionhop/Coefficients.h"
+#include "ionhop/Coverage.h"
+#include "ionhop/Format.h"
+#include "ionhop/Prediction.h"
 #include "support/RunProgram.h"
 
 // The options of the built program: each one that runs, and each wrong one
@@ -230,6 +236,60 @@ TEST(CommandOptions, WarningLinesOnStandardError) {
   const auto refused = runIonhopIn(dir, {"circuit.txt", "out.txt"});
   EXPECT_EQ(refused.standardError,
             "\ncircuit.txt: [Month] 13: the month must be a whole number from 1 to 12\n");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ionhop
+
+namespace ionhop {
+namespace {
+
+// --format json and csv write the library's documents for the circuit as
+// read and the coefficient file as named, byte for byte.
+TEST(CommandOptions, JsonAndCsvAreTheLibraryDocuments) {
+  const auto dir = testing::makeScratchDirWithCoefficients("json");
+  const std::string tables = (dir / "zormuf2.dat").string();
+  writeFile(dir / "report.txt", testing::kAcceptedCircuit + "[Power] 500 W\n");
+  writeFile(dir / "map.txt", kMapCircuit);
+  const Coefficients coefficients = loadCoefficients(tables);
+
+  const CircuitReading report = readCircuitFile((dir / "report.txt").string());
+  ASSERT_TRUE(report.accepted());
+  const Prediction prediction = predict(report.circuit, coefficients);
+  RunSources sources;
+  sources.input = report.input;
+  sources.coefficients = coefficients;
+
+  auto r = runIonhopIn(dir, {"--coefficients", tables, "--format", "json", "report.txt", "p.json"});
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  EXPECT_TRUE(readFile(dir / "p.json") == formatJson(prediction, sources) + "\n");
+  EXPECT_NE(readFile(dir / "p.json").find(coefficients.sha256), std::string::npos);
+  r = runIonhopIn(dir, {"--coefficients", tables, "--format", "csv", "report.txt", "p.csv"});
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  EXPECT_TRUE(readFile(dir / "p.csv") == formatCsv(prediction));
+
+  // A map circuit in JSON: the coverage document of its grid, streamed.
+  const CircuitReading map = readCircuitFile((dir / "map.txt").string());
+  ASSERT_TRUE(map.accepted());
+  RunSources mapSources;
+  mapSources.input = map.input;
+  mapSources.coefficients = coefficients;
+  const CoverageGrid grid = coverageGridOf(map.circuit);
+  CoverageJsonWriter writer(map.circuit, grid, mapSources);
+  std::string expected = writer.begin();
+  CoverageOptions options;
+  options.threads = 1;
+  sweepCoverage(map.circuit, *coefficients.tables, grid, options, [&](const CoverageBlock& b) {
+    expected += writer.block(b);
+    return true;
+  });
+  expected += writer.end() + "\n";
+  r = runIonhopIn(dir, {"--coefficients", tables, "--quiet", "--threads", "2", "--format",
+                        "json", "map.txt", "c.json"});
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  EXPECT_EQ(r.standardError, "");
+  EXPECT_TRUE(readFile(dir / "c.json") == expected);
   std::filesystem::remove_all(dir);
 }
 
