@@ -121,6 +121,17 @@ def test_report_of_keywords_is_the_command_lines_file(run_cli, coefficients):
     assert ionhop.predict(ionhop.Circuit(**keys), coefficients).report().encode() == cli.output
 
 
+def test_sites_given_as_locators(run_cli, coefficients):
+    keys = {k: v for k, v in LONDON_NEW_YORK.items() if k not in ("lat1", "long1", "lat2", "long2")}
+    keys.update(locator1="IO91wm", locator2="FN30as")
+    cli, _ = run_cli(circuit_text(keys))
+    assert cli.status == 0, cli.stderr
+    circuit = ionhop.Circuit(**keys)
+    assert ionhop.predict(circuit, coefficients).report().encode() == cli.output
+    # IO91wm: the centre of the subsquare 50 + 1 + 12 x 2.5' (+1.25') N, -20 + 18 + 22 x 5' (+2.5') E.
+    assert (round(circuit.lat1, 4), round(circuit.long1, 4)) == (51.5208, -0.125)
+
+
 def test_json_document_holds_the_arrays_to_the_bit(coefficients):
     keys = CIRCUITS[3][1]
     p = ionhop.predict(ionhop.Circuit(**keys), coefficients)
