@@ -128,7 +128,8 @@ def test_sites_given_as_locators(run_cli, coefficients):
     assert cli.status == 0, cli.stderr
     circuit = ionhop.Circuit(**keys)
     assert ionhop.predict(circuit, coefficients).report().encode() == cli.output
-    # IO91wm: the centre of the subsquare 50 + 1 + 12 x 2.5' (+1.25') N, -20 + 18 + 22 x 5' (+2.5') E.
+    # IO91wm: the centre of its subsquare, 50 + 1 + 12 x 2.5' + 1.25' north and
+    # -20 + 18 + 22 x 5' + 2.5' east.
     assert (round(circuit.lat1, 4), round(circuit.long1, 4)) == (51.5208, -0.125)
 
 
