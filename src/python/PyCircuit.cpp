@@ -1,6 +1,8 @@
 // ionhop.Circuit and ionhop.read_circuit: circuits read and checked by the
 // library's reader, so that a value is refused with the command line's words.
 
+#include <pybind11/stl.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <pybind11/stl.h>
 
 #include "PyModule.h"
 
@@ -66,18 +66,19 @@ std::string doubleText(double value) {
 std::string valueText(const std::string& keyword, const py::handle& value) {
   if (py::isinstance<py::str>(value)) return value.cast<std::string>();
   if (PyBool_Check(value.ptr())) {
-    throw py::type_error("Circuit() keyword '" + keyword + "': " +
-                         py::repr(value).cast<std::string>() +
+    throw py::type_error("Circuit() keyword '" + keyword +
+                         "': " + py::repr(value).cast<std::string>() +
                          " is a bool; give a number or a text");
   }
   if (PyIndex_Check(value.ptr()) && !PyFloat_Check(value.ptr())) {
-    return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()))).cast<std::string>();
+    return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())))
+        .cast<std::string>();
   }
   if (PyFloat_Check(value.ptr()) || py::hasattr(value, "__float__")) {
     return doubleText(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
   }
-  throw py::type_error("Circuit() keyword '" + keyword + "': " +
-                       py::repr(value).cast<std::string>() + " (" +
+  throw py::type_error("Circuit() keyword '" + keyword +
+                       "': " + py::repr(value).cast<std::string>() + " (" +
                        py::str(py::type::of(value).attr("__name__")).cast<std::string>() +
                        ") is not accepted; give a number or a text");
 }
@@ -105,8 +106,8 @@ void appendFrequencies(const py::handle& value,
 void raiseReadFailure(const CircuitReading& reading, const std::string& prefix) {
   const std::string lead = prefix.empty() ? std::string() : prefix + ": ";
   if (reading.status == CircuitReadStatus::kRefused) throw py::value_error(lead + reading.problem);
-  throw std::runtime_error(lead + (reading.problem.empty() ? "the circuit could not be read"
-                                                           : reading.problem));
+  throw std::runtime_error(
+      lead + (reading.problem.empty() ? "the circuit could not be read" : reading.problem));
 }
 
 void emitWarnings(const std::vector<std::string>& warnings,
@@ -209,10 +210,9 @@ py::dict keywordsOf(const PyCircuit& c) {
 }  // namespace
 
 py::object circuitWarningCategory() {
-  static py::object category = py::reinterpret_steal<py::object>(
-      PyErr_NewExceptionWithDoc("ionhop.CircuitWarning",
-                                "A circuit value that was ignored or assumed, not refused.",
-                                PyExc_UserWarning, nullptr));
+  static py::object category = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+      "ionhop.CircuitWarning", "A circuit value that was ignored or assumed, not refused.",
+      PyExc_UserWarning, nullptr));
   return category;
 }
 
@@ -277,52 +277,68 @@ Example: ionhop.Circuit(month=6, ssn=100, lat1=51.5, long1=-0.12, lat2=40.71,
 long2=-74.01, power=1000, frequencies=[7.1, 14.2])
 )doc");
   circuit.def(py::init(&circuitOfKeywords))
-      .def_property_readonly("day", [](const PyCircuit& c) { return c.input.day; },
-                             "Day of the month (read, not used).")
-      .def_property_readonly("month", [](const PyCircuit& c) { return c.input.month; },
-                             "Month, 1 to 12.")
-      .def_property_readonly("year", [](const PyCircuit& c) { return c.input.year; },
-                             "Year, shown in the report.")
-      .def_property_readonly("ssn", [](const PyCircuit& c) { return c.input.ssnOrMinusFlux; },
-                             "[SSN] as given: the sunspot number, or minus the solar flux (sfu).")
-      .def_property_readonly("sunspot_number",
-                             [](const PyCircuit& c) { return c.circuit.sunspotNumber; },
-                             "Sunspot number the model uses (after the solar-flux conversion).")
-      .def_property_readonly("solar_flux_sfu",
-                             [](const PyCircuit& c) { return c.circuit.solarFlux; },
-                             "Solar flux the model uses, solar flux units (10^-22 W/m^2/Hz).")
-      .def_property_readonly("txname", [](const PyCircuit& c) { return textOf(c.input.txName); },
-                             "Name of site 1 (the transmitter), at most 24 characters.")
-      .def_property_readonly("rxname", [](const PyCircuit& c) { return textOf(c.input.rxName); },
-                             "Name of site 2 (the receiver), at most 24 characters.")
-      .def_property_readonly("lat1", [](const PyCircuit& c) { return c.input.lat1; },
-                             "Latitude of site 1, degrees north.")
-      .def_property_readonly("long1", [](const PyCircuit& c) { return c.input.long1; },
-                             "Longitude of site 1, degrees east.")
-      .def_property_readonly("lat2", [](const PyCircuit& c) { return c.input.lat2; },
-                             "Latitude of site 2, degrees north.")
-      .def_property_readonly("long2", [](const PyCircuit& c) { return c.input.long2; },
-                             "Longitude of site 2, degrees east.")
-      .def_property_readonly("power", [](const PyCircuit& c) { return c.input.powerW; },
-                             "Transmitter power, watts.")
-      .def_property_readonly("power_kw", [](const PyCircuit& c) { return c.circuit.powerKw; },
-                             "Transmitter power, kW, as the model takes it.")
-      .def_property_readonly("gain", [](const PyCircuit& c) { return c.input.gainDbi; },
-                             "Transmitting antenna gain, dBi.")
-      .def_property_readonly("percent", [](const PyCircuit& c) { return c.input.percentOfTime; },
-                             "Percentage of time the field strength is exceeded: 50 (median), "
-                             "10, anything else 90.")
-      .def_property_readonly("minangle", [](const PyCircuit& c) { return c.input.minAngleDeg; },
-                             "Minimum elevation angle of a hop, degrees.")
-      .def_property_readonly("s_signal", [](const PyCircuit& c) { return textOf(c.input.signalUnits); },
-                             "Signal units of the report: dB above 1 uV/m when it begins with "
-                             "'N', else S-units.")
-      .def_property_readonly("output", [](const PyCircuit& c) { return textOf(c.input.outputMode); },
-                             "Output mode: 'Map' for a map file, anything else the report.")
-      .def_property_readonly("nb_lat", [](const PyCircuit& c) { return c.input.gridLatCount; },
-                             "Map grid rows (map mode).")
-      .def_property_readonly("nb_long", [](const PyCircuit& c) { return c.input.gridLongCount; },
-                             "Map grid columns (map mode).")
+      .def_property_readonly(
+          "day", [](const PyCircuit& c) { return c.input.day; },
+          "Day of the month (read, not used).")
+      .def_property_readonly(
+          "month", [](const PyCircuit& c) { return c.input.month; }, "Month, 1 to 12.")
+      .def_property_readonly(
+          "year", [](const PyCircuit& c) { return c.input.year; }, "Year, shown in the report.")
+      .def_property_readonly(
+          "ssn", [](const PyCircuit& c) { return c.input.ssnOrMinusFlux; },
+          "[SSN] as given: the sunspot number, or minus the solar flux (sfu).")
+      .def_property_readonly(
+          "sunspot_number", [](const PyCircuit& c) { return c.circuit.sunspotNumber; },
+          "Sunspot number the model uses (after the solar-flux conversion).")
+      .def_property_readonly(
+          "solar_flux_sfu", [](const PyCircuit& c) { return c.circuit.solarFlux; },
+          "Solar flux the model uses, solar flux units (10^-22 W/m^2/Hz).")
+      .def_property_readonly(
+          "txname", [](const PyCircuit& c) { return textOf(c.input.txName); },
+          "Name of site 1 (the transmitter), at most 24 characters.")
+      .def_property_readonly(
+          "rxname", [](const PyCircuit& c) { return textOf(c.input.rxName); },
+          "Name of site 2 (the receiver), at most 24 characters.")
+      .def_property_readonly(
+          "lat1", [](const PyCircuit& c) { return c.input.lat1; },
+          "Latitude of site 1, degrees north.")
+      .def_property_readonly(
+          "long1", [](const PyCircuit& c) { return c.input.long1; },
+          "Longitude of site 1, degrees east.")
+      .def_property_readonly(
+          "lat2", [](const PyCircuit& c) { return c.input.lat2; },
+          "Latitude of site 2, degrees north.")
+      .def_property_readonly(
+          "long2", [](const PyCircuit& c) { return c.input.long2; },
+          "Longitude of site 2, degrees east.")
+      .def_property_readonly(
+          "power", [](const PyCircuit& c) { return c.input.powerW; }, "Transmitter power, watts.")
+      .def_property_readonly(
+          "power_kw", [](const PyCircuit& c) { return c.circuit.powerKw; },
+          "Transmitter power, kW, as the model takes it.")
+      .def_property_readonly(
+          "gain", [](const PyCircuit& c) { return c.input.gainDbi; },
+          "Transmitting antenna gain, dBi.")
+      .def_property_readonly(
+          "percent", [](const PyCircuit& c) { return c.input.percentOfTime; },
+          "Percentage of time the field strength is exceeded: 50 (median), "
+          "10, anything else 90.")
+      .def_property_readonly(
+          "minangle", [](const PyCircuit& c) { return c.input.minAngleDeg; },
+          "Minimum elevation angle of a hop, degrees.")
+      .def_property_readonly(
+          "s_signal", [](const PyCircuit& c) { return textOf(c.input.signalUnits); },
+          "Signal units of the report: dB above 1 uV/m when it begins with "
+          "'N', else S-units.")
+      .def_property_readonly(
+          "output", [](const PyCircuit& c) { return textOf(c.input.outputMode); },
+          "Output mode: 'Map' for a map file, anything else the report.")
+      .def_property_readonly(
+          "nb_lat", [](const PyCircuit& c) { return c.input.gridLatCount; },
+          "Map grid rows (map mode).")
+      .def_property_readonly(
+          "nb_long", [](const PyCircuit& c) { return c.input.gridLongCount; },
+          "Map grid columns (map mode).")
       .def_property_readonly(
           "frequencies",
           [](const PyCircuit& c) {
@@ -331,12 +347,13 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
             return mhz;
           },
           "User frequencies, MHz, in circuit order up to the last one that is not 0.")
-      .def_property_readonly("map_mode", [](const PyCircuit& c) { return isMapMode(c.circuit); },
-                             "True when the output mode is 'Map' exactly.")
-      .def_property_readonly("warnings",
-                             [](const PyCircuit& c) { return py::tuple(py::cast(c.warnings)); },
-                             "What the reader ignored or assumed, one text each (also issued "
-                             "as ionhop.CircuitWarning).")
+      .def_property_readonly(
+          "map_mode", [](const PyCircuit& c) { return isMapMode(c.circuit); },
+          "True when the output mode is 'Map' exactly.")
+      .def_property_readonly(
+          "warnings", [](const PyCircuit& c) { return py::tuple(py::cast(c.warnings)); },
+          "What the reader ignored or assumed, one text each (also issued "
+          "as ionhop.CircuitWarning).")
       .def("keys", &keywordsOf,
            "The keywords that give this circuit again: Circuit(**c.keys()) is the same "
            "circuit (sites as latitude and longitude, frequencies in MHz).")
@@ -361,7 +378,9 @@ raises ValueError with the line the command line prints ("path: [Month] 13:
 ..."). Warnings go through the warnings module as ionhop.CircuitWarning.
 )doc");
 
-  m.def("circuit_keys", [] {
+  m.def(
+      "circuit_keys",
+      [] {
         std::vector<std::string> keywords;
         for (const std::string& name : circuitKeyNames()) {
           if (name.rfind("freq", 0) != 0) keywords.push_back(keywordOf(name));

@@ -23,12 +23,12 @@ PyCoefficients load(const py::object& pathLike) {
   } else {
     path = shippedCoefficientPath();
     if (path.empty()) {
-      PyErr_SetString(PyExc_FileNotFoundError,
-                      (std::string("no coefficient file given and none shipped (") +
-                       kCoefficientFileName +
-                       " is looked for in share/ionhop of the installation and in data/ of "
-                       "the source tree); give its path")
-                          .c_str());
+      PyErr_SetString(
+          PyExc_FileNotFoundError,
+          (std::string("no coefficient file given and none shipped (") + kCoefficientFileName +
+           " is looked for in share/ionhop of the installation and in data/ of "
+           "the source tree); give its path")
+              .c_str());
       throw py::error_already_set();
     }
   }
@@ -53,14 +53,16 @@ Loaded ionospheric coefficient tables (the six integer tables the F2-layer
 model reads), shared read-only by every prediction. Made by
 ionhop.load_coefficients.
 )doc")
-      .def_property_readonly("file", [](const PyCoefficients& c) { return c.coefficients.file; },
-                             "The path the tables were loaded from, as given.")
-      .def_property_readonly("sha256",
-                             [](const PyCoefficients& c) { return c.coefficients.sha256; },
-                             "SHA-256 of the file's bytes, lower-case hex.")
+      .def_property_readonly(
+          "file", [](const PyCoefficients& c) { return c.coefficients.file; },
+          "The path the tables were loaded from, as given.")
+      .def_property_readonly(
+          "sha256", [](const PyCoefficients& c) { return c.coefficients.sha256; },
+          "SHA-256 of the file's bytes, lower-case hex.")
       .def("__repr__", [](const PyCoefficients& c) {
-        return "ionhop.Coefficients(file=" + py::repr(py::str(c.coefficients.file)).cast<std::string>() +
-               ", sha256='" + c.coefficients.sha256 + "')";
+        return "ionhop.Coefficients(file=" +
+               py::repr(py::str(c.coefficients.file)).cast<std::string>() + ", sha256='" +
+               c.coefficients.sha256 + "')";
       });
 
   m.def("load_coefficients", &load, py::arg("path") = py::none(), R"doc(

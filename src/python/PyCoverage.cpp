@@ -46,15 +46,15 @@ struct PyCoverageResult {
 // Where the arrays hold a grid point: planes of rows x columns values, one
 // per path and hour (and user frequency), point p of plane q at q * points + p.
 struct PlaneLayout {
-  std::int64_t points;   // rows x columns
-  int frequencies;       // user frequencies
+  std::int64_t points;  // rows x columns
+  int frequencies;      // user frequencies
 };
 
 // A whole-number argument: an int or anything with __index__, not a bool.
 py::int_ wholeNumber(const py::handle& value, const char* name) {
   if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
-    throw py::type_error(std::string("coverage() argument '") + name + "': " +
-                         py::repr(value).cast<std::string>() + " is not a whole number");
+    throw py::type_error(std::string("coverage() argument '") + name +
+                         "': " + py::repr(value).cast<std::string>() + " is not a whole number");
   }
   return py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
 }
@@ -227,9 +227,9 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const PyCoefficient
     threadCount = static_cast<unsigned>(countValue);
   }
   if (!progress.is_none() && !PyCallable_Check(progress.ptr())) {
-    throw py::type_error("coverage() argument 'progress': " +
-                         py::repr(progress).cast<std::string>() +
-                         " is not callable; give a function of (points_done, point_count) or None");
+    throw py::type_error(
+        "coverage() argument 'progress': " + py::repr(progress).cast<std::string>() +
+        " is not callable; give a function of (points_done, point_count) or None");
   }
 
   PyCoverageResult r;
@@ -242,7 +242,8 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const PyCoefficient
   const auto colCount = static_cast<py::ssize_t>(r.grid.colLongDeg.size());
   const PlaneLayout layout{r.grid.pointCount(), userFrequencyCount(r.circuit)};
 
-  auto field = newArray<std::int16_t>({kPaths, kHoursPerDay, layout.frequencies, rowCount, colCount});
+  auto field =
+      newArray<std::int16_t>({kPaths, kHoursPerDay, layout.frequencies, rowCount, colCount});
   auto muf = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
   auto fot = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
   auto luf = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
@@ -319,7 +320,8 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const PyCoefficient
   r.lufMhz = luf;
   r.latDeg = lat;
   r.longDeg = lon;
-  for (py::array* a : {&r.fieldStrengthDb, &r.mufMhz, &r.fotMhz, &r.lufMhz, &r.latDeg, &r.longDeg}) {
+  for (py::array* a :
+       {&r.fieldStrengthDb, &r.mufMhz, &r.fotMhz, &r.lufMhz, &r.latDeg, &r.longDeg}) {
     makeReadOnly(*a);
   }
   return r;

@@ -32,8 +32,8 @@ struct PyCoefficients {
 // "surrogateescape") gives back the bytes a file would hold (a name cut at
 // 24 bytes may end inside a character).
 inline py::str textOf(const std::string& bytes) {
-  PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()),
-                                        "surrogateescape");
+  PyObject* text =
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
   if (text == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(text);
 }

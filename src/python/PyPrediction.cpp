@@ -90,9 +90,9 @@ void fillArrays(PyPrediction& p) {
   p.distanceKm = distance;
   p.azimuthDeg = azimuth;
   p.frequenciesMhz = frequencies;
-  for (py::array* a : {&p.mufMhz, &p.fotMhz, &p.lufMhz, &p.upperLimitMhz, &p.eMufMhz,
-                       &p.fieldStrengthDb, &p.elevationDeg, &p.mode, &p.distanceKm,
-                       &p.azimuthDeg, &p.frequenciesMhz}) {
+  for (py::array* a :
+       {&p.mufMhz, &p.fotMhz, &p.lufMhz, &p.upperLimitMhz, &p.eMufMhz, &p.fieldStrengthDb,
+        &p.elevationDeg, &p.mode, &p.distanceKm, &p.azimuthDeg, &p.frequenciesMhz}) {
     makeReadOnly(*a);
   }
 }
@@ -150,20 +150,23 @@ read-only NumPy arrays. Made by ionhop.predict.
                     "(2, 2): [path, 0 at site 1 toward site 2 / 1 at site 2 toward site 1].")
       .def_readonly("frequencies_mhz", &PyPrediction::frequenciesMhz,
                     "User frequencies, MHz; float64, shape (frequencies,).")
-      .def("report", [](const PyPrediction& p) { return textOf(formatReport(p.prediction)); },
-           "The report, the command line's report file of this circuit: "
-           "report().encode('utf-8', 'surrogateescape') is that file byte for byte.")
-      .def("to_json",
-           [](const PyPrediction& p) {
-             return textOf(formatJson(p.prediction, RunSources{p.input, p.coefficients}));
-           },
-           "The prediction as a JSON document (text): circuit as read and as completed, "
-           "coefficient file and checksum, and both paths.");
+      .def(
+          "report", [](const PyPrediction& p) { return textOf(formatReport(p.prediction)); },
+          "The report, the command line's report file of this circuit: "
+          "report().encode('utf-8', 'surrogateescape') is that file byte for byte.")
+      .def(
+          "to_json",
+          [](const PyPrediction& p) {
+            return textOf(formatJson(p.prediction, RunSources{p.input, p.coefficients}));
+          },
+          "The prediction as a JSON document (text): circuit as read and as completed, "
+          "coefficient file and checksum, and both paths.");
 
   m.def(
       "_predict_seconds",
       [](const PyCircuit& circuit, const PyCoefficients& coefficients, int repeat) {
-        if (repeat < 1) throw py::value_error("repeat " + std::to_string(repeat) + ": give 1 or more");
+        if (repeat < 1)
+          throw py::value_error("repeat " + std::to_string(repeat) + ": give 1 or more");
         py::gil_scoped_release unlocked;
         const auto start = std::chrono::steady_clock::now();
         // The library is a separate translation unit: no call is optimised away.
