@@ -292,7 +292,7 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
           "Sunspot number the model uses (after the solar-flux conversion).")
       .def_property_readonly(
           "solar_flux_sfu", [](const PyCircuit& c) { return c.circuit.solarFlux; },
-          "Solar flux the model uses, solar flux units (10^-22 W/m^2/Hz).")
+          "Solar flux the model uses, sfu (solar flux units, 10^-22 W/m^2/Hz).")
       .def_property_readonly(
           "txname", [](const PyCircuit& c) { return textOf(c.input.txName); },
           "Name of site 1 (the transmitter), at most 24 characters.")
