@@ -30,12 +30,13 @@ constexpr double kKhzToMhz = 0.001;
 constexpr double kHundredths = 0.01;
 constexpr double kLongHop = 1.1;
 
-// Weight of each byte's tie to its map-mean value, against rows of unit
-// weight in log(MUF); a tie row is the byte's relative change, so one tie
-// weighs as much as 100 hours of paths with a misfit of that size. Weaker
-// ties buy almost nothing on the held-out paths and let foF2 drift from the
-// maps' longitude means (see docs/coefficients.md).
-constexpr double kTieWeight = 100.0;
+// Weight of each byte's tie to its map-mean value, in rows of unit weight in
+// log(MUF) per unknown: a tie row is the byte's relative change, weighted
+// by this share of the training rows per unknown (some 100 rows with the
+// tool's corpus), so the balance does not depend on the corpus's size.
+// Weaker ties buy almost nothing on the held-out paths and let foF2 drift
+// from the maps' longitude means (see docs/coefficients.md).
+constexpr double kTieShare = 1.5;
 
 // Hours whose log misfit is beyond this are down-weighted (Huber): they are
 // hours the model's form cannot follow (its midpoint in the night of a long
@@ -274,9 +275,10 @@ bool fitPathMufTables(const std::vector<PreparedPath>& paths, const FoF2Fit& sta
         ++rows;
       }
     }
+    const double tieWeight = kTieShare * rows / kPathUnknowns;
     for (int i = 0; i < kPathUnknowns; ++i) {
       const LinearTerm tie{i, 1.0 / start[i]};
-      normal.addRow(&tie, 1, (start[i] - u[i]) / start[i], kTieWeight);
+      normal.addRow(&tie, 1, (start[i] - u[i]) / start[i], tieWeight);
     }
     std::vector<double> step;
     if (!normal.solve(step, 0.0)) return false;
