@@ -4,16 +4,23 @@
 #include "geometry/Azimuths.h"
 #include "geometry/ControlPointLayout.h"
 #include "geometry/PathAndHops.h"
+#include "ionhop/Circuit.h"
+#include "ionhop/Prediction.h"
 #include "muf/EMuf.h"
-#include "muf/HourlyMuf.h"
 #include "state/PassState.h"
 
 namespace ionhop::coeffs {
 
 namespace {
 
-// The pass state of the short path, laid out by the model's geometry steps.
-void layOutShortPath(const CorpusPath& path, const CoefficientTables* tables, PassState& s) {
+// What the path MUF does not depend on, set to the usual values of a circuit:
+// 1 kW, the median (50 % of the days).
+constexpr double kCorpusPowerKw = 1.0;
+constexpr std::int16_t kCorpusPercentOfTime = 50;
+
+// The pass state of the short path, laid out by the model's geometry steps
+// (which read no coefficient table).
+void layOutShortPath(const CorpusPath& path, PassState& s) {
   s.circuit.lat1 = path.lat1Deg;
   s.circuit.long1 = path.long1Deg;
   s.circuit.lat2 = path.lat2Deg;
@@ -22,7 +29,6 @@ void layOutShortPath(const CorpusPath& path, const CoefficientTables* tables, Pa
   s.circuit.sunspotNumber = path.sunspotNumber;
   s.circuit.minAngleDeg = kCorpusMinElevationDeg;
   s.pathSelector = 'S';
-  s.coefficients = tables;
   computePathAndHops(s);
   computeAbsorptionGeometry(s);
   computeAzimuths(s);
@@ -33,7 +39,7 @@ void layOutShortPath(const CorpusPath& path, const CoefficientTables* tables, Pa
 
 ModelPathLayout modelPathLayout(const CorpusPath& path) {
   PassState s;
-  layOutShortPath(path, nullptr, s);
+  layOutShortPath(path, s);
   computeEMuf(s);
   ModelPathLayout layout;
   layout.month = path.month;
@@ -51,13 +57,22 @@ ModelPathLayout modelPathLayout(const CorpusPath& path) {
 
 void modelPathMufMhz(const CoefficientTables& tables, const CorpusPath& path,
                      double (&mufMhz)[kPathHours + 1]) {
-  PassState s;
-  layOutShortPath(path, &tables, s);
-  computeHourlyMuf(s);
-  computeEMuf(s);
-  combinePath(s);
+  Circuit c;
+  c.month = static_cast<std::int16_t>(path.month);
+  c.sunspotNumber = path.sunspotNumber;
+  c.solarFlux = sunspotToFlux(path.sunspotNumber);
+  c.lat1 = path.lat1Deg;
+  c.long1 = path.long1Deg;
+  c.lat2 = path.lat2Deg;
+  c.long2 = path.long2Deg;
+  c.powerKw = kCorpusPowerKw;
+  c.percentOfTime = kCorpusPercentOfTime;
+  c.minAngleDeg = kCorpusMinElevationDeg;
+  const Prediction prediction = predict(c, tables);
+  const PathResult& shortPath = prediction.paths[static_cast<std::size_t>(PathKind::kShort)];
   mufMhz[0] = 0.0;
-  for (int h = 1; h <= kPathHours; ++h) mufMhz[h] = s.hours.mufMhz(h);
+  for (int h = 1; h <= kPathHours; ++h)
+    mufMhz[h] = shortPath.hours[static_cast<std::size_t>(h - 1)].mufMhz;
 }
 
 }  // namespace ionhop::coeffs

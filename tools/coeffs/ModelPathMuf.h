@@ -28,8 +28,8 @@ struct ModelPathLayout {
 ModelPathLayout modelPathLayout(const CorpusPath& path);
 
 // The path MUF (MHz) that the model reports for the path at UTC hours 1..24
-// with these tables: its hourly control-point MUFs, their combination and the
-// E-layer floor, by the model's own code.
+// with these tables: the short path of the library's predict() (its hourly
+// control-point MUFs, their combination and the E-layer floor).
 void modelPathMufMhz(const CoefficientTables& tables, const CorpusPath& path,
                      double (&mufMhz)[kPathHours + 1]);
 
