@@ -28,11 +28,14 @@ int monthIndex(int hemisphere, int level, int unknown) {
 
 constexpr double kKhzToMhz = 0.001;
 constexpr double kHundredths = 0.01;
+// The position between the tables' sunspot levels (0 and 100) as the model
+// forms it: sunspot number x 0.01.
+constexpr double kLevelPerSunspotNumber = 0.01;
 constexpr double kLongHop = 1.1;
 
 // Weight of each byte's tie to its map-mean value, in rows of unit weight in
 // log(MUF) per unknown: a tie row is the byte's relative change, weighted
-// by this share of the training rows per unknown (some 100 rows with the
+// by this share of the training rows per unknown (some 105 rows with the
 // tool's corpus), so the balance does not depend on the corpus's size.
 // Weaker ties buy almost nothing on the held-out paths and let foF2 drift
 // from the maps' longitude means (see docs/coefficients.md).
@@ -77,7 +80,7 @@ PointHour pointHourOf(const ModelPathLayout& layout, int point, int utcHour, dou
       p.hemisphere == 0 ? layout.month : (layout.month + 5) % kMonths + 1;
   p.baseCount = foF2BaseTerms(H, hemisphereMonth, std::fabs(g), p.base);
   foF2MonthTerms(hemisphereMonth, std::fabs(g), p.month);
-  const double x = layout.sunspotNumber * 0.01;
+  const double x = layout.sunspotNumber * kLevelPerSunspotNumber;
   double hundredths = 0.0;
   for (int level = 0; level < kSolarLevels; ++level) {
     LinearTerm terms[kM3000Terms];
@@ -165,7 +168,7 @@ void pathHoursOf(const PreparedPath& p, const M3000Fit& m3000, PathHours& hours)
 // (rowCount 0 when the E-layer floor is active).
 double pathMufMhz(const PreparedPath& p, const PathHours& hours, int h,
                   const std::vector<double>& u, LinearTerm* row, int* rowCount) {
-  const double x = p.layout.sunspotNumber * 0.01;
+  const double x = p.layout.sunspotNumber * kLevelPerSunspotNumber;
   const double fd = p.layout.fDistanceFactor;
   int active = 0;
   double least = 0.0;
