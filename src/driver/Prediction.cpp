@@ -41,6 +41,7 @@ PathResult pathResultOf(const PassState& s) {
   r.fHopCount = g.fHopCount;
   r.eHopKm = g.eHopKm;
   r.fHopKm = g.fHopKm;
+  const double eElevationDeg = eHopElevationDeg(g);
   for (int h = 1; h <= kHours; ++h) {
     HourResult& hour = r.hours[static_cast<std::size_t>(h - 1)];
     hour.utcHour = h;
@@ -50,7 +51,8 @@ PathResult pathResultOf(const PassState& s) {
     hour.upperLimitMhz = t.upperLimitMhz[h];
     hour.eMufMhz = t.eMufMhz[h];
     hour.m3000F2 = t.m3000F2[h];
-    const ModeHour mode = modeHourOf(t.mufMhz[h], t.fotMhz[h], t.eMufMhz[h], t.m3000F2[h], g);
+    const ModeHour mode =
+        modeHourOf(t.mufMhz[h], t.fotMhz[h], t.eMufMhz[h], t.m3000F2[h], eElevationDeg, g);
     hour.atMuf = frequencyResultAt(hour.mufMhz, t.fieldStrengthDb[1][h], mode, g);
     hour.frequencies.reserve(static_cast<std::size_t>(userFrequencyCount(c)));
     for (int k = 2; k <= c.freqCount; ++k)

@@ -15,13 +15,17 @@ constexpr double kModeLimitFactor = 1.04;
 
 }  // namespace
 
+double eHopElevationDeg(const PathGeometry& path) {
+  return elevationAngle(kEReflectionHeightKm, path.eHopKm).elevationDeg;
+}
+
 ModeHour modeHourOf(double mufMhz, double fotMhz, double eMufMhz, double m3000F2,
-                    const PathGeometry& path) {
+                    double eElevationDeg, const PathGeometry& path) {
   ModeHour m;
   m.mufMhz = mufMhz;
   m.fotMhz = fotMhz;
   m.eMufMhz = eMufMhz;
-  m.eElevationDeg = elevationAngle(kEReflectionHeightKm, path.eHopKm).elevationDeg;
+  m.eElevationDeg = eElevationDeg;
   const double fHeightKm = kFHeightNumeratorKm / m3000F2 - kFHeightOffsetKm;
   m.fElevationDeg = elevationAngle(fHeightKm, path.fHopKm).elevationDeg;
   return m;

@@ -18,9 +18,13 @@ struct ModeHour {
   double fElevationDeg = 0.0;
 };
 
-// The hour's figures; m3000F2 is the mean M(3000)F2 of the F2 control points.
+// Elevation angle of the path's E hops (the same in every hour).
+double eHopElevationDeg(const PathGeometry& path);
+
+// The hour's figures; m3000F2 is the mean M(3000)F2 of the F2 control points,
+// eElevationDeg that of eHopElevationDeg(path).
 ModeHour modeHourOf(double mufMhz, double fotMhz, double eMufMhz, double m3000F2,
-                    const PathGeometry& path);
+                    double eElevationDeg, const PathGeometry& path);
 
 // The mode that carries freqMhz with field strength fieldDb (dB above 1 uV/m)
 // in that hour: none above MUF x MUF x 1.04 / FOT or when the field is below

@@ -56,7 +56,9 @@ TEST(PropagationMode, LayerHopsAndElevation) {
     SCOPED_TRACE(c.what);
     const FrequencyResult r =
         frequencyResultAt(c.freqMhz, static_cast<std::int16_t>(c.fieldDb),
-                          modeHourOf(10.5, 8.0, 5.0, 3.5, path(c.eHopKm)), path(c.eHopKm));
+                          modeHourOf(10.5, 8.0, 5.0, 3.5, eHopElevationDeg(path(c.eHopKm)),
+                                     path(c.eHopKm)),
+                          path(c.eHopKm));
     EXPECT_EQ(r.freqMhz, c.freqMhz);
     EXPECT_EQ(r.fieldStrengthDb, c.fieldDb);
     EXPECT_EQ(r.layer, c.layer);
