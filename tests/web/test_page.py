@@ -133,12 +133,18 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.js("return document.getElementById('error').hidden"),
                         self.js("return document.getElementById('error').textContent"))
 
-    def click_map_at(self, lat, long):
-        x, y = self.js("const p = window.ionhopMap.latLngToContainerPoint([arguments[0], arguments[1]]);"
-                       "const r = document.getElementById('map').getBoundingClientRect();"
+    def pointer_to_map(self, lat, long):
+        """Actions that move the pointer over the map at a point."""
+        # The offset counts from the centre of the element's part in view: bring all of it in view.
+        x, y = self.js("const m = document.getElementById('map'); m.scrollIntoView();"
+                       "const p = window.ionhopMap.latLngToContainerPoint([arguments[0], arguments[1]]);"
+                       "const r = m.getBoundingClientRect();"
                        "return [p.x - r.width / 2, p.y - r.height / 2];", lat, long)
-        ActionChains(self.driver).move_to_element_with_offset(
-            self.driver.find_element(By.ID, "map"), int(round(x)), int(round(y))).click().perform()
+        return ActionChains(self.driver).move_to_element_with_offset(
+            self.driver.find_element(By.ID, "map"), int(round(x)), int(round(y)))
+
+    def click_map_at(self, lat, long):
+        self.pointer_to_map(lat, long).click().perform()
 
     def coverage_pixels(self):
         return self.js("const c = document.getElementById('coverage-canvas');"
@@ -252,6 +258,15 @@ class PageTest(unittest.TestCase):
             ordered = [brightness[s] for s in sorted(brightness)]
             self.assertEqual(ordered, sorted(ordered), f"hour {hour}: brightness by S-unit")
         self.assertGreater(len(seen), 1, "the coverage layer did not change with the hour")
+        # The pointer over a cell shows that cell's signal and MUF.
+        hour = self.js("return window.ionhop.view.hour")
+        row, col = rows // 3, cols // 2
+        lat, long = header["grid"]["rowLatDeg"][row], header["grid"]["colLongDeg"][col]
+        db = coverage_db(body, header, base, 0, hour, 0, row, col)
+        self.pointer_to_map(lat, long).perform()
+        info = self.driver.find_element(By.CSS_SELECTOR, ".cell-info").text
+        self.assertTrue(info.startswith(f"{lat:.1f}°, {long:.1f}°: "), info)
+        self.assertIn(f"{db} dB" if s_unit_index(db) >= 0 else "no signal", info)
         # Play moves the hour without a new request.
         requests_before = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length")
         hour_before = self.js("return window.ionhop.view.hour")

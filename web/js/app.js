@@ -1,7 +1,7 @@
 // The Ionhop page: the circuit form, the map (sites, paths, coverage, night),
 // the hour slider, the charts, the downloads and the state kept in the URL.
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
-import { S_UNITS, NO_SIGNAL_BELOW_DB, decodeCoverage, gridBounds, paintCoverage } from './coverage.js';
+import { S_UNITS, NO_SIGNAL_BELOW_DB, decodeCoverage, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { CoverageOverlay } from './overlay.js';
 import { basemapLayers } from './basemap.js';
@@ -223,6 +223,30 @@ function paintCoverageLayer() {
   if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: 1 }).addTo(map);
   else coverageOverlay.setBounds(L.latLngBounds(bounds));
 }
+
+// The coverage at the point under the pointer: the cell's signal and MUF.
+const cellInfo = L.control({ position: 'bottomleft' });
+cellInfo.onAdd = () => {
+  const div = L.DomUtil.create('div', 'cell-info');
+  div.setAttribute('aria-live', 'off');
+  div.hidden = true;
+  return div;
+};
+cellInfo.addTo(map);
+map.on('mousemove', (e) => {
+  const div = cellInfo.getContainer();
+  const cell = coverage && coverage.freqCount > 0 && cellAt(coverage, e.latlng.lat, e.latlng.lng);
+  if (!cell) { div.hidden = true; return; }
+  const pathIndex = Math.max(0, coverage.header.paths.indexOf(view.path));
+  const freq = Math.min(view.freq, coverage.freqCount - 1);
+  const db = coverage.fieldStrengthSlice(pathIndex, view.hour, freq)[cell.index];
+  const muf = coverage.mufSlice(pathIndex, view.hour)[cell.index];
+  const signal = db >= NO_SIGNAL_BELOW_DB ? `${db} dB (${sUnitLabel(db)})` : 'no signal';
+  div.textContent = `${coverage.rowLatDeg[cell.row].toFixed(1)}°, ${coverage.colLongDeg[cell.col].toFixed(1)}°: ` +
+    `${signal} at ${coverage.header.frequenciesMhz[freq]} MHz; MUF ${muf.toFixed(1)} MHz`;
+  div.hidden = false;
+});
+map.on('mouseout', () => { cellInfo.getContainer().hidden = true; });
 
 function drawLegend() {
   const box = $('legend');
