@@ -12,6 +12,7 @@ screen. Any console error of the page fails the test.
                  [--screenshots DIR]
 """
 import argparse
+import decimal
 import gzip
 import json
 import os
@@ -50,6 +51,11 @@ def s_unit_index(db):
     if db < S_UNIT_FROM_DB[0]:
         return -1
     return max(i for i, lo in enumerate(S_UNIT_FROM_DB) if db >= lo)
+
+
+def js_fixed(x, digits):
+    """x as JavaScript's toFixed writes it: the exact binary value, a tie rounded up."""
+    return str(decimal.Decimal(x).quantize(decimal.Decimal(1).scaleb(-digits), rounding=decimal.ROUND_HALF_UP))
 
 
 def free_port():
@@ -211,7 +217,7 @@ class PageTest(unittest.TestCase):
             hour = path["hours"][8]
             self.assertEqual(hour["utcHour"], 9)
             for series, key in ((1, "mufMhz"), (2, "fotMhz"), (3, "lufMhz")):
-                self.assertEqual(self.legend_value(2 * k, series), f"{hour[key]:.1f} MHz",
+                self.assertEqual(self.legend_value(2 * k, series), f"{js_fixed(hour[key], 1)} MHz",
                                  f"{path['path']} path {key} at 09 UTC")
         # Hovering the short path's chart at 17 UTC shows that hour's MUF.
         u = "window.ionhop.charts[0]"
@@ -221,7 +227,7 @@ class PageTest(unittest.TestCase):
             self.driver.find_element(By.CSS_SELECTOR, "#charts-short .chart-band .u-over"),
             int(round(x)), int(round(y))).perform()
         self.assertEqual(self.legend_value(0, 0), "17:00")
-        self.assertEqual(self.legend_value(0, 1), f"{doc['paths'][0]['hours'][16]['mufMhz']:.1f} MHz")
+        self.assertEqual(self.legend_value(0, 1), f"{js_fixed(doc['paths'][0]['hours'][16]['mufMhz'], 1)} MHz")
 
     def test_slider_repaints_the_coverage_from_the_api_data(self):
         self.set_up_circuit()
@@ -265,7 +271,7 @@ class PageTest(unittest.TestCase):
         db = coverage_db(body, header, base, 0, hour, 0, row, col)
         self.pointer_to_map(lat, long).perform()
         info = self.driver.find_element(By.CSS_SELECTOR, ".cell-info").text
-        self.assertTrue(info.startswith(f"{lat:.1f}°, {long:.1f}°: "), info)
+        self.assertTrue(info.startswith(f"{js_fixed(lat, 1)}°, {js_fixed(long, 1)}°: "), info)
         self.assertIn(f"{db} dB" if s_unit_index(db) >= 0 else "no signal", info)
         # Play moves the hour without a new request.
         requests_before = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length")
