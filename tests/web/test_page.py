@@ -41,7 +41,7 @@ except ImportError as e:
 
 ARGS = None
 BASE_URL = None
-WAIT_S = 60
+WAIT_S = 120  # seconds any one step of the page may take
 
 # S-unit classes: lower bounds in dB above 1 uV/m; below the first, no signal.
 S_UNIT_FROM_DB = [-40, -16, -10, -4, 2, 8, 14, 20, 26, 32, 38]
@@ -387,7 +387,9 @@ class Screenshots(unittest.TestCase):
 
 def start_server():
     port = free_port()
-    cmd = [ARGS.server, "--listen", f"127.0.0.1:{port}", "--web", ARGS.web, "--threads", "2"]
+    # Two sweep threads, and time enough for a sanitizer build on a busy two-core machine.
+    cmd = [ARGS.server, "--listen", f"127.0.0.1:{port}", "--web", ARGS.web, "--threads", "2",
+           "--timeout", str(WAIT_S)]
     if ARGS.coefficients:
         cmd += ["--coefficients", ARGS.coefficients]
     log = tempfile.TemporaryFile()

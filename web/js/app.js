@@ -134,10 +134,12 @@ function fitWorld() {
 fitWorld();
 map.attributionControl.setPrefix(false);
 map.attributionControl.addAttribution('Natural Earth');
-for (const [name, z] of [['basePane', 300], ['nightPane', 450], ['pathPane', 460]]) {
+// Land under the coverage (overlayPane, 400); coastlines, night and paths above it.
+for (const [name, z] of [['basePane', 300], ['coastPane', 420], ['nightPane', 450], ['pathPane', 460]]) {
   map.createPane(name).style.zIndex = String(z);
 }
 const baseRenderer = L.canvas({ pane: 'basePane', padding: 0.1 });
+const coastRenderer = L.canvas({ pane: 'coastPane', padding: 0.1 });
 const nightRenderer = L.canvas({ pane: 'nightPane', padding: 0.1 });
 const pathRenderer = L.canvas({ pane: 'pathPane', padding: 0.1 });
 
@@ -146,10 +148,10 @@ async function loadCoastlines() {
   const { land, coast, borders } = basemapLayers(topo);
   L.geoJSON(land, { renderer: baseRenderer, interactive: false,
     style: { stroke: false, fillColor: '#3b4656', fillOpacity: 1 } }).addTo(map);
-  L.geoJSON(borders, { renderer: baseRenderer, interactive: false,
-    style: { color: '#6b7889', weight: 0.5, fill: false } }).addTo(map);
-  L.geoJSON(coast, { renderer: baseRenderer, interactive: false,
-    style: { color: '#8a97a8', weight: 0.8, fill: false } }).addTo(map);
+  L.geoJSON(borders, { renderer: coastRenderer, interactive: false,
+    style: { color: '#9aa6b5', weight: 0.5, opacity: 0.6, fill: false } }).addTo(map);
+  L.geoJSON(coast, { renderer: coastRenderer, interactive: false,
+    style: { color: '#c3ccd6', weight: 0.8, opacity: 0.8, fill: false } }).addTo(map);
 }
 
 L.Icon.Default.imagePath = 'vendor/leaflet/images/';
@@ -444,7 +446,7 @@ export function viewToCanvas() {
   ctx.fillStyle = getComputedStyle(mapEl).backgroundColor;
   ctx.fillRect(0, 0, out.width, out.height);
   ctx.imageSmoothingEnabled = false;
-  const panes = ['basePane', 'overlayPane', 'nightPane', 'pathPane'];
+  const panes = ['basePane', 'overlayPane', 'coastPane', 'nightPane', 'pathPane'];
   for (const pane of panes) {
     for (const el of map.getPane(pane).querySelectorAll('canvas')) drawImageAt(ctx, el, origin);
   }

@@ -97,6 +97,9 @@ export function cellAt(coverage, lat, long) {
   return { row, col, index: row * coverage.cols + col };
 }
 
+// Opacity of a cell with signal (of 255): the land shows through a little.
+const COVERAGE_ALPHA = 190;
+
 // Paints one path, hour and frequency into the canvas, one pixel a cell;
 // cells with no signal stay transparent.
 export function paintCoverage(canvas, coverage, pathIndex, utcHour, freqIndex) {
@@ -112,7 +115,7 @@ export function paintCoverage(canvas, coverage, pathIndex, utcHour, freqIndex) {
     image.data[4 * i] = rgb[0];
     image.data[4 * i + 1] = rgb[1];
     image.data[4 * i + 2] = rgb[2];
-    image.data[4 * i + 3] = 200;
+    image.data[4 * i + 3] = COVERAGE_ALPHA;
   }
   ctx.putImageData(image, 0, 0);
 }
