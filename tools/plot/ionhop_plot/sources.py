@@ -116,24 +116,24 @@ class _Document:
 
 def _circuitInfo(doc, document):
     c = doc.get(document, "circuit", dict, "")
-    completed = doc.get(c, "completed", dict, "circuit")
-    given = doc.get(c, "asRead", dict, "circuit")
-    freqs = doc.get(completed, "frequenciesMhz", list, "circuit.completed")
+    site1 = doc.get(c, "site1", dict, "circuit")
+    site2 = doc.get(c, "site2", dict, "circuit")
+    freqs = doc.get(c, "frequenciesMhz", list, "circuit")
     return CircuitInfo(
-        txName=doc.get(completed, "txName", str, "circuit.completed"),
-        rxName=doc.get(completed, "rxName", str, "circuit.completed"),
-        month=doc.get(completed, "month", int, "circuit.completed"),
-        year=doc.get(completed, "year", int, "circuit.completed"),
-        sunspotNumber=doc.get(completed, "sunspotNumber", float, "circuit.completed"),
-        solarFlux=doc.get(completed, "solarFlux", float, "circuit.completed"),
-        lat1=doc.get(completed, "lat1Deg", float, "circuit.completed"),
-        long1=doc.get(completed, "long1Deg", float, "circuit.completed"),
-        lat2=doc.get(completed, "lat2Deg", float, "circuit.completed"),
-        long2=doc.get(completed, "long2Deg", float, "circuit.completed"),
-        powerW=doc.get(given, "powerW", float, "circuit.asRead"),
-        gainDbi=doc.get(completed, "gainDbi", float, "circuit.completed"),
-        percentOfTime=doc.get(completed, "percent", int, "circuit.completed"),
-        inDb=doc.get(completed, "decibels", bool, "circuit.completed"),
+        txName=doc.get(c, "txName", str, "circuit"),
+        rxName=doc.get(c, "rxName", str, "circuit"),
+        month=doc.get(c, "month", int, "circuit"),
+        year=doc.get(c, "year", int, "circuit"),
+        sunspotNumber=doc.get(c, "ssn", float, "circuit"),
+        solarFlux=doc.get(c, "flux", float, "circuit"),
+        lat1=doc.get(site1, "latDeg", float, "circuit.site1"),
+        long1=doc.get(site1, "longDeg", float, "circuit.site1"),
+        lat2=doc.get(site2, "latDeg", float, "circuit.site2"),
+        long2=doc.get(site2, "longDeg", float, "circuit.site2"),
+        powerW=doc.get(c, "powerW", float, "circuit"),
+        gainDbi=doc.get(c, "gainDbi", float, "circuit"),
+        percentOfTime=doc.get(c, "percent", int, "circuit"),
+        inDb=doc.get(c, "signalUnits", str, "circuit") == "dB",
         userFreqMhz=[float(f) for f in freqs])
 
 
@@ -171,22 +171,36 @@ def parsePrediction(document, where):
     return Prediction(circuit, paths)
 
 
+# The arrays of each grid point in a map run's JSON, in this order.
+POINT_ARRAYS = ["mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"]
+FIELD_ARRAY = POINT_ARRAYS.index("fieldStrengthDb")
+
+
 def parseCoverage(document, where):
+    """A map run: "grid" gives the rows and columns, "points" one entry per grid
+    point in sweep order, each the arrays POINT_ARRAYS, the field strengths
+    indexed [(path x 24 + hour - 1) x frequencies + frequency]."""
     doc = _Document(where)
     circuit = _circuitInfo(doc, document)
     grid = doc.get(document, "grid", dict, "")
     rowLat = numpy.asarray(doc.get(grid, "rowLatDeg", list, "grid"), dtype=float)
     colLong = numpy.asarray(doc.get(grid, "colLongDeg", list, "grid"), dtype=float)
-    points = doc.get(document, "points", dict, "")
-    field = numpy.asarray(doc.get(points, "fieldStrengthDb", list, "points"))
+    arrays = doc.get(document, "pointArrays", list, "")
+    if arrays != POINT_ARRAYS:
+        raise InputError("%s: pointArrays is %s; this tool reads %s" % (where, arrays, POINT_ARRAYS))
+    points = doc.get(document, "points", list, "")
     freqCount = len(circuit.userFreqMhz)
-    expected = (len(rowLat) * len(colLong), len(PATH_NAMES), HOURS_PER_DAY, freqCount)
-    if field.shape != expected:
-        raise InputError("%s: points.fieldStrengthDb has shape %s; the grid and the circuit "
-                         "call for %s" % (where, list(field.shape), list(expected)))
-    if freqCount == 0 or field.size == 0:
+    if freqCount == 0 or not points:
         raise InputError("%s: the map run has no user frequency or no grid point; nothing to plot"
                          % where)
+    perPoint = len(PATH_NAMES) * HOURS_PER_DAY * freqCount
+    if len(points) != len(rowLat) * len(colLong) or any(
+            not isinstance(p, list) or len(p) != len(POINT_ARRAYS) or len(p[FIELD_ARRAY]) != perPoint
+            for p in points):
+        raise InputError("%s: points do not match the grid: %d points for %d x %d, each with "
+                         "%d field strengths (2 paths x 24 hours x %d frequencies)"
+                         % (where, len(points), len(rowLat), len(colLong), perPoint, freqCount))
+    field = numpy.array([p[FIELD_ARRAY] for p in points], dtype=numpy.int32)
     classes = sunits.classOfDb(field).reshape(len(rowLat), len(colLong), len(PATH_NAMES),
                                               HOURS_PER_DAY, freqCount)
     return Coverage(circuit, rowLat, colLong, classes)

@@ -45,20 +45,11 @@ def circuitObject(txName="Paris", rxName="Rome", month=3, year=2024, ssn=100.0, 
                   long1=2.35, lat2=41.9, long2=12.5, powerW=1000.0, gainDbi=0.0, percent=50,
                   inDb=False, freqsMhz=(7.05, 14.1), output="Normal", rows=1, cols=1):
     """The "circuit" member of ionhop's JSON for these values."""
-    return {
-        "asRead": {"txName": txName, "rxName": rxName, "month": month, "year": year,
-                   "ssn": ssn, "lat1Deg": lat1, "long1Deg": long1, "lat2Deg": lat2,
-                   "long2Deg": long2, "powerW": powerW, "gainDbi": gainDbi, "percent": percent,
-                   "minAngleDeg": 3.0, "signalUnits": "N" if inDb else "Y", "output": output,
-                   "gridRows": rows, "gridCols": cols,
-                   "frequenciesMhz": list(freqsMhz)},
-        "completed": {"txName": txName, "rxName": rxName, "month": month, "year": year,
-                      "sunspotNumber": ssn, "solarFlux": 150.0, "lat1Deg": lat1,
-                      "long1Deg": long1, "lat2Deg": lat2, "long2Deg": long2,
-                      "powerKw": powerW / 1000.0, "gainDbi": gainDbi, "percent": percent,
-                      "minAngleDeg": 3.0, "decibels": inDb, "mapMode": output == "Map",
-                      "frequenciesMhz": list(freqsMhz)},
-    }
+    return {"txName": txName, "rxName": rxName, "month": month, "year": year,
+            "site1": {"latDeg": lat1, "longDeg": long1}, "site2": {"latDeg": lat2, "longDeg": long2},
+            "ssn": ssn, "flux": 150.0, "powerW": powerW, "gainDbi": gainDbi, "percent": percent,
+            "minAngleDeg": 3.0, "signalUnits": "dB" if inDb else "S", "output": output,
+            "grid": {"rows": rows, "cols": cols}, "frequenciesMhz": list(freqsMhz)}
 
 
 def predictionDocument(rowsOf, freqsMhz=(7.05, 14.1), **circuit):
@@ -92,13 +83,18 @@ def coverageDocument(rows, cols, freqCount, classOf, **circuit):
     the class classOf(i, j, p, h, n) (0 no signal, 1 S0, ..., 11 S9+)."""
     freqs = [7.05 * (n + 1) for n in range(freqCount)]
     rowLat, colLong = gridCentres(rows, cols)
-    field = [[[[DB_OF_CLASS[classOf(i, j, p, h, n)] for n in range(1, freqCount + 1)]
-               for h in range(1, 25)] for p in range(2)]
-             for i in range(rows) for j in range(cols)]
-    return {"circuit": circuitObject(freqsMhz=freqs, output="Map", rows=rows, cols=cols, **circuit),
+    points = []
+    for i in range(rows):
+        for j in range(cols):
+            field = [DB_OF_CLASS[classOf(i, j, p, h, n)]
+                     for p in range(2) for h in range(1, 25) for n in range(1, freqCount + 1)]
+            points.append([[10.0] * 48, [8.5] * 48, [3.0] * 48, field])
+    return {"format": "ionhop-coverage-json-1",
+            "circuit": circuitObject(freqsMhz=freqs, output="Map", rows=rows, cols=cols, **circuit),
             "coefficients": {"file": "zormuf2.dat", "sha256": "0" * 64},
             "grid": {"rows": rows, "cols": cols, "rowLatDeg": rowLat, "colLongDeg": colLong},
-            "points": {"fieldStrengthDb": field}}
+            "frequenciesMhz": freqs, "paths": ["short", "long"], "hours": 24,
+            "pointArrays": ["mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"], "points": points}
 
 
 def writeJson(case, name, document):

@@ -54,7 +54,7 @@ class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
 
     def test_refusals(self):
         document = support.coverageDocument(3, 6, 3, lambda *cell: 1)
-        document["points"]["fieldStrengthDb"] = document["points"]["fieldStrengthDb"][:-1]
+        document["points"] = document["points"][:-1]
         short = support.writeJson(self, "short.json", document)
         noPaths = support.writeJson(self, "nopaths.json", {"circuit": {}})
         broken = self.write("broken.json", "{\"circuit\": ")
@@ -62,13 +62,12 @@ class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
         env = dict(os.environ, IONHOP_BINARY=self.path("no-such-ionhop"), PATH="/nonexistent")
         circuit = self.write("c.txt", "[Month] 6\n")
         cases = [
-            (("map", short, out), ("short.json", "points.fieldStrengthDb", "[17, 2, 24, 3]",
-                                   "[18, 2, 24, 3]")),
+            (("map", short, out), ("short.json", "17 points for 3 x 6", "144 field strengths")),
             (("map", self.map, out, "--hour", "0"), ("--hour 0", "1 to 24")),
             (("map", self.map, out, "--freq", "4"), ("--freq 4", "1 to 3")),
             (("map", self.prediction, out), ("prediction.json", "no grid")),
             (("report", self.map, out), ("run.json", "no paths")),
-            (("report", noPaths, out), ("nopaths.json", "circuit.completed")),
+            (("report", noPaths, out), ("nopaths.json", "circuit.site1")),
             (("report", broken, out), ("broken.json", "not ionhop's JSON")),
             (("map", self.path("missing.json"), out), ("cannot read", "missing.json")),
         ]
