@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "coefficients/CoefficientFile.h"
-#include "driver/CircuitCheck.h"
-#include "driver/CircuitFile.h"
-#include "driver/CircuitReader.h"
+#include "ionhop/CircuitReader.h"
 #include "driver/MapSweep.h"
 #include "driver/PathPass.h"
 #include "driver/Prediction.h"
+#include "ionhop/Format.h"
 #include "state/PassState.h"
 
 namespace ionhop::fuzzcheck {
@@ -43,11 +42,11 @@ inline void checkPass(const PassState& s, const char* where, Problems& p) {
   if (!(finite(g.azimuth1Deg) && finite(g.azimuth2Deg))) p.add(where, "azimuth");
   if (!(g.eHopCount >= 1 && g.fHopCount >= 1)) p.add(where, "hop count");
   for (int h = 1; h <= kHours; ++h) {
-    const double muf = t.cpMufMhz[1][h];
-    const double fot = t.cpFotMhz[1][h];
+    const double muf = t.mufMhz[h];
+    const double fot = t.fotMhz[h];
     if (!(finite(muf) && muf > 0.0)) p.add(where, "MUF " + std::to_string(muf));
     if (!(finite(fot) && fot > 0.0)) p.add(where, "FOT " + std::to_string(fot));
-    if (!finite(t.cpUpperLimitMhz[1][h])) p.add(where, "upper limit");
+    if (!finite(t.upperLimitMhz[h])) p.add(where, "upper limit");
     if (!(finite(t.lufMhz[h]) && t.lufMhz[h] >= g.lufFloorMhz)) p.add(where, "LUF");
     if (!(finite(t.m3000F2[h]) && t.m3000F2[h] > 0.0)) p.add(where, "M(3000)F2");
     if (!finite(t.eMufMhz[h])) p.add(where, "E-layer MUF");
@@ -72,14 +71,23 @@ inline void predict(const Circuit& circuit, bool mapMode, const CoefficientTable
   s.circuit.rxName.clear();
   s.coefficients = &tables;
   std::string out;
-  // The steps of runPrediction, with a look at the results of each pass.
+  // The steps of predict(), with a look at the results of each pass.
   correctPole(s.circuit);
   correctCoincidentSite(s.circuit);
-  for (const char selector : {'S', 'L'}) {
-    s.pathSelector = selector;
-    runPathPass(s, mapMode, out);
+  Prediction prediction;
+  prediction.circuit = s.circuit;
+  CoveragePoint point;
+  for (const int path : {0, 1}) {
+    s.pathSelector = path == 0 ? 'S' : 'L';
+    computePathPass(s);
     checkPass(s, where, p);
+    prediction.paths[static_cast<std::size_t>(path)] = pathResultOf(s);
+    storeCoveragePath(s, path, point);
   }
+  if (mapMode)
+    appendMapRecords(s.circuit, point, out);
+  else
+    out = reportSections(prediction);
   checkText(out, where, p);
 }
 
@@ -87,26 +95,17 @@ inline void predict(const Circuit& circuit, bool mapMode, const CoefficientTable
 inline std::string circuitInputProblem(const std::uint8_t* data, std::size_t size,
                                        const CoefficientTables& tables) {
   Problems p;
-  // fmemopen wants at least one byte of buffer.
-  std::vector<char> text(data, data + size);
-  text.push_back('\0');
-  std::FILE* in = fmemopen(text.data(), size == 0 ? 1 : size, "r");
-  if (in == nullptr) return {};
-  Circuit circuit;
-  CircuitReadings readings;
-  char lineBuffer[80];
-  const CircuitReadStatus status = readCircuitFile(in, lineBuffer, circuit, &readings);
-  std::fclose(in);
-  if (status != CircuitReadStatus::kComplete) return {};
-  completeCircuit(circuit);
-
-  const CircuitCheck check = checkCircuit(circuit, readings);
-  if (!check.ok) {
-    if (check.problem.empty() || check.problem.find('\n') != std::string::npos ||
-        check.problem.find('[') == std::string::npos)
-      p.add("refusal message", check.problem);
+  const CircuitReading reading =
+      readCircuitText(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (reading.status == CircuitReadStatus::kTooLong) return {};
+  if (reading.status != CircuitReadStatus::kAccepted) {
+    const std::string& problem = reading.problem;
+    if (problem.empty() || problem.find('\n') != std::string::npos ||
+        problem.find('[') == std::string::npos)
+      p.add("refusal message", problem);
     return p.first;
   }
+  const Circuit& circuit = reading.circuit;
 
   if (!isMapMode(circuit)) {
     predict(circuit, false, tables, "prediction", p);
