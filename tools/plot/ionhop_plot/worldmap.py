@@ -38,10 +38,12 @@ SHEET_FIGURE_SIZE_IN = {"equirectangular": (16.0, 16.0), "azimuthal": (16.0, 24.
 COASTLINE_COLOUR = "black"
 COASTLINE_HALO_COLOUR = "white"
 SITE1_COLOUR = "red"
-# The night side: a grey veil that leaves the cells' colours readable.
-NIGHT_COLOUR = (0.1, 0.1, 0.2, 0.2)
-GREY_LINE_COLOUR = (0.35, 0.35, 0.35, 0.3)
-TERMINATOR_COLOUR = "0.25"
+# The night side is hatched, not veiled, so that every cell keeps the colour of
+# its S-unit (a veil would darken the weak signals into the look of strong
+# ones); the terminator is a solid line and the edges of the grey line dashed.
+NIGHT_HATCH = "//"
+NIGHT_HATCH_COLOUR = (0.3, 0.3, 0.35)
+TERMINATOR_COLOUR = "0.2"
 NIGHT_LABEL = "night"
 GREY_LINE_LABEL = "grey line (sun ±%g° of horizon)" % sun.GREY_LINE_HALF_WIDTH_DEG
 
@@ -92,9 +94,10 @@ def legendHandles(circuit):
     handles = [Patch(facecolor=colours[k], edgecolor="0.4", linewidth=0.5,
                      label=sunits.classRangeText(k)) for k in range(sunits.CLASS_COUNT)]
     handles.append(_site1Marker(circuit, []))
-    handles.append(Patch(facecolor=NIGHT_COLOUR, edgecolor="0.4", linewidth=0.5, label=NIGHT_LABEL))
-    handles.append(Patch(facecolor=GREY_LINE_COLOUR, edgecolor=TERMINATOR_COLOUR, linewidth=0.8,
-                         label=GREY_LINE_LABEL))
+    handles.append(Patch(facecolor="white", edgecolor=NIGHT_HATCH_COLOUR, hatch=NIGHT_HATCH,
+                         linewidth=0.5, label=NIGHT_LABEL))
+    handles.append(Line2D([], [], color=TERMINATOR_COLOUR, linewidth=0.7, linestyle=(0, (3, 2)),
+                          label=GREY_LINE_LABEL))
     return handles
 
 
@@ -119,14 +122,23 @@ def _latLabel(deg):
 
 # ---- equirectangular -------------------------------------------------------
 
+def _drawNight(ax, x, y, elevation):
+    """The night hatched, the terminator and the edges of the grey line, from
+    the sun's elevation (degrees) at the points x, y of the panel."""
+    halfWidth = sun.GREY_LINE_HALF_WIDTH_DEG
+    night = ax.contourf(x, y, elevation, levels=[-90.0, 0.0], colors="none",
+                        hatches=[NIGHT_HATCH], zorder=2)
+    for collection in night.collections:
+        collection.set_edgecolor(NIGHT_HATCH_COLOUR)
+        collection.set_linewidth(0.0)
+    ax.contour(x, y, elevation, levels=[0.0], colors=[TERMINATOR_COLOUR], linewidths=1.2, zorder=2)
+    ax.contour(x, y, elevation, levels=[-halfWidth, halfWidth], colors=[TERMINATOR_COLOUR],
+               linewidths=0.7, linestyles=[(0, (3, 2))], zorder=2)
+
+
 def _drawNightEquirectangular(ax, month, hour):
     longDeg, latDeg, elevation = sun.elevationGrid(month, hour)
-    halfWidth = sun.GREY_LINE_HALF_WIDTH_DEG
-    ax.contourf(longDeg, latDeg, elevation, levels=[-90.0, 0.0], colors=[NIGHT_COLOUR], zorder=2)
-    ax.contourf(longDeg, latDeg, elevation, levels=[-halfWidth, halfWidth],
-                colors=[GREY_LINE_COLOUR], zorder=2)
-    ax.contour(longDeg, latDeg, elevation, levels=[0.0], colors=[TERMINATOR_COLOUR],
-               linewidths=0.9, zorder=2)
+    _drawNight(ax, longDeg, latDeg, elevation)
 
 
 def drawEquirectangularPanel(ax, coverage, cellClasses, hour, small=False, labelLeft=True,
@@ -241,11 +253,7 @@ def _drawNightAzimuthal(ax, projection, circuit, hour, pixels):
     x, y, inside = _imageGrid(pixels // 3)
     longDeg, latDeg = _lonLatOfMapPoints(projection, x, y)
     elevation = sun.sunElevationDeg(circuit.month, hour, latDeg, longDeg)
-    elevation = numpy.where(inside, elevation, numpy.nan)
-    halfWidth = sun.GREY_LINE_HALF_WIDTH_DEG
-    ax.contourf(x, y, elevation, levels=[-90.0, 0.0], colors=[NIGHT_COLOUR], zorder=2)
-    ax.contourf(x, y, elevation, levels=[-halfWidth, halfWidth], colors=[GREY_LINE_COLOUR], zorder=2)
-    ax.contour(x, y, elevation, levels=[0.0], colors=[TERMINATOR_COLOUR], linewidths=0.9, zorder=2)
+    _drawNight(ax, x, y, numpy.where(inside, elevation, numpy.nan))
 
 
 def _drawRingsAndBearings(ax, projection, circuit, small):

@@ -54,14 +54,21 @@ def dominantColour(pixels, ax, x, y, halfWidth):
     return counts.most_common(1)[0][0] if counts else COASTLINE_BLACK
 
 
-def shownColour(cellClass, night):
-    """The colour of a class on white paper, under the night's veil or not."""
+def shownColour(cellClass):
+    """The colour of a class on white paper (no signal is not painted)."""
     rgba = numpy.array(sunits.classColours()[cellClass])
     colour = rgba[:3] * rgba[3] + (1.0 - rgba[3])
-    if night:
-        veil = numpy.array(worldmap.NIGHT_COLOUR)
-        colour = veil[:3] * veil[3] + colour * (1.0 - veil[3])
     return tuple(int(round(c * 255)) for c in colour)
+
+
+def inNight(ax, x, y):
+    """Whether the panel's hatched night covers the point x, y (data coordinates)."""
+    from matplotlib.path import Path
+    night = [c for c in ax.collections if c.get_hatch() == worldmap.NIGHT_HATCH]
+    assert night, "no night drawn"
+    # The night's outlines and the holes of day in it: inside by the even-odd rule.
+    rings = [ring for c in night for path in c.get_paths() for ring in path.to_polygons()]
+    return sum(Path(ring).contains_point((x, y)) for ring in rings) % 2 == 1
 
 
 # The renderer may round a colour channel to a neighbouring 8-bit value.
@@ -91,7 +98,7 @@ class ColourAssertions:
             found = dominantColour(pixels, ax, x, y, halfWidth)
             cellClass = coverage.classes[i, j, p, hour - 1, freq - 1]
             with self.subTest(projection=projection, hour=hour, cell=(i, j), cellClass=cellClass):
-                self.assertColour(found, shownColour(cellClass, elevation < 0))
+                self.assertColour(found, shownColour(cellClass))
             checked += 1
         self.assertGreater(checked, 0)
 
@@ -181,17 +188,19 @@ class AzimuthalMapTest(ColourAssertions, unittest.TestCase):
 
 class NightTest(ColourAssertions, unittest.TestCase):
     def test_the_night_side_is_opposite_the_sun(self):
-        # June, 12:00 UTC: the sun stands over 23.3 N, 0 E, so the equator at 0
-        # is day and at 180 night, on both projections.
+        # June, 12:00 UTC: the sun stands over 23.3 N, 0 E, so the Gulf of
+        # Guinea and the North Atlantic are day, the Pacific and the southern
+        # Indian Ocean night, on both projections; the cells keep their colour.
         for projection in worldmap.PROJECTIONS:
             figure = mapFigure(UNIFORM, 12, 1, "short", projection)
             ax = figure.axes[0]
             pixels = renderedPixels(figure)
-            for longDeg, latDeg, night in [(10.0, 10.0, False), (-170.0, -10.0, True),
-                                           (100.0, -60.0, True), (-60.0, 40.0, False)]:
+            for longDeg, latDeg, night in [(-5.0, 2.0, False), (-170.0, -10.0, True),
+                                           (80.0, -50.0, True), (-40.0, 40.0, False)]:
                 x, y = mapPointOf(UNIFORM, projection, longDeg, latDeg)
                 with self.subTest(projection=projection, place=(longDeg, latDeg)):
-                    self.assertColour(dominantColour(pixels, ax, x, y, 2), shownColour(6, night))
+                    self.assertEqual(inNight(ax, x, y), night)
+                    self.assertColour(dominantColour(pixels, ax, x, y, 6), shownColour(6))
 
     def test_subsolar_point_follows_the_hour_and_the_month(self):
         # (month, UTC hour, latitude, longitude of the subsolar point)
@@ -224,7 +233,7 @@ class ContactSheetTest(ColourAssertions, unittest.TestCase):
                 self.assertEqual(labelsShown(ax.xaxis), row == 5)
         for hour in (1, 7, 24):
             self.assertCellsShowTheirClass(figure, panels[hour - 1], COVERAGE, hour, 1, "short",
-                                           "equirectangular", halfWidth=3)
+                                           "equirectangular", halfWidth=6)
         legend = figure.legends[0]
         self.assertGreaterEqual(min(t.get_fontsize() for t in legend.get_texts()), 12)
         self.assertEqual(legend.get_texts()[0].get_text(), "no signal (below -40 dB)")
