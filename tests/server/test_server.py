@@ -8,7 +8,6 @@ IONHOP_FIXTURE_DIR (tests/fixtures).
 
 import hashlib
 import json
-import math
 import os
 import struct
 import sys
@@ -90,6 +89,10 @@ class ServerTestCase(unittest.TestCase):
 
 
 class Endpoints(ServerTestCase):
+    # Four sweep threads whatever the machine: large coverage bodies are then
+    # compressed in several pieces.
+    server_options = ("--threads", "4")
+
     def test_health_and_version(self):
         status, health = self.get_json(API + "health")
         self.assertEqual(status, 200)
@@ -150,23 +153,31 @@ class Endpoints(ServerTestCase):
                 self.assertEqual(by_body, expected)
 
     def test_coverage_agrees_with_the_map_file_and_the_prediction(self):
-        pairs = with_params({"nb-lat": "6", "nb-long": "9", "output": "Map",
+        # A small grid, and one whose arrays are compressed in several pieces.
+        for rows, cols, point in ((6, 9, (2, 5)), (60, 120, (47, 101))):
+            with self.subTest(grid="%dx%d" % (rows, cols)):
+                self.check_coverage(rows, cols, point)
+
+    def check_coverage(self, rows, cols, point):
+        pairs = with_params({"nb-lat": str(rows), "nb-long": str(cols), "output": "Map",
                              "freq03": "21.3"})
+        freqs = 3
         status, headers, body = self.server.request(API + "coverage", pairs)
         self.assertEqual(status, 200)
         self.assertEqual(headers["Content-Encoding"], "gzip")
         self.assertEqual(headers["Content-Type"], "application/octet-stream")
         header, arrays, raw = decode_coverage(body)
-        rows, cols = 6, 9
         self.assertEqual(header["format"], "ionhop-coverage-1")
         self.assertEqual((header["grid"]["rows"], header["grid"]["cols"]), (rows, cols))
         self.assertEqual(len(header["grid"]["rowLatDeg"]), rows)
         self.assertEqual(len(header["grid"]["colLongDeg"]), cols)
         self.assertEqual(header["frequenciesMhz"], [7.1, 14.2, 21.3])
         self.assertEqual(header["paths"], ["short", "long"])
+        self.assertEqual(header["hours"], 24)
         self.assertEqual(header["site1"], {"latDeg": 51.5, "longDeg": -0.12})
+        self.assertEqual(header["circuit"], self.get_json(API + "prediction", pairs)[1]["circuit"])
         self.assertEqual((struct.unpack_from("<I", raw)[0] + 4) % 8, 0)
-        self.assertEqual(header["arrays"]["fieldStrengthDb"]["shape"], [2, 24, 3, rows, cols])
+        self.assertEqual(header["arrays"]["fieldStrengthDb"]["shape"], [2, 24, freqs, rows, cols])
         for name in ("mufMhz", "fotMhz", "lufMhz"):
             self.assertEqual(header["arrays"][name]["shape"], [2, 24, rows, cols])
             self.assertEqual(header["arrays"][name]["offset"] % 8, 0)
@@ -176,30 +187,27 @@ class Endpoints(ServerTestCase):
         self.assertEqual(status, 200)
         records = map_bytes[map_bytes.index(b"\n") + 1:].decode("ascii")
         field = arrays["fieldStrengthDb"]
-        freqs = 3
+        points = rows * cols
         expected = []
-        for point in range(rows * cols):
-            for path in range(2):
-                for hour in range(24):
-                    for f in range(freqs):
-                        plane = (path * 24 + hour) * freqs + f
-                        expected.append(s_unit_char(field[plane * rows * cols + point]))
+        for p in range(points):
+            for plane in range(2 * 24 * freqs):  # path, hour, frequency: the map's order
+                expected.append(s_unit_char(field[plane * points + p]))
         self.assertEqual(records, "".join(expected))
 
-        # The MUF at a grid point is the point-to-point prediction's with site 2 there.
-        row, col = 2, 5
+        # The MUF, FOT and LUF at a grid point are the point-to-point prediction's with site 2
+        # there, as float32.
+        row, col = point
         lat = header["grid"]["rowLatDeg"][row]
         lon = header["grid"]["colLongDeg"][col]
         _, prediction = self.get_json(API + "prediction",
                                       with_params({"lat2": repr(lat), "long2": repr(lon)}))
-        muf = arrays["mufMhz"]
-        for path in range(2):
-            for hour in range(24):
-                want = prediction["paths"][path]["hours"][hour]["mufMhz"]
-                got = muf[(path * 24 + hour) * rows * cols + row * cols + col]
-                self.assertEqual(got, struct.unpack("<f", struct.pack("<f", want))[0],
-                                 "path %d hour %d" % (path, hour + 1))
-        self.assertTrue(all(math.isfinite(v) and v >= 0 for v in arrays["lufMhz"]))
+        for name in ("mufMhz", "fotMhz", "lufMhz"):
+            for path in range(2):
+                for hour in range(24):
+                    want = prediction["paths"][path]["hours"][hour][name]
+                    got = arrays[name][(path * 24 + hour) * points + row * cols + col]
+                    self.assertEqual(got, struct.unpack("<f", struct.pack("<f", want))[0],
+                                     "%s path %d hour %d" % (name, path, hour + 1))
 
     def test_unknown_endpoint_is_a_json_404(self):
         status, error = self.get_json(API + "forecast", BASE_PARAMS)
