@@ -88,6 +88,11 @@ OptionsReading readServerOptions(int argc, char** argv) {
       ->check(CLI::Range(0.001, 3600.0))
       ->capture_default_str();
 
+  app.add_option("--connections", o.maxConnections,
+                 "connections served at once (each open one holds a thread; more wait)")
+      ->check(CLI::Range(1, 65536))
+      ->capture_default_str();
+
   OptionsReading reading;
   try {
     app.parse(argc, argv);

@@ -30,6 +30,9 @@ struct ServerOptions {
   int maxSweeps = 2;               // sweeps computed at once
   int maxQueuedSweeps = 8;         // sweeps waiting for one of those; more are answered 503
   double requestTimeoutSeconds = 30.0;  // a sweep running longer is cancelled (504)
+  // Connections served at once: an open (keep-alive) connection holds one
+  // thread, which mostly waits on its socket; more connections wait their turn.
+  int maxConnections = 512;
 };
 
 // The outcome of reading the command line: the options, or the exit status

@@ -239,6 +239,10 @@ void handleUnknownApi(const httplib::Request& req, httplib::Response& res) {
 
 void installRoutes(httplib::Server& server, ServerContext& ctx) {
   server.set_payload_max_length(ctx.options.maxBodyBytes);
+  // An answer is one small write: sent at once, not held back for the
+  // client's acknowledgement of the last one.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(100);
 
   server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = Clock::now();

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <csignal>
@@ -22,12 +23,6 @@ namespace {
 // a wrong command line 2; an address that cannot be listened on gives 1.
 constexpr int kExitFileFailure = 1;
 constexpr int kExitUsage = 2;
-
-// Connection threads spend most of their time waiting on sockets (and a
-// keep-alive connection holds its thread until it closes), so there are
-// several for each computing thread.
-constexpr unsigned kConnectionThreadsPerCpu = 4;
-constexpr unsigned kMinConnectionThreads = 32;
 
 }  // namespace
 
@@ -73,12 +68,19 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   httplib::Server server;
-  const unsigned connectionThreads =
-      std::max(kMinConnectionThreads, kConnectionThreadsPerCpu * threads);
+  const unsigned connectionThreads = static_cast<unsigned>(options.maxConnections);
   server.new_task_queue = [connectionThreads] {
     return new httplib::ThreadPool(connectionThreads);
   };
   installRoutes(server, context);
+  // The HTTP library listens with a backlog of 5 connections, so that a burst
+  // of new connections waits a second for its SYN to be sent again; the
+  // listening socket is kept here to listen again with a wider backlog.
+  int listeningSocket = -1;
+  server.set_socket_options([&listeningSocket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listeningSocket = sock;
+  });
 
   int port = options.port;
   if (port == 0) {
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
                  options.host.c_str(), options.port);
     return kExitFileFailure;
   }
+  if (listeningSocket >= 0) ::listen(listeningSocket, SOMAXCONN);
   const bool ipv6 = options.host.find(':') != std::string::npos;
   std::printf("ionhop-server listening on http://%s%s%s:%d/\n", ipv6 ? "[" : "",
               options.host.c_str(), ipv6 ? "]" : "", port);
