@@ -20,6 +20,7 @@
 #include "driver/MapSweep.h"
 #include "driver/PathPass.h"
 #include "driver/Prediction.h"
+#include "ionhop/Format.h"
 #include "state/PassState.h"
 
 namespace ionhop::fuzzcheck {
@@ -72,14 +73,23 @@ inline void predict(const Circuit& circuit, bool mapMode, const CoefficientTable
   s.circuit.rxName.clear();
   s.coefficients = &tables;
   std::string out;
-  // The steps of runPrediction, with a look at the results of each pass.
+  // The steps of predict(), with a look at the results of each pass.
   correctPole(s.circuit);
   correctCoincidentSite(s.circuit);
-  for (const char selector : {'S', 'L'}) {
-    s.pathSelector = selector;
-    runPathPass(s, mapMode, out);
+  Prediction prediction;
+  prediction.circuit = s.circuit;
+  CoveragePoint point;
+  for (const int path : {0, 1}) {
+    s.pathSelector = path == 0 ? 'S' : 'L';
+    computePathPass(s);
     checkPass(s, where, p);
+    prediction.paths[static_cast<std::size_t>(path)] = pathResultOf(s);
+    storeCoveragePath(s, path, point);
   }
+  if (mapMode)
+    appendMapRecords(s.circuit, point, out);
+  else
+    out = reportSections(prediction);
   checkText(out, where, p);
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ionhop/Circuit.h"
-#include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
@@ -16,8 +15,11 @@ namespace ionhop {
 // The three banner lines that open every report.
 std::string reportBanner();
 
-// The whole report file: the banner, then the two sections of the short path
-// and the two of the long path, with their form feeds.
+// The report without its banner: the two sections of the short path and the
+// two of the long path, with their form feeds.
+std::string reportSections(const Prediction& prediction);
+
+// The whole report file: reportBanner() followed by reportSections().
 std::string formatReport(const Prediction& prediction);
 
 // The map file's header line: "ionhop ROWS COLUMNS FREQUENCIES\n".

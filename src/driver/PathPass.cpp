@@ -8,12 +8,10 @@
 #include "geometry/PathAndHops.h"
 #include "muf/EMuf.h"
 #include "muf/HourlyMuf.h"
-#include "output/CircuitReport.h"
-#include "output/MapFile.h"
 
 namespace ionhop {
 
-void runPathPass(PassState& s, bool mapMode, std::string& out) {
+void computePathPass(PassState& s) {
   computePathAndHops(s);
   computeAbsorptionGeometry(s);
   computeAzimuths(s);
@@ -31,11 +29,6 @@ void runPathPass(PassState& s, bool mapMode, std::string& out) {
 
   computeFieldPathTerms(s);
   computeFieldStrength(s);
-
-  if (mapMode)
-    writeMapRecord(s, out);
-  else
-    writeCircuitReport(s, out);
 }
 
 }  // namespace ionhop
