@@ -44,11 +44,11 @@ inline void checkPass(const PassState& s, const char* where, Problems& p) {
   if (!(finite(g.azimuth1Deg) && finite(g.azimuth2Deg))) p.add(where, "azimuth");
   if (!(g.eHopCount >= 1 && g.fHopCount >= 1)) p.add(where, "hop count");
   for (int h = 1; h <= kHours; ++h) {
-    const double muf = t.cpMufMhz[1][h];
-    const double fot = t.cpFotMhz[1][h];
+    const double muf = t.mufMhz[h];
+    const double fot = t.fotMhz[h];
     if (!(finite(muf) && muf > 0.0)) p.add(where, "MUF " + std::to_string(muf));
     if (!(finite(fot) && fot > 0.0)) p.add(where, "FOT " + std::to_string(fot));
-    if (!finite(t.cpUpperLimitMhz[1][h])) p.add(where, "upper limit");
+    if (!finite(t.upperLimitMhz[h])) p.add(where, "upper limit");
     if (!(finite(t.lufMhz[h]) && t.lufMhz[h] >= g.lufFloorMhz)) p.add(where, "LUF");
     if (!(finite(t.m3000F2[h]) && t.m3000F2[h] > 0.0)) p.add(where, "M(3000)F2");
     if (!finite(t.eMufMhz[h])) p.add(where, "E-layer MUF");

@@ -17,9 +17,7 @@ void computePathPass(PassState& s) {
   computeAzimuths(s);
   computeControlPoints(s);
 
-  s.hours.meanGyroFreqMhz = 0.0;
   computeHourlyMuf(s);
-  s.hours.meanGyroFreqMhz = s.hours.meanGyroFreqMhz / s.cp.f2CpLast;
   for (int k = 1; k <= s.cp.f2CpLast; ++k) computeUpperLimit(s, k);
 
   computeEMuf(s);

@@ -13,8 +13,8 @@ constexpr char kPathSelectors[2] = {'S', 'L'};
 
 ModeHour modeHourOf(const HourTables& t, int h) {
   ModeHour m;
-  m.mufMhz = t.mufMhz(h);
-  m.fotMhz = t.fotMhz(h);
+  m.mufMhz = t.mufMhz[h];
+  m.fotMhz = t.fotMhz[h];
   m.eMufMhz = t.eMufMhz[h];
   m.m3000F2 = t.m3000F2[h];
   return m;
@@ -54,9 +54,9 @@ PathResult pathResultOf(const PassState& s) {
     HourResult& hour = r.hours[static_cast<std::size_t>(h - 1)];
     hour.utcHour = h;
     hour.lufMhz = t.lufMhz[h];
-    hour.mufMhz = t.mufMhz(h);
-    hour.fotMhz = t.fotMhz(h);
-    hour.upperLimitMhz = t.upperLimitMhz(h);
+    hour.mufMhz = t.mufMhz[h];
+    hour.fotMhz = t.fotMhz[h];
+    hour.upperLimitMhz = t.upperLimitMhz[h];
     hour.eMufMhz = t.eMufMhz[h];
     hour.m3000F2 = t.m3000F2[h];
     const ModeHour mode = modeHourOf(t, h);
@@ -72,8 +72,8 @@ void storeCoveragePath(const PassState& s, int path, CoveragePoint& point) {
   const auto p = static_cast<std::size_t>(path);
   for (int h = 1; h <= kHours; ++h) {
     const auto i = static_cast<std::size_t>(h - 1);
-    point.mufMhz[p][i] = t.mufMhz(h);
-    point.fotMhz[p][i] = t.fotMhz(h);
+    point.mufMhz[p][i] = t.mufMhz[h];
+    point.fotMhz[p][i] = t.fotMhz[h];
     point.lufMhz[p][i] = t.lufMhz[h];
     for (int k = 2; k <= s.circuit.freqCount; ++k)
       point.fieldStrengthDb[p][i][static_cast<std::size_t>(k - 2)] = t.fieldStrengthDb[k][h];

@@ -25,11 +25,10 @@ constexpr int kUpperDecilePercent = 10;
 
 }  // namespace
 
-double aboveMufCorrection(const PassState& s, int h, int k) {
-  const double pathLengthKm = s.path.pathLengthKm;
+double aboveMufCorrection(double pathLengthKm, double freqMhz, double mufMhz) {
   if (pathLengthKm > kAboveMufMaxPathKm) return 0.0;
 
-  double x = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
+  double x = freqMhz / mufMhz;
   if (x < 1.0) return 0.0;
   if (x > kRatioUpperBound) x = kRatioUpperBound;
 
@@ -44,8 +43,8 @@ double aboveMufCorrection(const PassState& s, int h, int k) {
   return (kAboveMufMaxPathKm - pathLengthKm) * y / kAboveMufMaxPathKm;
 }
 
-double percentOfTimeCorrection(const PassState& s, int h, int k) {
-  const int percent = s.circuit.percentOfTime;
+double percentOfTimeCorrection(int percentOfTime, double freqMhz, double mufMhz) {
+  const int percent = percentOfTime;
   if (percent == kMedianPercent) return 0.0;
 
   // 10 % raises the median to the upper decile; every other value lowers it to
@@ -53,7 +52,7 @@ double percentOfTimeCorrection(const PassState& s, int h, int k) {
   const std::int16_t* const row = percent == kUpperDecilePercent ? upperDecileDb : lowerDecileDb;
   const double sign = percent == kUpperDecilePercent ? 1.0 : -1.0;
 
-  double c = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
+  double c = freqMhz / mufMhz;
   if (c > kRatioUpperBound) {
     c = kRatioUpperBound;
   } else if (c < kDecileRatioLowerBound) {
