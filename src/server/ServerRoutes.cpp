@@ -162,21 +162,17 @@ void handleCoverage(ServerContext& ctx, const httplib::Request& req, httplib::Re
   const CoverageGrid grid = coverageGridOf(circuit);
   // The circuit as the prediction's JSON document gives it, so that the page
   // reads one description of a circuit wherever it comes from.
-  const json document = json::parse(formatJson(predict(circuit, ctx.coefficients),
-                                               RunSources{reading.input, ctx.coefficients}));
+  const std::string circuitJson = formatCircuitJson(circuit, reading.input);
+  // The arrays are allocated only once the sweep has its turn, so that
+  // waiting requests hold no memory.
   std::unique_ptr<CoverageBody> body;
   const CoverageSink sink = [&](const CoverageBlock& block) {
+    if (!body) body = std::make_unique<CoverageBody>(circuit, grid, circuitJson);
     body->store(block);
     return true;
   };
-  // The arrays are allocated only once the sweep has its turn, so that
-  // waiting requests hold no memory.
-  const CoverageSink allocatingSink = [&](const CoverageBlock& block) {
-    if (!body) body = std::make_unique<CoverageBody>(circuit, grid, document.at("circuit").dump());
-    return sink(block);
-  };
-  if (!sweepWithinBounds(ctx, circuit, grid, allocatingSink, res)) return;
-  if (!body) body = std::make_unique<CoverageBody>(circuit, grid, document.at("circuit").dump());
+  if (!sweepWithinBounds(ctx, circuit, grid, sink, res)) return;
+  if (!body) body = std::make_unique<CoverageBody>(circuit, grid, circuitJson);
   std::string gz = gzipParallel(body->bytes(), ctx.sweepThreads);
   body.reset();
   res.set_header("Content-Encoding", "gzip");
