@@ -9,6 +9,10 @@ namespace ionhop::server {
 namespace {
 
 constexpr const char* kCircuitBodyType = "text/plain";
+// Map mode, as a circuit file's line and as a key and its value.
+constexpr const char* kMapModeLine = "[Output] Map\n";
+constexpr const char* kOutputKey = "output";
+constexpr const char* kMapModeValue = "Map";
 
 std::string joinedKeyNames() {
   std::string out;
@@ -109,7 +113,8 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
                           "': the body must be a circuit file's text, Content-Type text/plain",
                       "Content-Type", source.contentType, kCircuitBodyType};
     }
-    CircuitReading reading = readCircuitText(source.body);
+    CircuitReading reading =
+        readCircuitText(source.mapMode ? source.body + "\n" + kMapModeLine : source.body);
     if (reading.status == CircuitReadStatus::kTooLong) {
       return ApiError{413, "the body is longer than a circuit file may be", "body",
                       std::to_string(source.body.size()) + " bytes",
@@ -124,7 +129,9 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
                       "the circuit file's keys in lower case: " + joinedKeyNames()};
     }
   }
-  CircuitReading reading = readCircuitKeys(pairs);
+  auto applied = pairs;
+  if (source.mapMode) applied.emplace_back(kOutputKey, kMapModeValue);
+  CircuitReading reading = readCircuitKeys(applied);
   if (!reading.accepted()) {
     // The value given for the key the problem is about (the last one applied).
     const std::string parameter = parameterOfKey(reading.problemKey);

@@ -21,6 +21,10 @@ struct CircuitSource {
   std::string queryText;    // the raw query string, without the '?'
   std::string contentType;  // of the body; empty when none was given
   std::string body;
+  // The map and coverage endpoints read every circuit in map mode (as if its
+  // [Output] were Map), so that their grid is checked as the command line
+  // checks a map-mode circuit.
+  bool mapMode = false;
 };
 
 // The (key, value) pairs of a query string, decoded, in the order given.

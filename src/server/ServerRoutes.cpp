@@ -39,8 +39,9 @@ void respondError(httplib::Response& res, const ApiError& e) {
   res.set_content(apiErrorJson(e), kJsonType);
 }
 
-CircuitSource sourceOf(const httplib::Request& req) {
+CircuitSource sourceOf(const httplib::Request& req, bool mapMode) {
   CircuitSource s;
+  s.mapMode = mapMode;
   s.isPost = req.method == "POST";
   const auto q = req.target.find('?');
   if (q != std::string::npos) s.queryText = req.target.substr(q + 1);
@@ -50,8 +51,9 @@ CircuitSource sourceOf(const httplib::Request& req) {
 }
 
 // Reads the request's circuit; false (and the refusal answered) when refused.
-bool readCircuitOf(const httplib::Request& req, httplib::Response& res, CircuitReading& out) {
-  auto read = readRequestCircuit(sourceOf(req));
+bool readCircuitOf(const httplib::Request& req, httplib::Response& res, CircuitReading& out,
+                   bool mapMode = false) {
+  auto read = readRequestCircuit(sourceOf(req, mapMode));
   if (auto* e = std::get_if<ApiError>(&read)) {
     respondError(res, *e);
     return false;
@@ -139,7 +141,7 @@ void handleReport(ServerContext& ctx, const httplib::Request& req, httplib::Resp
 
 void handleMap(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
   CircuitReading reading;
-  if (!readCircuitOf(req, res, reading)) return;
+  if (!readCircuitOf(req, res, reading, true)) return;
   const Circuit& circuit = reading.circuit;
   if (!gridWithinBounds(circuit, ctx.options, res)) return;
   const CoverageGrid grid = coverageGridOf(circuit);
@@ -156,7 +158,7 @@ void handleMap(ServerContext& ctx, const httplib::Request& req, httplib::Respons
 
 void handleCoverage(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
   CircuitReading reading;
-  if (!readCircuitOf(req, res, reading)) return;
+  if (!readCircuitOf(req, res, reading, true)) return;
   const Circuit& circuit = reading.circuit;
   if (!gridWithinBounds(circuit, ctx.options, res)) return;
   const CoverageGrid grid = coverageGridOf(circuit);

@@ -137,19 +137,20 @@ class Endpoints(ServerTestCase):
                 self.assertEqual(by_query, expected)
 
     def test_map_bytes_equal_the_command_line(self):
-        odd_grid = [(k, v) for k, v in circuit_pairs(fixture_text("tokyo-map-2x4.txt"))
-                    if k not in ("nb-lat", "nb-long")] + [("nb-lat", "5"), ("nb-long", "7"),
-                                                          ("s-signal", "No")]
-        for name, pairs in (("tokyo-map-2x4", circuit_pairs(fixture_text("tokyo-map-2x4.txt"))),
-                            ("5x7 in dB", odd_grid)):
+        tokyo = circuit_pairs(fixture_text("tokyo-map-2x4.txt"))
+        # The map endpoint reads a circuit in map mode whether or not it says [Output] Map.
+        odd_grid = [(k, v) for k, v in tokyo if k not in ("nb-lat", "nb-long", "output")] + [
+            ("nb-lat", "5"), ("nb-long", "7"), ("s-signal", "No")]
+        for name, pairs in (("tokyo-map-2x4", tokyo), ("5x7 in dB, no [Output]", odd_grid)):
             with self.subTest(circuit=name):
-                text = circuit_file_of(pairs)
+                text = circuit_file_of(pairs + [("output", "Map")])
                 exit_status, expected, stderr = run_cli(CLI, COEFFICIENTS, text, "out.map")
                 self.assertEqual(exit_status, 0, stderr)
+                self.assertTrue(expected.startswith(b"ionhop "))
                 status, _, by_query = self.server.request(API + "map", pairs)
                 self.assertEqual(status, 200)
                 self.assertEqual(by_query, expected)
-                status, _, by_body = self.server.request(API + "map", body=text)
+                status, _, by_body = self.server.request(API + "map", body=circuit_file_of(pairs))
                 self.assertEqual(by_body, expected)
 
     def test_coverage_agrees_with_the_map_file_and_the_prediction(self):
@@ -246,8 +247,9 @@ class Refusals(ServerTestCase):
         return stderr.strip().split("circuit.txt: ", 1)[1]
 
     def test_refused_values_name_the_parameter_in_the_command_lines_words(self):
-        cases = [("month", "13"), ("lat1", "91"), ("long2", "-181"), ("percent", "x"),
-                 ("ssn", "9999"), ("power", "0"), ("freq02", "-3"), ("minangle", "90")]
+        cases = [("month", "13"), ("lat1", "91"), ("long2", "-181"), ("percent", "50.5"),
+                 ("ssn", "9999"), ("power", "0"), ("freq02", "-3"), ("minangle", "90"),
+                 ("locator2", "ZZ99")]
         for key, value in cases:
             with self.subTest(key=key, value=value):
                 pairs = with_params({key: value})
@@ -266,16 +268,21 @@ class Refusals(ServerTestCase):
         self.assertEqual((error["parameter"], error["value"]), ("frequency", "7.1"))
         self.assertIn("freq01", error["accepted"])
 
-    def test_grid_larger_than_the_bound_names_the_key(self):
+    def test_grid_outside_the_bounds_names_the_key(self):
         for endpoint in ("map", "coverage"):
-            for key, value, other in (("nb-lat", "181", ("nb-long", "2")),
-                                      ("nb-long", "361", ("nb-lat", "2"))):
-                with self.subTest(endpoint=endpoint, key=key):
-                    status, error = self.get_json(API + endpoint,
-                                                  with_params({key: value, other[0]: other[1]}))
+            for key, value, other, accepted in (("nb-lat", "181", ("nb-long", "2"), "to 180"),
+                                                ("nb-long", "361", ("nb-lat", "2"), "to 360"),
+                                                ("nb-lat", "0", ("nb-long", "2"), "from 1")):
+                with self.subTest(endpoint=endpoint, key=key, value=value):
+                    pairs = with_params({key: value, other[0]: other[1]})
+                    status, error = self.get_json(API + endpoint, pairs)
                     self.assertEqual(status, 400)
                     self.assertEqual((error["parameter"], error["value"]), (key, value))
-                    self.assertIn("180" if key == "nb-lat" else "360", error["accepted"])
+                    self.assertIn(accepted, error["accepted"])
+        # A grid the server sweeps is refused in the command line's words for map mode.
+        pairs = with_params({"nb-lat": "0", "nb-long": "2"})
+        _, error = self.get_json(API + "map", pairs)
+        self.assertEqual(error["error"], self.cli_problem(pairs + [("output", "Map")]))
 
     def test_body_larger_than_the_bound(self):
         body = circuit_file_of(BASE_PARAMS) + ("; padding\n" * 500)
