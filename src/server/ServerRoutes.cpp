@@ -27,6 +27,8 @@ constexpr const char* kApiPrefix = "/api/v1/";
 constexpr const char* kJsonType = "application/json";
 constexpr const char* kTextType = "text/plain; charset=utf-8";
 constexpr const char* kBinaryType = "application/octet-stream";
+// The header that carries the reader's warnings about an accepted circuit.
+constexpr const char* kWarningsHeader = "Ionhop-Warnings";
 // Seconds after which a client refused for a full queue may try again.
 constexpr const char* kRetryAfterSeconds = "1";
 
@@ -59,6 +61,12 @@ bool readCircuitOf(const httplib::Request& req, httplib::Response& res, CircuitR
     return false;
   }
   out = std::move(std::get<CircuitReading>(read));
+  if (!out.warnings.empty()) {
+    // What the command line would print as warnings, as a JSON array of its
+    // lines (ASCII, so that any name survives as a header value).
+    res.set_header(kWarningsHeader,
+                   json(out.warnings).dump(-1, ' ', true, json::error_handler_t::replace));
+  }
   return true;
 }
 

@@ -210,6 +210,20 @@ class Endpoints(ServerTestCase):
                     self.assertEqual(got, struct.unpack("<f", struct.pack("<f", want))[0],
                                      "%s path %d hour %d" % (name, path, hour + 1))
 
+    def test_warnings_are_the_command_lines(self):
+        pairs = with_params({"percent": "x", "power": "100 W"})
+        _, _, cli_stderr = run_cli(CLI, COEFFICIENTS, circuit_file_of(pairs))
+        cli_warnings = [line.split("circuit.txt: warning: ", 1)[1]
+                        for line in cli_stderr.splitlines() if "circuit.txt: warning: " in line]
+        self.assertTrue(cli_warnings)
+        for endpoint in ("prediction", "report"):
+            with self.subTest(endpoint=endpoint):
+                status, headers, _ = self.server.request(API + endpoint, pairs)
+                self.assertEqual(status, 200)
+                self.assertEqual(json.loads(headers["Ionhop-Warnings"]), cli_warnings)
+        _, headers, _ = self.server.request(API + "prediction", BASE_PARAMS)
+        self.assertNotIn("Ionhop-Warnings", headers)
+
     def test_unknown_endpoint_is_a_json_404(self):
         status, error = self.get_json(API + "forecast", BASE_PARAMS)
         self.assertEqual(status, 404)
