@@ -158,7 +158,7 @@ configure_file(cmake/ionhop.pc.in ${CMAKE_CURRENT_BINARY_DIR}/ionhop.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ionhop.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # --- Data, manual, licence, examples ----------------------------------------------
-install(FILES data/zormuf2.dat DESTINATION ${IONHOP_DATA_INSTALL_DIR})
+install(FILES data/zormuf2.dat data/zormuf2-maps.dat DESTINATION ${IONHOP_DATA_INSTALL_DIR})
 install(DIRECTORY data/ccir DESTINATION ${IONHOP_DATA_INSTALL_DIR})
 install(FILES docs/ionhop.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -46,6 +46,7 @@ set(expected
   "${p}/${LIBDIR}/cmake/Ionhop/IonhopTargets.cmake"
   "${p}/${LIBDIR}/pkgconfig/ionhop.pc"
   "${share}/zormuf2.dat"
+  "${share}/zormuf2-maps.dat"
   "${share}/ccir/ccir11.asc"
   "${share}/ccir/ursi/ursi22.asc"
   "${share}/ccir/modip/modip2001_wrapped.asc"
