@@ -5,7 +5,7 @@
 #   fuzz/run.sh [seconds] [target ...]
 #
 # seconds: run time of each target (default 60); targets: circuit_fuzzer,
-# coefficient_fuzzer (default both). Work files go to build-fuzz/ (or
+# coefficient_fuzzer, coefficient_predict_fuzzer (default all three). Work files go to build-fuzz/ (or
 # $IONHOP_FUZZ_DIR): corpus/<target>/, artifacts/<target>-crash-..., <target>.log.
 # A crash input found is kept there; copy it to tests/fixtures/fuzz/<target>/
 # so that ctest replays it.
@@ -15,7 +15,7 @@ root=$(dirname "$here")
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer)
+[ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer coefficient_predict_fuzzer)
 work=${IONHOP_FUZZ_DIR:-$root/build-fuzz}
 cxx=${IONHOP_FUZZ_CXX:-clang++}
 jobs=${IONHOP_FUZZ_BUILD_JOBS:-4}
@@ -30,7 +30,7 @@ if ! "$cxx" -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
 fi
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -Wall -Wextra -Wpedantic
-       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$here")
+       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$root/include" -I"$here")
 mkdir -p "$work/obj" "$work/artifacts"
 
 # The model, built once for both targets.
@@ -60,8 +60,9 @@ seed() {
   case $t in
     circuit_fuzzer)
       cp "$root"/examples/*.txt "$here"/seeds/circuit/* "$dir"/ ;;
-    coefficient_fuzzer)
-      cp "$root/tests/fixtures/zormuf2-test.dat" "$dir"/ ;;
+    coefficient_fuzzer|coefficient_predict_fuzzer)
+      cp "$root/tests/fixtures/zormuf2-test.dat" "$dir"/
+      cp "$root/data/zormuf2.dat" "$dir"/shipped-zormuf2.dat ;;
   esac
   if [ -d "$root/tests/fixtures/fuzz/$t" ]; then cp "$root/tests/fixtures/fuzz/$t"/* "$dir"/ 2>/dev/null || true; fi
 }
@@ -71,9 +72,10 @@ for t in "${targets[@]}"; do
   seed "$t"
   dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  [ "$t" = coefficient_predict_fuzzer ] && dict=(-dict="$here/coefficient_fuzzer.dict")
   # A coefficient file is 1168 numbers, some 7 kB: its inputs need room for a whole file.
   maxLen=4096
-  [ "$t" = coefficient_fuzzer ] && maxLen=16384
+  [ "$t" != circuit_fuzzer ] && maxLen=16384
   "$work/$t" "$work/corpus/$t" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/$t-" -max_len=$maxLen -timeout=10 -rss_limit_mb=2048 \
     >"$work/$t.log" 2>&1 &
