@@ -53,16 +53,22 @@
 #include "coefficients/UnpackCoefficient.h"
 #include "driver/CircuitCheck.h"
 #include "muf/F2LayerParams.h"
+#include "state/Constants.h"
 
 namespace ionhop {
 namespace {
 
-constexpr double kMinX = kMinSunspotNumber / 100.0;
-constexpr double kMaxX = kMaxSunspotNumber / 100.0;
 const double kSunspotEnds[2] = {kMinSunspotNumber, kMaxSunspotNumber};
 
 // The control-point MUF starts from foF2 plus this share of the gyro term.
 constexpr double kGyroShare = 0.5;
+
+// Which of foF2 and M(3000)F2 a failure on long hops is named by: an
+// M(3000)F2 below this counts as the cause.
+constexpr double kImplausibleM3000 = 0.1;
+
+// Local hour 24 (midnight) takes none of the noon increment.
+constexpr int kMidnightHour = 24;
 
 // The model's tables by month and hour.
 constexpr int kMonths = 12;
@@ -168,14 +174,14 @@ FoF2Least leastFoF2(const CoefficientTables& t) {
   return least;
 }
 
-// The entry of the sunspot level that the least value leans on (level 1 at
-// the low end of the sunspot range, level 2 at the high end) whose value is
-// least against the same entry of the other level, among those that enter
-// with a positive weight.
+// The pair of entries (sunspot levels 0 and 100 at the same indices) that
+// enters the least value with a positive weight and whose levels stand
+// furthest apart in the direction that brings foF2 down: level 0 against
+// level 100 at the low end of the sunspot range, the other way at the high
+// end. Both entries are named.
 std::string foF2EntryAt(const CoefficientTables& t, const FoF2Least& at) {
   const FoF2PlaceTerms p = foF2PlaceTermsAt(t, at.month, at.sunspotNumber, at.geomagLatDeg);
-  const int j = at.sunspotNumber < 0.0 ? 1 : 2;
-  const int other = 3 - j;
+  const int weak = at.sunspotNumber < 0.0 ? 1 : 2;
   const int hemisphere = p.hemisphere;
   const bool south = hemisphere == kSouthernHemisphere;
   const int m1 = monthInHemisphere(at.month, south);
@@ -183,16 +189,24 @@ std::string foF2EntryAt(const CoefficientTables& t, const FoF2Least& at) {
 
   std::string best;
   double bestScore = std::numeric_limits<double>::infinity();
-  const auto consider = [&](double weight, std::int16_t word, std::int16_t otherWord,
-                            int position, const std::string& name) {
+  // words[j] and positions[j] of levels j = 1, 2; name is the table and the
+  // indices before and after the level index.
+  const auto consider = [&](double weight, std::int16_t level1, std::int16_t level2,
+                            int position1, int position2, const std::string& table,
+                            const std::string& before, const std::string& after) {
     if (!(weight > 0.0)) return;
-    const int u = unpackCoefficient(word, hemisphere);
-    const int v = unpackCoefficient(otherWord, hemisphere);
-    const double score = static_cast<double>(u) / (v > 0 ? v : 1);
+    const int u1 = unpackCoefficient(level1, hemisphere);
+    const int u2 = unpackCoefficient(level2, hemisphere);
+    const int w = weak == 1 ? u1 : u2;
+    const int strong = weak == 1 ? u2 : u1;
+    const double score = static_cast<double>(w) / (strong > 0 ? strong : 1);
     if (score < bestScore) {
       bestScore = score;
-      best = entryName(position, name) + " is " + std::to_string(word) + ", " +
-             (south ? "southern" : "northern") + " value " + std::to_string(u);
+      best = "numbers " + std::to_string(position1) + " and " + std::to_string(position2) +
+             " (" + table + before + "[1]" + after + " and " + before + "[2]" + after +
+             ", sunspot levels 0 and 100) are " + std::to_string(level1) + " and " +
+             std::to_string(level2) + ", " + (south ? "southern" : "northern") + " values " +
+             std::to_string(u1) + " and " + std::to_string(u2);
     }
   };
 
@@ -201,26 +215,28 @@ std::string foF2EntryAt(const CoefficientTables& t, const FoF2Least& at) {
   const auto& C = t.foF2MonthTable;
   const double ws = p.seasonWeight;
   const double w20 = p.band20Weight;
+  const auto hourEntries = [&](double weight, int season, int band) {
+    consider(weight, A[H][season][1][band], A[H][season][2][band],
+             positionFoF2Hour(H, season, 1, band), positionFoF2Hour(H, season, 2, band),
+             "foF2HourTable", indices({H, season}), indices({band}));
+  };
   for (const auto& [season, sw] : {std::pair{p.season, 1.0 - ws}, std::pair{p.nextSeason, ws}}) {
-    const int b = p.band20;
-    consider(sw * w20, A[H][season][j][b], A[H][season][other][b], positionFoF2Hour(H, season, j, b),
-             "foF2HourTable" + indices({H, season, j, b}));
+    hourEntries(sw * w20, season, p.band20);
     if (p.polar) {
-      consider(sw * (1.0 - w20), B[season][j], B[season][other], positionFoF2Polar(season, j),
-               "foF2PolarTable" + indices({season, j}));
-    } else if (b + 1 <= 4) {
-      consider(sw * (1.0 - w20), A[H][season][j][b + 1], A[H][season][other][b + 1],
-               positionFoF2Hour(H, season, j, b + 1), "foF2HourTable" + indices({H, season, j, b + 1}));
+      consider(sw * (1.0 - w20), B[season][1], B[season][2], positionFoF2Polar(season, 1),
+               positionFoF2Polar(season, 2), "foF2PolarTable", indices({season}), "");
+    } else if (p.band20 + 1 <= 4) {
+      hourEntries(sw * (1.0 - w20), season, p.band20 + 1);
     }
   }
   const double G = std::fabs(at.geomagLatDeg);
   const int b10 = static_cast<int>(G / 10.0 + 1.0);
   const int b10n = (b10 + 1 > 10) ? 10 : b10 + 1;
   const double w10 = (G - 10.0 * b10 + 10.0) / 10.0;
-  consider(1.0 - w10, C[m1][b10][j], C[m1][b10][other], positionFoF2Month(m1, b10, j),
-           "foF2MonthTable" + indices({m1, b10, j}));
-  consider(w10, C[m1][b10n][j], C[m1][b10n][other], positionFoF2Month(m1, b10n, j),
-           "foF2MonthTable" + indices({m1, b10n, j}));
+  for (const auto& [band, weight] : {std::pair{b10, 1.0 - w10}, std::pair{b10n, w10}}) {
+    consider(weight, C[m1][band][1], C[m1][band][2], positionFoF2Month(m1, band, 1),
+             positionFoF2Month(m1, band, 2), "foF2MonthTable", indices({m1, band}), "");
+  }
   return best;
 }
 
@@ -239,6 +255,7 @@ struct M3000Least {
   double latWeight = 0.0;
   double x = 0.0;
   double bandLowDeg = 0.0, bandHighDeg = 0.0;
+  double noonIncrement = 0.0;
 };
 
 M3000Least leastM3000(const CoefficientTables& t) {
@@ -256,7 +273,9 @@ M3000Least leastM3000(const CoefficientTables& t) {
           for (int hour = 1; hour <= kLocalHours; ++hour) {
             const double m = m3000F2AtHour(t, terms, hour);
             if (!(m >= least.value)) {
-              least = {m, hour, month, band, terms.latWeight, terms.x, lowDeg, highDeg};
+              least = {m,       hour,    month,  band,
+                       terms.latWeight, terms.x, lowDeg, highDeg,
+                       terms.noonIncrement};
             }
           }
         }
@@ -276,16 +295,17 @@ std::string m3000Problem(const CoefficientTables& t, const M3000Least& at) {
       " at sunspot number " + figure(at.x * 100.0, "%g") + " (local hour " + std::to_string(H) +
       ", latitude " + figure(at.bandLowDeg, "%g") + " to " + figure(at.bandHighDeg, "%g") +
       " degrees, month " + std::to_string(at.month) + " counted in its hemisphere)";
-  if (x1 <= 0.0) {
-    // The level line of a latitude point falls to 0: named by its entry of
-    // the level the extrapolation leans on.
+  if (x1 <= 0.0 || at.noonIncrement >= 0.0 || H == kMidnightHour) {
+    // The sunspot line through the two levels of a latitude point is what
+    // falls low (the noon increment adds nothing or raises it): both its
+    // entries are named.
     int n = 1;
     if (at.latWeight >= 1.0 || (at.latWeight > 0.0 && line(2) < line(1))) n = 2;
-    const int level = at.x < 0.0 ? 1 : 2;
-    return entryName(positionM3000Hour(H, level, n), "m3000HourTable" + indices({H, level, n})) +
-           " is " + std::to_string(D[H][level][n]) + ", and with its level-" +
-           std::to_string(3 - level) + " entry " + std::to_string(D[H][3 - level][n]) +
-           " M(3000)F2 falls to " + figure(at.value) + where;
+    return "numbers " + std::to_string(positionM3000Hour(H, 1, n)) + " and " +
+           std::to_string(positionM3000Hour(H, 2, n)) + " (m3000HourTable" +
+           indices({H, 1, n}) + " and " + indices({H, 2, n}) + ", sunspot levels 0 and 100) are " +
+           std::to_string(D[H][1][n]) + " and " + std::to_string(D[H][2][n]) +
+           ": M(3000)F2 falls to " + figure(at.value) + where;
   }
   const int m2 = at.month;
   const double wm = std::abs(m2 - 6) / 6.0;
@@ -340,11 +360,19 @@ std::string ratioProblem(const CoefficientTables& t, const RatioExtremes& at) {
   // above it on class 1 (near the hinge) or class 2 (at 75 degrees).
   int latClass = 3;
   if (at.limitedLatDeg > kFotLatHingeDeg) latClass = at.limitedLatDeg < kFotLatHighDeg ? 1 : 2;
-  std::string text =
-      entryName(positionFotRatio(named, latClass, c), "fotRatioTable" + indices({named, latClass, c})) +
-      " is " + std::to_string(F[named][latClass][c]);
-  if (latClass == 3) text += ", and with latitude class 2's " + std::to_string(F[named][2][c]);
-  return text + " the FOT ratio falls to " + figure(at.least) + " at latitude " +
+  std::string text;
+  if (latClass == 3) {
+    // Below the hinge the ratio extrapolates from latitude class 2 through 3.
+    text = "numbers " + std::to_string(positionFotRatio(named, 2, c)) + " and " +
+           std::to_string(positionFotRatio(named, 3, c)) + " (fotRatioTable" +
+           indices({named, 2, c}) + " and " + indices({named, 3, c}) + ") are " +
+           std::to_string(F[named][2][c]) + " and " + std::to_string(F[named][3][c]);
+  } else {
+    text = entryName(positionFotRatio(named, latClass, c),
+                     "fotRatioTable" + indices({named, latClass, c})) +
+           " is " + std::to_string(F[named][latClass][c]);
+  }
+  return text + ": the FOT ratio falls to " + figure(at.least) + " at latitude " +
          figure(at.limitedLatDeg, "%.0f") + " (local hour " + std::to_string(H) + ", month " +
          std::to_string(at.month) + " counted in its hemisphere)";
 }
@@ -372,23 +400,32 @@ std::string coefficientSoundnessProblem(const CoefficientTables& tables,
     return prefix + ratioProblem(tables, ratio) + "; the FOT ratio" + everywhere;
   }
 
-  // Hops whose distance factor exceeds 1: foF2 (1.1 fd M - (fd - 1)) must
-  // exceed (fd - 1) gyro / 2, for the MUF with foF2 and for the FOT with the
-  // FOT's critical frequency, foF2 / ratio x 0.96.
+  // Hops whose distance factor exceeds 1: the control-point value stays
+  // above 0 when c (1.1 fd M - (fd - 1)) > (fd - 1) gyro / 2, with c = foF2
+  // for the MUF and c = foF2 / ratio x 0.96 for the FOT; checked with the
+  // least foF2 and M(3000)F2, the largest ratio and the largest gyro term.
   const double fd = kMaxFDistanceFactor;
-  const double gyroMaxMhz = f2PlaceTermsAt(tables, 1, 0.0, 90.0, 0.0).gyroFreqMhz;
+  const double gyroTermMhz = (fd - 1.0) * kGyroShare * f2PlaceTermsAt(tables, 1, 0.0, 90.0, 0.0).gyroFreqMhz;
   const double slope = fd * kLongHopFactor * m3000.value - (fd - 1.0);
-  const double neededMhz = slope > 0.0 ? (fd - 1.0) * kGyroShare * gyroMaxMhz / slope
-                                       : std::numeric_limits<double>::infinity();
   const double fotCriticalMhz = foF2.valueMhz / ratio.most * kFotReduction;
-  if (!(foF2.valueMhz > neededMhz) || !(fotCriticalMhz > neededMhz)) {
-    const bool mufFails = !(foF2.valueMhz > neededMhz);
-    const double foF2NeededMhz = mufFails ? neededMhz : neededMhz * ratio.most / kFotReduction;
+  for (const bool fot : {false, true}) {
+    const double criticalMhz = fot ? fotCriticalMhz : foF2.valueMhz;
+    if (criticalMhz * slope > gyroTermMhz) continue;
+    const std::string why = std::string(", too low for a positive ") + (fot ? "FOT" : "MUF") +
+                            " on hops of 3660 to 3900 km (distance factor up to " +
+                            figure(fd, "%g") + ")";
+    // The message names M(3000)F2 when it is so small that no foF2 helps
+    // or far below any ionosphere's (some 2 to 4), else foF2.
+    const double mNeeded = (gyroTermMhz / criticalMhz + (fd - 1.0)) / (fd * kLongHopFactor);
+    const double foF2Needed = gyroTermMhz / slope * (fot ? ratio.most / kFotReduction : 1.0);
+    if (slope <= 0.0 || m3000.value < kImplausibleM3000) {
+      return prefix + m3000Problem(tables, m3000) + why + " with foF2 down to " +
+             figure(foF2.valueMhz) + " MHz; M(3000)F2 must stay above " + figure(mNeeded) + "\n";
+    }
     return prefix + foF2EntryAt(tables, foF2) + ": foF2 falls to " + figure(foF2.valueMhz) +
-           " MHz " + foF2Where(foF2) + ", too low for a positive " + (mufFails ? "MUF" : "FOT") +
-           " on hops of about 3700 km (distance factor " + figure(fd, "%g") +
-           ") with M(3000)F2 down to " + figure(m3000.value) + (mufFails ? "" : " and FOT ratios up to " + figure(ratio.most)) +
-           "; foF2 must stay above " + figure(foF2NeededMhz) + " MHz\n";
+           " MHz " + foF2Where(foF2) + why + " with M(3000)F2 down to " + figure(m3000.value) +
+           (fot ? " and FOT ratios up to " + figure(ratio.most) : "") + "; foF2 must stay above " +
+           figure(foF2Needed) + " MHz\n";
   }
   return {};
 }

@@ -11,7 +11,8 @@
 namespace ionhop {
 
 // The largest F distance factor of a hop shorter than 4000 km (the F hop
-// search keeps every hop below that): 1.009064 near 3,700 km. Above 1 the
+// search keeps every hop below that): 1.009064 at 3791 km, above 1 from
+// 3657 to 3903 km. Above 1 the
 // control-point MUF and FOT lie a little beyond their long-hop values, on the
 // far side from the vertical-incidence term.
 inline constexpr double kMaxFDistanceFactor = 1.00907;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -82,6 +83,8 @@ class Sweep {
     }
     work();
     for (std::thread& t : helpers) t.join();
+    // A prediction that failed in any thread fails the sweep, in this one.
+    if (failure_) std::rethrow_exception(failure_);
   }
 
   bool writeOk() const { return writeOk_; }
@@ -157,7 +160,18 @@ class Sweep {
       }
       // No block is left: the workers still waiting for a slot can end.
       if (lastTaken) slotFree_.notify_all();
-      computeBlock(s, b, block);
+      try {
+        computeBlock(s, b, block);
+      } catch (...) {
+        // The first failure is kept for the caller; every thread stops.
+        {
+          std::lock_guard<std::mutex> failed(mutex_);
+          if (!failure_) failure_ = std::current_exception();
+          stopped_ = true;
+        }
+        slotFree_.notify_all();
+        return;
+      }
 
       std::unique_lock<std::mutex> lock(mutex_);
       Slot& done = slotOf(b);
@@ -210,6 +224,7 @@ class Sweep {
   std::int64_t blocksWritten_ = 0;
   bool stopped_ = false;
   bool writing_ = false;  // a thread is writing blocks
+  std::exception_ptr failure_;  // the first prediction that failed, if any
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "driver/CircuitReader.h"
 #include "driver/MapSweep.h"
 #include "driver/Prediction.h"
+#include "ionhop/PredictionError.h"
 #include "state/RunState.h"
 
 namespace ionhop {
@@ -110,17 +111,23 @@ int runIonhop(int argc, char** argv) {
   }
   run.startTime = static_cast<std::int32_t>(std::time(nullptr));
 
-  if (!writeOk) {
-    // Nothing more can reach the output: no prediction is run for it.
-  } else if (run.mapMode == 0) {
-    // The grid counts play no part in a single prediction.
-    PassState s;
-    s.circuit = circuit;
-    s.coefficients = &tables;
-    runPrediction(s, false, out);
-    writeOk = writeAll(run.outFile, out);
-  } else {
-    writeOk = runMapSweep(circuit, tables, run);
+  try {
+    if (!writeOk) {
+      // Nothing more can reach the output: no prediction is run for it.
+    } else if (run.mapMode == 0) {
+      // The grid counts play no part in a single prediction.
+      PassState s;
+      s.circuit = circuit;
+      s.coefficients = &tables;
+      runPrediction(s, false, out);
+      writeOk = writeAll(run.outFile, out);
+    } else {
+      writeOk = runMapSweep(circuit, tables, run);
+    }
+  } catch (const PredictionError& e) {
+    std::fprintf(stderr, "\n%s: the prediction stopped: %s\n", inName, e.what());
+    std::fclose(run.outFile);
+    return kExitFileFailure;
   }
 
   writeOk = (std::fflush(run.outFile) == 0) && writeOk;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "state/Constants.h"
+#include "state/PredictionGuard.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -73,6 +74,11 @@ void computeFieldStrength(PassState& s) {
       if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
       fieldDb = fieldDb + aboveMufCorrection(s, h, k);
       fieldDb = fieldDb + percentOfTimeCorrection(s, h, k);
+      if (!std::isfinite(fieldDb)) {
+        const std::string where =
+            "at UTC hour " + std::to_string(h) + ", frequency " + std::to_string(k);
+        throwPredictionError("a field strength (dB)", fieldDb, where.c_str());
+      }
       s.hours.fieldStrengthDb[k][h] = roundToInt(fieldDb);
     }
   }

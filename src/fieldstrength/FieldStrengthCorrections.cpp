@@ -1,6 +1,11 @@
 #include "fieldstrength/FieldStrength.h"
 #include "fieldstrength/FieldStrengthTables.h"
 
+#include <cmath>
+#include <string>
+
+#include "state/PredictionGuard.h"
+
 namespace ionhop {
 
 namespace {
@@ -23,6 +28,12 @@ constexpr int kDecileLastInterval = 25;
 constexpr int kMedianPercent = 50;
 constexpr int kUpperDecilePercent = 10;
 
+[[noreturn]] void throwFrequencyRatio(double ratio, int h, int k) {
+  const std::string where =
+      "at UTC hour " + std::to_string(h) + ", frequency " + std::to_string(k);
+  throwPredictionError("a frequency-to-MUF ratio", ratio, where.c_str());
+}
+
 }  // namespace
 
 double aboveMufCorrection(const PassState& s, int h, int k) {
@@ -30,6 +41,7 @@ double aboveMufCorrection(const PassState& s, int h, int k) {
   if (pathLengthKm > kAboveMufMaxPathKm) return 0.0;
 
   double x = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
+  if (!std::isfinite(x)) throwFrequencyRatio(x, h, k);
   if (x < 1.0) return 0.0;
   if (x > kRatioUpperBound) x = kRatioUpperBound;
 
@@ -54,6 +66,8 @@ double percentOfTimeCorrection(const PassState& s, int h, int k) {
   const double sign = percent == kUpperDecilePercent ? 1.0 : -1.0;
 
   double c = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
+  // c becomes an index of the decile tables.
+  if (!std::isfinite(c)) throwFrequencyRatio(c, h, k);
   if (c > kRatioUpperBound) {
     c = kRatioUpperBound;
   } else if (c < kDecileRatioLowerBound) {

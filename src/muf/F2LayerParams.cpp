@@ -6,6 +6,7 @@
 
 #include "coefficients/UnpackCoefficient.h"
 #include "state/Constants.h"
+#include "state/PredictionGuard.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -253,6 +254,11 @@ double fotRatioAt(const CoefficientTables& tables, int month, double latDeg,
 
 F2PlaceTerms f2PlaceTermsAt(const CoefficientTables& tables, int month, double sunspotNumber,
                             double latDeg, double longDeg) {
+  // The latitude bands and local hour below become table indices.
+  if (!std::isfinite(latDeg))
+    throwPredictionError("a control-point latitude (degrees)", latDeg, "in the F2 layer");
+  if (!std::isfinite(longDeg))
+    throwPredictionError("a control-point longitude (degrees)", longDeg, "in the F2 layer");
   F2PlaceTerms t;
   t.longDeg = longDeg;
   const double g = geomagneticLatitudeDeg(latDeg, longDeg);
