@@ -11,6 +11,7 @@
 #include "coefficients/CoefficientFile.h"
 #include "driver/MapSweep.h"
 #include "driver/Prediction.h"
+#include "ionhop/Prediction.h"
 #include "state/PassState.h"
 
 namespace ionhop {
@@ -50,16 +51,12 @@ Circuit londonCircuit() {
 
 // One prediction, both passes, from London to site 2.
 void predictionTo(benchmark::State& state, double lat2, double long2) {
-  PassState s;
-  s.circuit = londonCircuit();
-  s.circuit.lat2 = lat2;
-  s.circuit.long2 = long2;
-  s.coefficients = &benchTables();
-  std::string out;
+  Circuit c = londonCircuit();
+  c.lat2 = lat2;
+  c.long2 = long2;
   for (auto _ : state) {
-    out.clear();
-    runPrediction(s, true, out);
-    benchmark::DoNotOptimize(out.data());
+    const Prediction p = predict(c, benchTables());
+    benchmark::DoNotOptimize(p.paths[1].hours[23].mufMhz);
   }
   state.counters["predictions/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

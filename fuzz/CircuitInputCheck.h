@@ -20,6 +20,7 @@
 #include "driver/MapSweep.h"
 #include "driver/PathPass.h"
 #include "driver/Prediction.h"
+#include "ionhop/Format.h"
 #include "state/PassState.h"
 
 namespace ionhop::fuzzcheck {
@@ -43,11 +44,11 @@ inline void checkPass(const PassState& s, const char* where, Problems& p) {
   if (!(finite(g.azimuth1Deg) && finite(g.azimuth2Deg))) p.add(where, "azimuth");
   if (!(g.eHopCount >= 1 && g.fHopCount >= 1)) p.add(where, "hop count");
   for (int h = 1; h <= kHours; ++h) {
-    const double muf = t.cpMufMhz[1][h];
-    const double fot = t.cpFotMhz[1][h];
+    const double muf = t.mufMhz[h];
+    const double fot = t.fotMhz[h];
     if (!(finite(muf) && muf > 0.0)) p.add(where, "MUF " + std::to_string(muf));
     if (!(finite(fot) && fot > 0.0)) p.add(where, "FOT " + std::to_string(fot));
-    if (!finite(t.cpUpperLimitMhz[1][h])) p.add(where, "upper limit");
+    if (!finite(t.upperLimitMhz[h])) p.add(where, "upper limit");
     if (!(finite(t.lufMhz[h]) && t.lufMhz[h] >= g.lufFloorMhz)) p.add(where, "LUF");
     if (!(finite(t.m3000F2[h]) && t.m3000F2[h] > 0.0)) p.add(where, "M(3000)F2");
     if (!finite(t.eMufMhz[h])) p.add(where, "E-layer MUF");
@@ -72,14 +73,23 @@ inline void predict(const Circuit& circuit, bool mapMode, const CoefficientTable
   s.circuit.rxName.clear();
   s.coefficients = &tables;
   std::string out;
-  // The steps of runPrediction, with a look at the results of each pass.
+  // The steps of predict(), with a look at the results of each pass.
   correctPole(s.circuit);
   correctCoincidentSite(s.circuit);
-  for (const char selector : {'S', 'L'}) {
-    s.pathSelector = selector;
-    runPathPass(s, mapMode, out);
+  Prediction prediction;
+  prediction.circuit = s.circuit;
+  CoveragePoint point;
+  for (const int path : {0, 1}) {
+    s.pathSelector = path == 0 ? 'S' : 'L';
+    computePathPass(s);
     checkPass(s, where, p);
+    prediction.paths[static_cast<std::size_t>(path)] = pathResultOf(s);
+    storeCoveragePath(s, path, point);
   }
+  if (mapMode)
+    appendMapRecords(s.circuit, point, out);
+  else
+    out = reportSections(prediction);
   checkText(out, where, p);
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ionhop/Circuit.h"
-#include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
@@ -16,8 +15,11 @@ namespace ionhop {
 // The three banner lines that open every report.
 std::string reportBanner();
 
-// The whole report file: the banner, then the two sections of the short path
-// and the two of the long path, with their form feeds.
+// The report without its banner: the two sections of the short path and the
+// two of the long path, with their form feeds.
+std::string reportSections(const Prediction& prediction);
+
+// The whole report file: reportBanner() followed by reportSections().
 std::string formatReport(const Prediction& prediction);
 
 // The map file's header line: "ionhop ROWS COLUMNS FREQUENCIES\n".
@@ -34,15 +36,28 @@ struct RunSources {
 };
 
 // The JSON document of a point-to-point prediction (one object, no newline at
-// the end): "circuit" (as read and as completed), "coefficients" and "paths".
+// the end; docs/prediction.schema.json): "format", "circuit" (as completed,
+// with "asRead" the circuit as read), "coefficients" and "paths". Every figure
+// is the double itself (the shortest text that reads back as it); a mode is
+// hops and layer ("1F", "2E"), null with its elevation when there is none.
 std::string formatJson(const Prediction& prediction, const RunSources& sources);
 
-// CSV: a header row, then one row per path, hour and frequency (the MUF first).
+// The "circuit" object of the JSON documents alone.
+std::string formatCircuitJson(const Circuit& circuit, const CircuitInput& input);
+
+// CSV: a header row, then one row per path, hour and frequency (the MUF row
+// first, frequency "muf"; then the user frequencies 1, 2, ...). Figures as in
+// the JSON; mode and elevation empty when there is no mode.
 std::string formatCsv(const Prediction& prediction);
 
-// The JSON document of a coverage sweep, written as the blocks arrive:
-// begin() gives the opening text (circuit, coefficients, grid), block() the
-// text of each block in sweep order, end() the closing text.
+// The JSON document of a coverage sweep (docs/coverage.schema.json), written
+// as the blocks arrive: begin() gives the opening text (circuit,
+// coefficients, grid, frequencies), block() the text of each block in sweep
+// order, end() the closing text. "points" holds one array per grid point in
+// sweep order, of four flat arrays: MUF, FOT and LUF in MHz indexed
+// [path x 24 + hour - 1], the field strengths in dB indexed
+// [(path x 24 + hour - 1) x F + frequency] (path 0 short, 1 long; F user
+// frequencies).
 class CoverageJsonWriter {
  public:
   CoverageJsonWriter(const Circuit& circuit, const CoverageGrid& grid, const RunSources& sources);

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "coefficients/CoefficientTables.h"
+#include "ionhop/Coefficients.h"  // kCoefficientFileName
 
 namespace ionhop {
-
-// Fixed relative name: the file is looked for in the working directory.
-inline constexpr const char* kCoefficientFileName = "zormuf2.dat";
 
 // Number of decimal integers in a complete coefficient file.
 inline constexpr int kCoefficientCount = 1168;

@@ -2,37 +2,32 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "coefficients/CoefficientTables.h"
+#include "ionhop/Coverage.h"
 #include "state/Circuit.h"
 #include "state/RunState.h"
 
 namespace ionhop {
 
-// The cell centres of the map grid: row latitudes from north to south and
-// column longitudes from west to east, each formed by repeated subtraction or
-// addition of the step from the first centre, exactly as the sweep advances.
-struct SweepGrid {
-  std::vector<double> rowLatDeg;
-  std::vector<double> colLongDeg;
-};
+// The cell centres of the map grid (coverageGridOf).
+using SweepGrid = CoverageGrid;
 
 // Fills the step sizes and the point count of run and returns the grid.
 SweepGrid sweepGridOf(const Circuit& circuit, RunState& run);
 
-// Worker threads of the map sweep: one per hardware thread, at least one.
+// Worker threads of the map sweep: one per CPU this process may run on.
 unsigned sweepThreadCount();
 
-// The map sweep: site 2 at every cell centre of the grid, rows north to
-// south, columns west to east, each grid point's two records appended to
-// outFile in that order; progress after each point and the timing line at
-// the end go to the console (standard error unless given). threadCount
-// threads compute the grid points, each with its own pass state, the
-// coefficient tables shared read-only; the map file and the console text are
-// the same for every thread count. Without a thread count, one thread per
-// hardware thread. The sweep stops at the first write that fails and then
-// returns false. Grid counts must be 1 or more.
+// The map file of a sweep: site 2 at every cell centre of the grid, rows
+// north to south, columns west to east, each grid point's two records
+// appended to outFile in that order; progress after each point and the
+// timing line at the end go to the console (standard error unless given;
+// none when console is null). threadCount threads compute the grid points
+// (sweepCoverage); the map file and the console text are the same for every
+// thread count. Without a thread count, sweepThreadCount(). The sweep stops
+// at the first write that fails and then returns false. Grid counts must be
+// 1 or more.
 bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run);
 bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunState& run,
                  unsigned threadCount, std::FILE* console);

@@ -8,20 +8,16 @@
 #include "geometry/PathAndHops.h"
 #include "muf/EMuf.h"
 #include "muf/HourlyMuf.h"
-#include "output/CircuitReport.h"
-#include "output/MapFile.h"
 
 namespace ionhop {
 
-void runPathPass(PassState& s, bool mapMode, std::string& out) {
+void computePathPass(PassState& s) {
   computePathAndHops(s);
   computeAbsorptionGeometry(s);
   computeAzimuths(s);
   computeControlPoints(s);
 
-  s.hours.meanGyroFreqMhz = 0.0;
   computeHourlyMuf(s);
-  s.hours.meanGyroFreqMhz = s.hours.meanGyroFreqMhz / s.cp.f2CpLast;
   for (int k = 1; k <= s.cp.f2CpLast; ++k) computeUpperLimit(s, k);
 
   computeEMuf(s);
@@ -31,11 +27,6 @@ void runPathPass(PassState& s, bool mapMode, std::string& out) {
 
   computeFieldPathTerms(s);
   computeFieldStrength(s);
-
-  if (mapMode)
-    writeMapRecord(s, out);
-  else
-    writeCircuitReport(s, out);
 }
 
 }  // namespace ionhop

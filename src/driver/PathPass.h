@@ -1,13 +1,11 @@
 #pragma once
 
-#include <string>
-
 #include "state/PassState.h"
 
 namespace ionhop {
 
 // One path pass for s.pathSelector: every computing step in its fixed order,
-// then the output of the pass (map record or report sections) appended to out.
-void runPathPass(PassState& s, bool mapMode, std::string& out);
+// from the path geometry to the field strengths of every hour and frequency.
+void computePathPass(PassState& s);
 
 }  // namespace ionhop

@@ -1,9 +1,26 @@
 #include "driver/Prediction.h"
 
+#include <stdexcept>
+
 #include "driver/PathPass.h"
+#include "fieldstrength/PropagationMode.h"
 #include "geometry/PathAndHops.h"
 
 namespace ionhop {
+namespace {
+
+constexpr char kPathSelectors[2] = {'S', 'L'};
+
+ModeHour modeHourOf(const HourTables& t, int h) {
+  ModeHour m;
+  m.mufMhz = t.mufMhz[h];
+  m.fotMhz = t.fotMhz[h];
+  m.eMufMhz = t.eMufMhz[h];
+  m.m3000F2 = t.m3000F2[h];
+  return m;
+}
+
+}  // namespace
 
 void correctPole(Circuit& c) {
   if (c.lat2 == 90.0)
@@ -20,13 +37,96 @@ void correctCoincidentSite(Circuit& c) {
     c.lat2 = c.lat2 + kSiteOffsetLatDeg;
 }
 
-void runPrediction(PassState& s, bool mapMode, std::string& out) {
+PathResult pathResultOf(const PassState& s) {
+  const PathGeometry& g = s.path;
+  const HourTables& t = s.hours;
+  const Circuit& c = s.circuit;
+  PathResult r;
+  r.kind = s.pathSelector == 'S' ? PathKind::kShort : PathKind::kLong;
+  r.distanceKm = g.pathLengthKm;
+  r.azimuth1Deg = g.azimuth1Deg;
+  r.azimuth2Deg = g.azimuth2Deg;
+  r.eHopCount = g.eHopCount;
+  r.fHopCount = g.fHopCount;
+  r.eHopKm = g.eHopKm;
+  r.fHopKm = g.fHopKm;
+  for (int h = 1; h <= kHours; ++h) {
+    HourResult& hour = r.hours[static_cast<std::size_t>(h - 1)];
+    hour.utcHour = h;
+    hour.lufMhz = t.lufMhz[h];
+    hour.mufMhz = t.mufMhz[h];
+    hour.fotMhz = t.fotMhz[h];
+    hour.upperLimitMhz = t.upperLimitMhz[h];
+    hour.eMufMhz = t.eMufMhz[h];
+    hour.m3000F2 = t.m3000F2[h];
+    const ModeHour mode = modeHourOf(t, h);
+    hour.atMuf = frequencyResultAt(hour.mufMhz, t.fieldStrengthDb[1][h], mode, g);
+    for (int k = 2; k <= c.freqCount; ++k)
+      hour.frequencies.push_back(frequencyResultAt(c.freqMhz[k], t.fieldStrengthDb[k][h], mode, g));
+  }
+  return r;
+}
+
+void storeCoveragePath(const PassState& s, int path, CoveragePoint& point) {
+  const HourTables& t = s.hours;
+  const auto p = static_cast<std::size_t>(path);
+  for (int h = 1; h <= kHours; ++h) {
+    const auto i = static_cast<std::size_t>(h - 1);
+    point.mufMhz[p][i] = t.mufMhz[h];
+    point.fotMhz[p][i] = t.fotMhz[h];
+    point.lufMhz[p][i] = t.lufMhz[h];
+    for (int k = 2; k <= s.circuit.freqCount; ++k)
+      point.fieldStrengthDb[p][i][static_cast<std::size_t>(k - 2)] = t.fieldStrengthDb[k][h];
+  }
+}
+
+void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoveragePoint& point) {
+  s.circuit.lat2 = latDeg;
+  s.circuit.long2 = longDeg;
   correctPole(s.circuit);
   correctCoincidentSite(s.circuit);
-  for (const char selector : {'S', 'L'}) {
-    s.pathSelector = selector;
-    runPathPass(s, mapMode, out);
+  for (int path = 0; path < 2; ++path) {
+    s.pathSelector = kPathSelectors[path];
+    computePathPass(s);
+    storeCoveragePath(s, path, point);
   }
+}
+
+CoveragePoint coveragePointOf(const Prediction& prediction) {
+  CoveragePoint point;
+  for (std::size_t p = 0; p < 2; ++p) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kHoursPerDay); ++i) {
+      const HourResult& hour = prediction.paths[p].hours[i];
+      point.mufMhz[p][i] = hour.mufMhz;
+      point.fotMhz[p][i] = hour.fotMhz;
+      point.lufMhz[p][i] = hour.lufMhz;
+      for (std::size_t k = 0; k < hour.frequencies.size(); ++k)
+        point.fieldStrengthDb[p][i][k] = hour.frequencies[k].fieldStrengthDb;
+    }
+  }
+  return point;
+}
+
+Prediction predict(const Circuit& circuit, const CoefficientTables& tables) {
+  PassState s;
+  s.circuit = circuit;
+  s.coefficients = &tables;
+  correctPole(s.circuit);
+  correctCoincidentSite(s.circuit);
+  Prediction prediction;
+  prediction.circuit = s.circuit;
+  for (int path = 0; path < 2; ++path) {
+    s.pathSelector = kPathSelectors[path];
+    computePathPass(s);
+    prediction.paths[static_cast<std::size_t>(path)] = pathResultOf(s);
+  }
+  return prediction;
+}
+
+Prediction predict(const Circuit& circuit, const Coefficients& coefficients) {
+  if (!coefficients.tables)
+    throw std::invalid_argument("predict: the coefficients hold no tables (none were loaded)");
+  return predict(circuit, *coefficients.tables);
 }
 
 }  // namespace ionhop

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
-
+#include "ionhop/Coverage.h"
+#include "ionhop/Prediction.h"
 #include "state/PassState.h"
 
 namespace ionhop {
@@ -22,8 +22,19 @@ void correctPole(Circuit& c);
 // Only map mode meets this; a circuit file with such sites is refused.
 void correctCoincidentSite(Circuit& c);
 
-// One prediction for the circuit in s: site 2 corrected as above, then the
-// short-path pass and the long-path pass, their output appended to out.
-void runPrediction(PassState& s, bool mapMode, std::string& out);
+// The results of the pass just computed in s (computePathPass), as data.
+PathResult pathResultOf(const PassState& s);
+
+// The results of the pass just computed in s for path 0 (short) or 1 (long)
+// of a coverage point.
+void storeCoveragePath(const PassState& s, int path, CoveragePoint& point);
+
+// Both passes for site 2 at latDeg, longDeg (corrected as above) into point;
+// s holds the circuit and the coefficient tables and is reused point after point.
+void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoveragePoint& point);
+
+// The coverage point of a prediction: the same figures that the sweep gives
+// for its site 2.
+CoveragePoint coveragePointOf(const Prediction& prediction);
 
 }  // namespace ionhop

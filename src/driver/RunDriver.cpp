@@ -11,7 +11,8 @@
 #include "driver/CircuitFile.h"
 #include "driver/CircuitReader.h"
 #include "driver/MapSweep.h"
-#include "driver/Prediction.h"
+#include "ionhop/Format.h"
+#include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
 #include "state/RunState.h"
 
@@ -23,11 +24,6 @@ namespace {
 constexpr int kExitFileFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitRefusedCircuit = 2;
-
-const char* const kBannerLine1 = "Ionhop v0.3 - HF sky-wave propagation prediction\n";
-const char* const kBannerLine2 = "based on original program from\n";
-const char* const kBannerLine3 =
-    "an empirical monthly-median MUF, FOT, LUF and field-strength model\n";
 
 bool writeAll(std::FILE* f, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -90,14 +86,7 @@ int runIonhop(int argc, char** argv) {
 
   run.mapMode = isMapMode(circuit) ? 1 : 0;
   std::string out;
-  if (run.mapMode == 1) {
-    char header[64];
-    std::snprintf(header, sizeof header, "ionhop %d %d %d\n", circuit.gridLatCount,
-                  circuit.gridLongCount, circuit.freqCount - 1);
-    out = header;
-  } else {
-    out = std::string(kBannerLine1) + kBannerLine2 + kBannerLine3;
-  }
+  out = (run.mapMode == 1) ? mapFileHeader(circuit) : reportBanner();
   bool writeOk = writeAll(run.outFile, out);
   out.clear();
   writeOk = (std::fflush(run.outFile) == 0) && writeOk;
@@ -116,10 +105,7 @@ int runIonhop(int argc, char** argv) {
       // Nothing more can reach the output: no prediction is run for it.
     } else if (run.mapMode == 0) {
       // The grid counts play no part in a single prediction.
-      PassState s;
-      s.circuit = circuit;
-      s.coefficients = &tables;
-      runPrediction(s, false, out);
+      out = reportSections(predict(circuit, tables));
       writeOk = writeAll(run.outFile, out);
     } else {
       writeOk = runMapSweep(circuit, tables, run);

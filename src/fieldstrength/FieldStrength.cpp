@@ -56,24 +56,23 @@ void computeFieldStrength(PassState& s) {
   const double powerDb = kPowerRatioDbPerDecade * std::log(s.circuit.powerKw) / kLn10Approx;
 
   for (int h = 1; h <= kHours; ++h) {
-    const double upperMhz = s.hours.upperLimitMhz(h);
+    const double upperMhz = s.hours.upperLimitMhz[h];
+    const double mufMhz = s.hours.mufMhz[h];
     const double lufMhz = s.hours.lufMhz[h];
     const double su = (upperMhz + gyroMhz) * (upperMhz + gyroMhz);
     const double sl = (lufMhz + gyroMhz) * (lufMhz + gyroMhz);
     // The band loss vanishes at the LUF and at the upper limit.
     const double lossWeight = lufMhz > upperMhz ? sl / (su + sl) : su / (su + sl);
 
-    s.circuit.freqMhz[1] = s.hours.mufMhz(h);
-
     for (int k = 1; k <= s.circuit.freqCount; ++k) {
-      const double fMhz = s.circuit.freqMhz[k];
+      const double fMhz = k == 1 ? mufMhz : s.circuit.freqMhz[k];
       const double sf = (fMhz + gyroMhz) * (fMhz + gyroMhz);
       double fieldDb = powerDb + ((1.0 - (sl / sf + sf / su) * lossWeight) * basicFieldDb -
                                   kFieldOffsetDb + s.circuit.gainDbi + s.field.focusGainDb);
       // A field that is not a number (no logarithm of the power) counts as no field.
       if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
-      fieldDb = fieldDb + aboveMufCorrection(s, h, k);
-      fieldDb = fieldDb + percentOfTimeCorrection(s, h, k);
+      fieldDb = fieldDb + aboveMufCorrection(s.path.pathLengthKm, fMhz, mufMhz);
+      fieldDb = fieldDb + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, mufMhz);
       if (!std::isfinite(fieldDb)) {
         const std::string where =
             "at UTC hour " + std::to_string(h) + ", frequency " + std::to_string(k);

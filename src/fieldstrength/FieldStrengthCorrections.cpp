@@ -28,20 +28,19 @@ constexpr int kDecileLastInterval = 25;
 constexpr int kMedianPercent = 50;
 constexpr int kUpperDecilePercent = 10;
 
-[[noreturn]] void throwFrequencyRatio(double ratio, int h, int k) {
-  const std::string where =
-      "at UTC hour " + std::to_string(h) + ", frequency " + std::to_string(k);
-  throwPredictionError("a frequency-to-MUF ratio", ratio, where.c_str());
+[[noreturn]] void throwFrequencyRatio(double ratio, double freqMhz) {
+  char where[64];
+  std::snprintf(where, sizeof where, "at a frequency of %g MHz", freqMhz);
+  throwPredictionError("a frequency-to-MUF ratio", ratio, where);
 }
 
 }  // namespace
 
-double aboveMufCorrection(const PassState& s, int h, int k) {
-  const double pathLengthKm = s.path.pathLengthKm;
+double aboveMufCorrection(double pathLengthKm, double freqMhz, double mufMhz) {
   if (pathLengthKm > kAboveMufMaxPathKm) return 0.0;
 
-  double x = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
-  if (!std::isfinite(x)) throwFrequencyRatio(x, h, k);
+  double x = freqMhz / mufMhz;
+  if (!std::isfinite(x)) throwFrequencyRatio(x, freqMhz);
   if (x < 1.0) return 0.0;
   if (x > kRatioUpperBound) x = kRatioUpperBound;
 
@@ -56,8 +55,8 @@ double aboveMufCorrection(const PassState& s, int h, int k) {
   return (kAboveMufMaxPathKm - pathLengthKm) * y / kAboveMufMaxPathKm;
 }
 
-double percentOfTimeCorrection(const PassState& s, int h, int k) {
-  const int percent = s.circuit.percentOfTime;
+double percentOfTimeCorrection(int percentOfTime, double freqMhz, double mufMhz) {
+  const int percent = percentOfTime;
   if (percent == kMedianPercent) return 0.0;
 
   // 10 % raises the median to the upper decile; every other value lowers it to
@@ -65,9 +64,9 @@ double percentOfTimeCorrection(const PassState& s, int h, int k) {
   const std::int16_t* const row = percent == kUpperDecilePercent ? upperDecileDb : lowerDecileDb;
   const double sign = percent == kUpperDecilePercent ? 1.0 : -1.0;
 
-  double c = s.circuit.freqMhz[k] / s.hours.mufMhz(h);
+  double c = freqMhz / mufMhz;
   // c becomes an index of the decile tables.
-  if (!std::isfinite(c)) throwFrequencyRatio(c, h, k);
+  if (!std::isfinite(c)) throwFrequencyRatio(c, freqMhz);
   if (c > kRatioUpperBound) {
     c = kRatioUpperBound;
   } else if (c < kDecileRatioLowerBound) {

@@ -19,11 +19,12 @@ void computeHourlyMuf(PassState& s) {
                               s.cp.cpLat[k], s.cp.cpLong[k]);
   }
 
+  double gyroSumMhz = 0.0;
   for (int h = 1; h <= kHours; ++h) {
     t.m3000F2[h] = 0.0;
     for (int k = 1; k <= cpLast; ++k) {
       const F2LayerParams p = f2LayerParamsAtHour(*s.coefficients, place[k], h);
-      if (h == 1) t.meanGyroFreqMhz = t.meanGyroFreqMhz + p.gyroFreqMhz;
+      if (h == 1) gyroSumMhz = gyroSumMhz + p.gyroFreqMhz;
 
       // Between the critical frequency plus half the gyro term (vertical
       // incidence) and the long-hop MUF, by the F-hop distance factor.
@@ -40,6 +41,8 @@ void computeHourlyMuf(PassState& s) {
     }
     t.m3000F2[h] = t.m3000F2[h] / cpLast;
   }
+  // The gyro term depends on the place alone: its mean is that of hour 1.
+  t.meanGyroFreqMhz = gyroSumMhz / cpLast;
 }
 
 }  // namespace ionhop

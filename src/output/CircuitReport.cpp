@@ -4,28 +4,23 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "geometry/ElevationAngle.h"
 #include "output/SUnit.h"
 #include "state/Constants.h"
+#include "state/RoundToInt.h"
 
 namespace ionhop {
 namespace {
+
+const char* const kBannerLines =
+    "Ionhop v0.3 - HF sky-wave propagation prediction\n"
+    "based on original program from\n"
+    "an empirical monthly-median MUF, FOT, LUF and field-strength model\n";
 
 const char* const sectionTitles[2] = {"HF-Field Strength", "Modes and Elevation Angles"};
 
 // Four characters per month, January first.
 constexpr const char* monthNames = "JAN.FEB.MAR.APR.MAY JUNEJULYAUG.SEP.OCT.NOV.DEC.";
 constexpr int kMonthNameChars = 4;
-
-// The F-layer reflection height from M(3000)F2: 1490 / M(3000)F2 - 176 km.
-constexpr double kFHeightNumeratorKm = 1490.0;
-constexpr double kFHeightOffsetKm = 176.0;
-
-// A frequency above MUF^2 x 1.04 / FOT shows no mode.
-constexpr double kModeLimitFactor = 1.04;
-
-// Field strengths below this many dB show no signal.
-constexpr std::int16_t kNoSignalDb = -40;
 
 constexpr double kKmPerMile = 1.609;
 
@@ -55,9 +50,7 @@ std::string monthText(int month) {
   return std::string(monthNames + kMonthNameChars * (month - 1), kMonthNameChars);
 }
 
-void writeHeader(const PassState& s, int section, std::string& out) {
-  const Circuit& c = s.circuit;
-  const PathGeometry& g = s.path;
+void writeHeader(const Circuit& c, const PathResult& path, int section, std::string& out) {
   appendf(out, "\n                    %s estimated by Ionhop\n\n", sectionTitles[section]);
   appendf(out, "Circuit : %-24s - %-22s Date    : %s %d\n", c.txName.c_str(), c.rxName.c_str(),
           monthText(c.month).c_str(), c.year);
@@ -70,13 +63,15 @@ void writeHeader(const PassState& s, int section, std::string& out) {
   appendf(out, "%6.2f", std::fabs(c.long2));
   out += (c.long2 >= 0.0) ? "E" : "W";
   appendf(out, "      SSN/Flux: %3.0f/%3.0f\n", c.sunspotNumber, c.solarFlux);
-  appendf(out, "Azimuth : %5.1f Deg.                 %5.1f Deg.", g.azimuth1Deg, g.azimuth2Deg);
+  appendf(out, "Azimuth : %5.1f Deg.                 %5.1f Deg.", path.azimuth1Deg,
+          path.azimuth2Deg);
   appendf(out, "             Power   :%6.0f W\n", c.powerKw * kWattsPerKw);
-  appendf(out, "Distance: %5.0f km - %5.0f miles                     ", g.pathLengthKm,
-          g.pathLengthKm / kKmPerMile);
+  appendf(out, "Distance: %5.0f km - %5.0f miles                     ", path.distanceKm,
+          path.distanceKm / kKmPerMile);
   appendf(out, "       TX-Gain : %5.1f dBi\n", c.gainDbi);
   appendf(out, "Min-Ang.:  %4.1f Deg.                         ", c.minAngleDeg);
-  appendf(out, "               Path    : %s\n", (s.pathSelector == 'S') ? "Short" : "Long");
+  appendf(out, "               Path    : %s\n",
+          (path.kind == PathKind::kShort) ? "Short" : "Long");
   if (section == 0) {
     if (reportsDecibels(c))
       appendf(out, "\n           Field Strength in dB above 1 uV/m for %d", c.percentOfTime);
@@ -92,64 +87,61 @@ void writeHeader(const PassState& s, int section, std::string& out) {
   out += "\n\n";
 }
 
-std::string signalCell(const PassState& s, std::int16_t v) {
-  if (v < kNoSignalDb) return "  ...";
-  std::string text;
-  if (reportsDecibels(s.circuit)) {
-    appendf(text, "%5d", v);
-  } else {
-    text = "   ";
-    text += sUnitChar(v);
-    text += ' ';
-  }
-  return text;
+std::string cellText(const Circuit& c, int section, const FrequencyResult& r) {
+  return (section == 0) ? signalCellText(c, r.fieldStrengthDb) : modeCellText(r);
 }
 
-std::string modeCell(const PassState& s, int k, int h, std::int16_t v) {
-  const PathGeometry& g = s.path;
-  const HourTables& t = s.hours;
-  const double freqMhz = s.circuit.freqMhz[k];
-  const double limitMhz = t.mufMhz(h) * t.mufMhz(h) * kModeLimitFactor / t.fotMhz(h);
-  if (freqMhz > limitMhz || v < kNoSignalDb) return "  ....";
-
-  const bool fMode = freqMhz > t.eMufMhz[h];
-  const double heightKm =
-      fMode ? kFHeightNumeratorKm / t.m3000F2[h] - kFHeightOffsetKm : kEReflectionHeightKm;
-  const double hopKm = fMode ? g.fHopKm : g.eHopKm;
-  const int hopCount = fMode ? g.fHopCount : g.eHopCount;
-  int elevationDeg = elevationAngle(heightKm, hopKm).elevationDegRounded;
-  if (elevationDeg < 0) elevationDeg = 0;
-  std::string text;
-  appendf(text, " %2d%c%02d", hopCount, fMode ? 'F' : 'E', elevationDeg);
-  return text;
-}
-
-void writeRow(PassState& s, int section, int h, std::string& out) {
-  Circuit& c = s.circuit;
-  const HourTables& t = s.hours;
-  appendf(out, "%2d %4.1f %4.1f", h, t.lufMhz[h], t.mufMhz(h));
-  c.freqMhz[1] = t.mufMhz(h);
-  out += formatReportCell(s, section, 1, h);
-  appendf(out, " %4.1f ", t.fotMhz(h));
-  for (int k = 2; k <= c.freqCount; ++k)
-    appendf(out, "%6s", formatReportCell(s, section, k, h).c_str());
+void writeRow(const Circuit& c, int section, const HourResult& hour, std::string& out) {
+  appendf(out, "%2d %4.1f %4.1f", hour.utcHour, hour.lufMhz, hour.mufMhz);
+  out += cellText(c, section, hour.atMuf);
+  appendf(out, " %4.1f ", hour.fotMhz);
+  for (const FrequencyResult& r : hour.frequencies)
+    appendf(out, "%6s", cellText(c, section, r).c_str());
   out += "\n";
 }
 
 }  // namespace
 
-std::string formatReportCell(const PassState& s, int section, int k, int h) {
-  const std::int16_t v = s.hours.fieldStrengthDb[k][h];
-  return (section == 0) ? signalCell(s, v) : modeCell(s, k, h, v);
+std::string signalCellText(const Circuit& circuit, std::int16_t fieldDb) {
+  if (fieldDb < kNoSignalBelowDb) return "  ...";
+  std::string text;
+  if (reportsDecibels(circuit)) {
+    appendf(text, "%5d", fieldDb);
+  } else {
+    text = "   ";
+    text += sUnitChar(fieldDb);
+    text += ' ';
+  }
+  return text;
 }
 
-void writeCircuitReport(PassState& s, std::string& out) {
-  for (int section = 0; section <= 1; ++section) {
-    writeHeader(s, section, out);
-    for (int h = 1; h <= kHours; ++h) writeRow(s, section, h, out);
-    out += "\n";
-    if (section == 0 || s.pathSelector == 'S') out += "\f";
+std::string modeCellText(const FrequencyResult& result) {
+  if (result.layer == Layer::kNone) return "  ....";
+  int elevationDeg = roundToInt(result.elevationDeg);
+  if (elevationDeg < 0) elevationDeg = 0;
+  std::string text;
+  appendf(text, " %2d%c%02d", result.hopCount, static_cast<char>(result.layer), elevationDeg);
+  return text;
+}
+
+std::string reportBanner() { return kBannerLines; }
+
+std::string reportSections(const Prediction& prediction) {
+  const Circuit& c = prediction.circuit;
+  std::string out;
+  for (const PathResult& path : prediction.paths) {
+    for (int section = 0; section <= 1; ++section) {
+      writeHeader(c, path, section, out);
+      for (const HourResult& hour : path.hours) writeRow(c, section, hour, out);
+      out += "\n";
+      if (section == 0 || path.kind == PathKind::kShort) out += "\f";
+    }
   }
+  return out;
+}
+
+std::string formatReport(const Prediction& prediction) {
+  return reportBanner() + reportSections(prediction);
 }
 
 }  // namespace ionhop

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "state/PassState.h"
+#include "ionhop/Format.h"
 
 namespace ionhop {
 
-// Appends both report sections of the current pass (field strength, then
-// modes and elevation angles).
-void writeCircuitReport(PassState& s, std::string& out);
+// Text of a field-strength cell of the report (5 characters): "  ..." below
+// kNoSignalBelowDb, else the dB figure or the S-unit character.
+std::string signalCellText(const Circuit& circuit, std::int16_t fieldDb);
 
-// Text of one report cell: section 0 signal, section 1 mode and elevation.
-std::string formatReportCell(const PassState& s, int section, int k, int h);
+// Text of a mode cell of the report (6 characters): "  ...." without a
+// mode, else hops, layer and the elevation in whole degrees (0 when negative).
+std::string modeCellText(const FrequencyResult& result);
 
 }  // namespace ionhop

@@ -1,13 +1,5 @@
 #pragma once
 
-#include <string>
-
-#include "state/PassState.h"
-
-namespace ionhop {
-
-// Appends the map record of the current pass: one S-unit character for each
-// hour 1..24 (outer) and user frequency slot 2..freqCount (inner).
-void writeMapRecord(const PassState& s, std::string& out);
-
-}  // namespace ionhop
+// The map file: a header line and, for each grid point in sweep order, the
+// short-path and the long-path record (declared in ionhop/Format.h).
+#include "ionhop/Format.h"

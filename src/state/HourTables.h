@@ -10,24 +10,21 @@ inline constexpr int kHours = 24;
 inline constexpr int kMaxF2ControlPoints = 3;
 
 // Per-hour results of the current pass; hour h = 1..24 stands for h:00 UTC.
-// Row 1 of the three control-point tables holds control point 1's values until
-// the path combination, and the path values after it.
 struct HourTables {
+  // [F2 control point 1..3][hour]: the values at each control point.
   double cpMufMhz[kMaxF2ControlPoints + 1][kHours + 1] = {};
   double cpFotMhz[kMaxF2ControlPoints + 1][kHours + 1] = {};
   double cpUpperLimitMhz[kMaxF2ControlPoints + 1][kHours + 1] = {};
-  double m3000F2[kHours + 1] = {};
-  double meanGyroFreqMhz = 0.0;
+  // [hour]: the path values, combined from the control points and the E-layer MUF.
+  double mufMhz[kHours + 1] = {};
+  double fotMhz[kHours + 1] = {};
+  double upperLimitMhz[kHours + 1] = {};
+  double m3000F2[kHours + 1] = {};  // mean over the F2 control points
+  double meanGyroFreqMhz = 0.0;     // mean gyro term of the F2 control points, MHz
   double eMufMhz[kHours + 1] = {};
   double lufMhz[kHours + 1] = {};
+  // [slot][hour], dB above 1 uV/m: slot 1 at the hour's MUF, slots 2.. the user frequencies.
   std::int16_t fieldStrengthDb[kMaxFreqSlots + 1][kHours + 1] = {};
-
-  double& mufMhz(int h) { return cpMufMhz[1][h]; }
-  double& fotMhz(int h) { return cpFotMhz[1][h]; }
-  double& upperLimitMhz(int h) { return cpUpperLimitMhz[1][h]; }
-  double mufMhz(int h) const { return cpMufMhz[1][h]; }
-  double fotMhz(int h) const { return cpFotMhz[1][h]; }
-  double upperLimitMhz(int h) const { return cpUpperLimitMhz[1][h]; }
 };
 
 }  // namespace ionhop

@@ -10,7 +10,7 @@
 
 #include "coefficients/CoefficientFile.h"
 #include "driver/Prediction.h"
-#include "state/PassState.h"
+#include "ionhop/Format.h"
 
 namespace ionhop {
 namespace {
@@ -90,16 +90,15 @@ SweepOutput definedSweep(const Circuit& circuit) {
   const double latStep = 180.0 / circuit.gridLatCount;
   const double longStep = 360.0 / circuit.gridLongCount;
   const long long points = static_cast<long long>(circuit.gridLatCount) * circuit.gridLongCount;
-  PassState s;
-  s.circuit = circuit;
-  s.coefficients = &testTables();
+  Circuit point = circuit;
   SweepOutput r;
   long long done = 0;
   for (double lat = 90.0 - 0.5 * latStep; lat >= -90.0; lat = lat - latStep) {
     for (double lon = 0.5 * longStep + (-180.0); lon < 180.0; lon = longStep + lon) {
-      s.circuit.lat2 = lat;
-      s.circuit.long2 = lon;
-      runPrediction(s, true, r.map);
+      // Each point a prediction of its own, its records from its data.
+      point.lat2 = lat;
+      point.long2 = lon;
+      appendMapRecords(circuit, coveragePointOf(predict(point, testTables())), r.map);
       ++done;
       char text[16];
       std::snprintf(text, sizeof text, "\b\b\b\b%3d%%", static_cast<int>(100 * done / points));

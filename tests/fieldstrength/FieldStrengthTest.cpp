@@ -43,17 +43,8 @@ TEST(ComputeFieldPathTerms, BasicFieldOfThreeThousandKmSlantPath) {
   EXPECT_NEAR(s.field.basicFieldDb, 70.05772310615224, 1e-9);
 }
 
-// A pass with freqCount 2 whose slot 2 and the MUF of hour h give f/MUF; the
-// MUF is 8 MHz so that the ratios are exact.
-PassState ratioState(double pathLengthKm, int percentOfTime, double ratio) {
-  PassState s;
-  s.path.pathLengthKm = pathLengthKm;
-  s.circuit.percentOfTime = static_cast<std::int16_t>(percentOfTime);
-  s.circuit.freqCount = 2;
-  s.circuit.freqMhz[2] = ratio * 8.0;
-  s.hours.mufMhz(5) = 8.0;
-  return s;
-}
+// The MUF of the correction cases: 8 MHz, so that the ratios are exact.
+constexpr double kRatioMufMhz = 8.0;
 
 struct AboveMufCase {
   double pathLengthKm, ratio, expectedDb;
@@ -75,8 +66,9 @@ TEST(AboveMufCorrection, TableInterpolationAndPathShare) {
       {4000.5, 3.0, 0.0, "beyond 4000 km"},
   };
   for (const auto& c : cases) {
-    const PassState s = ratioState(c.pathLengthKm, 50, c.ratio);
-    EXPECT_NEAR(aboveMufCorrection(s, 5, 2), c.expectedDb, 1e-12) << c.why;
+    EXPECT_NEAR(aboveMufCorrection(c.pathLengthKm, c.ratio * kRatioMufMhz, kRatioMufMhz),
+                c.expectedDb, 1e-12)
+        << c.why;
   }
 }
 
@@ -111,8 +103,8 @@ TEST(PercentOfTimeCorrection, DecileRowsOverTheRatioAxis) {
       {90, 6.0, -3.0, "above 5 counts as 5: last table value"},
   };
   for (const auto& c : cases) {
-    const PassState s = ratioState(2000.0, c.percentOfTime, c.ratio);
-    EXPECT_NEAR(percentOfTimeCorrection(s, 5, 2), c.expectedDb, 1e-12)
+    EXPECT_NEAR(percentOfTimeCorrection(c.percentOfTime, c.ratio * kRatioMufMhz, kRatioMufMhz),
+                c.expectedDb, 1e-12)
         << c.why << " (" << c.percentOfTime << " %, f/MUF " << c.ratio << ")";
   }
 }
@@ -133,8 +125,8 @@ PassState bandState(double lufMhz, double upperLimitMhz, double pathLengthKm, in
   s.hours.meanGyroFreqMhz = 1.0;
   for (int h = 1; h <= kHours; ++h) {
     s.hours.lufMhz[h] = lufMhz;
-    s.hours.upperLimitMhz(h) = upperLimitMhz;
-    s.hours.mufMhz(h) = 18.0;
+    s.hours.upperLimitMhz[h] = upperLimitMhz;
+    s.hours.mufMhz[h] = 18.0;
   }
   computeFieldPathTerms(s);
   return s;
@@ -179,20 +171,21 @@ TEST(ComputeFieldStrength, BandFactorFloorAndCorrections) {
 }
 
 // Slot 1 carries the MUF of each hour: with the MUF changing from hour to hour,
-// slot 1 of hour h equals a user slot set to that hour's MUF, and after the
-// operation freqMhz[1] holds the MUF of hour 24.
+// slot 1 of hour h equals a user slot set to that hour's MUF. The circuit's
+// slot 1 is never written: a value left in it plays no part.
 TEST(ComputeFieldStrength, SlotOneFollowsTheMufOfEachHour) {
   PassState base = bandState(5.0, 20.0, 10000.0, 50, {});
-  for (int h = 1; h <= kHours; ++h) base.hours.mufMhz(h) = 5.0 + 0.6 * h;
+  for (int h = 1; h <= kHours; ++h) base.hours.mufMhz[h] = 5.0 + 0.6 * h;
 
   PassState s = base;
+  s.circuit.freqMhz[1] = 33.0;
   computeFieldStrength(s);
-  EXPECT_EQ(s.circuit.freqMhz[1], base.hours.mufMhz(24));
+  EXPECT_EQ(s.circuit.freqMhz[1], 33.0);
 
   for (int h = 1; h <= kHours; ++h) {
     PassState single = base;
     single.circuit.freqCount = 2;
-    single.circuit.freqMhz[2] = base.hours.mufMhz(h);
+    single.circuit.freqMhz[2] = base.hours.mufMhz[h];
     computeFieldStrength(single);
     EXPECT_EQ(s.hours.fieldStrengthDb[1][h], single.hours.fieldStrengthDb[2][h]) << "hour " << h;
   }
@@ -208,7 +201,7 @@ TEST(ComputeFieldStrength, SlotOneDecileCorrections) {
   };
   const Case cases[] = {{10, 7}, {90, -12}, {0, -12}};
   PassState median = bandState(5.0, 20.0, 2000.0, 50, {});
-  for (int h = 1; h <= kHours; ++h) median.hours.mufMhz(h) = 6.0 + 0.5 * h;
+  for (int h = 1; h <= kHours; ++h) median.hours.mufMhz[h] = 6.0 + 0.5 * h;
   PassState medianRun = median;
   computeFieldStrength(medianRun);
   for (const auto& c : cases) {

@@ -89,7 +89,7 @@ TEST(HourlyMuf, OneF2ControlPoint) {
 TEST(HourlyMuf, ThreeF2ControlPoints) {
   const CoefficientTables tables = hourlyTables();
   PassState s = passWith(tables, 2, 3, 0.5);
-  s.hours.meanGyroFreqMhz = 0.0;
+  s.hours.meanGyroFreqMhz = 99.0;  // left from an earlier pass: replaced, not added to
   computeHourlyMuf(s);
   const HourlyCase cases[] = {
       {0.5, 1, 1, 11.38, 8.78624},
@@ -103,8 +103,8 @@ TEST(HourlyMuf, ThreeF2ControlPoints) {
     EXPECT_NEAR(s.hours.cpMufMhz[c.k][c.h], c.mufMhz, kTol) << c.k << " " << c.h;
     EXPECT_NEAR(s.hours.cpFotMhz[c.k][c.h], c.fotMhz, kTol) << c.k << " " << c.h;
   }
-  // Sum of the three gyro terms; the run driver divides it by f2CpLast.
-  EXPECT_NEAR(s.hours.meanGyroFreqMhz, 0.8 + 1.1 + 1.4, kTol);
+  // The mean of the three gyro terms.
+  EXPECT_NEAR(s.hours.meanGyroFreqMhz, (0.8 + 1.1 + 1.4) / 3.0, kTol);
   for (int h = 1; h <= kHours; ++h) EXPECT_NEAR(s.hours.m3000F2[h], (3.0 + 3.3 + 3.4) / 3.0, kTol);
 }
 
@@ -239,9 +239,15 @@ TEST(CombinePath, LeastControlPointRaisedToEMuf) {
     one.cp.f2CpLast = static_cast<std::int16_t>(cases[i].f2CpLast);
     combinePath(one);
     const int hi = static_cast<int>(i) + 1;
-    EXPECT_EQ(one.hours.mufMhz(hi), cases[i].pathMuf) << "case " << hi;
-    EXPECT_EQ(one.hours.upperLimitMhz(hi), cases[i].pathUpper) << "case " << hi;
-    EXPECT_EQ(one.hours.fotMhz(hi), cases[i].pathFot) << "case " << hi;
+    EXPECT_EQ(one.hours.mufMhz[hi], cases[i].pathMuf) << "case " << hi;
+    EXPECT_EQ(one.hours.upperLimitMhz[hi], cases[i].pathUpper) << "case " << hi;
+    EXPECT_EQ(one.hours.fotMhz[hi], cases[i].pathFot) << "case " << hi;
+    // The control-point values stay what they were.
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(one.hours.cpMufMhz[k][hi], cases[i].muf[k - 1]);
+      EXPECT_EQ(one.hours.cpUpperLimitMhz[k][hi], cases[i].upper[k - 1]);
+      EXPECT_EQ(one.hours.cpFotMhz[k][hi], cases[i].fot[k - 1]);
+    }
   }
 }
 

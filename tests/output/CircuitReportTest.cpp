@@ -1,3 +1,5 @@
+// The report made from prediction data alone: the header lines, the sections
+// and form feeds, and the cells of field strength and mode.
 #include "output/CircuitReport.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +27,22 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-// A pass whose hour tables are filled by hand: MUF 10 + h/10, FOT 8, LUF 3,
-// E-layer MUF 5, M(3000)F2 3.5 (F layer at 249.7 km).
-PassState reportPass(char selector) {
-  PassState s;
-  Circuit& c = s.circuit;
+// A one-hop F mode at 6.82 degrees (shown as 07), field 20 dB (S7).
+FrequencyResult fMode(double freqMhz) {
+  FrequencyResult r;
+  r.freqMhz = freqMhz;
+  r.fieldStrengthDb = 20;
+  r.layer = Layer::kF;
+  r.hopCount = 1;
+  r.elevationDeg = 6.82;
+  return r;
+}
+
+// A prediction filled by hand: MUF 10 + h/10, FOT 8, LUF 3 on both paths,
+// every cell an F mode of 20 dB.
+Prediction reportPrediction() {
+  Prediction p;
+  Circuit& c = p.circuit;
   c.txName = "London";
   c.rxName = "New York";
   c.month = 5;
@@ -47,29 +60,27 @@ PassState reportPass(char selector) {
   c.freqCount = 3;
   c.freqMhz[2] = 7.05;
   c.freqMhz[3] = 14.2;
-  s.pathSelector = selector;
-  s.path.azimuth1Deg = 288.34;
-  s.path.azimuth2Deg = 51.2;
-  s.path.pathLengthKm = 5573.4;
-  s.path.fHopCount = 1;
-  s.path.fHopKm = 2300.0;   // F layer at 249.7 km: 6.82 degrees
-  s.path.eHopCount = 12;
-  s.path.eHopKm = 1800.0;   // E layer at 110 km: 2.85 degrees
-  for (int h = 1; h <= kHours; ++h) {
-    s.hours.mufMhz(h) = 10.0 + h / 10.0;
-    s.hours.fotMhz(h) = 8.0;
-    s.hours.lufMhz[h] = 3.0;
-    s.hours.eMufMhz[h] = 5.0;
-    s.hours.m3000F2[h] = 3.5;
-    for (int k = 1; k <= 3; ++k) s.hours.fieldStrengthDb[k][h] = 20;
+  for (std::size_t i = 0; i < 2; ++i) {
+    PathResult& path = p.paths[i];
+    path.kind = i == 0 ? PathKind::kShort : PathKind::kLong;
+    path.azimuth1Deg = 288.34;
+    path.azimuth2Deg = 51.2;
+    path.distanceKm = 5573.4;
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      HourResult& hour = path.hours[static_cast<std::size_t>(h - 1)];
+      hour.utcHour = h;
+      hour.mufMhz = 10.0 + h / 10.0;
+      hour.fotMhz = 8.0;
+      hour.lufMhz = 3.0;
+      hour.atMuf = fMode(hour.mufMhz);
+      hour.frequencies = {fMode(7.05), fMode(14.2)};
+    }
   }
-  return s;
+  return p;
 }
 
 TEST(CircuitReport, HeaderLines) {
-  PassState s = reportPass('S');
-  std::string out;
-  writeCircuitReport(s, out);
+  const std::string out = reportSections(reportPrediction());
   const auto lines = splitLines(out);
   ASSERT_GT(lines.size(), 12u);
   EXPECT_EQ(lines[0], "");
@@ -94,28 +105,46 @@ TEST(CircuitReport, HeaderLines) {
   EXPECT_EQ(lines[36], "24  3.0 12.4   7   8.0     7     7 ");
 }
 
+// Four sections (short signal, short modes, long signal, long modes): a form
+// feed after each but the last, the titles and column heads of each.
 TEST(CircuitReport, SectionsAndFormFeeds) {
-  for (char selector : {'S', 'L'}) {
-    PassState s = reportPass(selector);
-    s.circuit.signalUnits = "No";
-    std::string out;
-    writeCircuitReport(s, out);
-    // Section 0 ends in a form feed; section 1 only on the short path.
-    const std::size_t second = out.find("\f");
-    ASSERT_NE(second, std::string::npos);
-    const std::string sectionTitle =
-        std::string("\n") + blanks(20) + "Modes and Elevation Angles estimated by Ionhop\n\n";
-    EXPECT_EQ(out.substr(second + 1, sectionTitle.size()), sectionTitle);
-    const bool endsInFormFeed = out.back() == '\f';
-    EXPECT_EQ(endsInFormFeed, selector == 'S');
-    EXPECT_NE(out.find(selector == 'S' ? "Path    : Short\n" : "Path    : Long\n"),
-              std::string::npos);
-    EXPECT_NE(out.find("\n" + blanks(11) + "Field Strength in dB above 1 uV/m for 90 percent of Time\n\n"),
-              std::string::npos);
-    EXPECT_NE(out.find("\n" + blanks(22) + "Modes and Elevation Angles\n\nUTC LUF  MUF--MODE  FOT    7.0  14.2 \n\n"),
-              std::string::npos);
-    // Each section: 24 rows followed by an empty line.
-    EXPECT_NE(out.find("\n24  3.0 12.4   20  8.0     20    20\n\n\f"), std::string::npos);
+  Prediction p = reportPrediction();
+  p.circuit.signalUnits = "No";
+  const std::string out = reportSections(p);
+  std::vector<std::string> sections;
+  std::size_t begin = 0;
+  for (std::size_t ff = out.find('\f'); ff != std::string::npos; ff = out.find('\f', begin)) {
+    sections.push_back(out.substr(begin, ff - begin));
+    begin = ff + 1;
+  }
+  sections.push_back(out.substr(begin));
+  ASSERT_EQ(sections.size(), 4u);
+  EXPECT_EQ(sections[3].find('\f'), std::string::npos);
+  EXPECT_EQ(out.back(), '\n');
+  const char* const paths[4] = {"Short", "Short", "Long", "Long"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::string& s = sections[i];
+    const bool signal = i % 2 == 0;
+    EXPECT_EQ(s.rfind("\n" + blanks(20) +
+                          (signal ? "HF-Field Strength" : "Modes and Elevation Angles") +
+                          " estimated by Ionhop\n\n",
+                      0),
+              0u);
+    EXPECT_NE(s.find(std::string("Path    : ") + paths[i] + "\n"), std::string::npos);
+    if (signal) {
+      EXPECT_NE(s.find("\n" + blanks(11) +
+                       "Field Strength in dB above 1 uV/m for 90 percent of Time\n\n"
+                       "UTC LUF  MUF--Sig  FOT    7.0  14.2 \n\n"),
+                std::string::npos);
+      // 24 rows followed by an empty line.
+      EXPECT_NE(s.find("\n24  3.0 12.4   20  8.0     20    20\n\n"), std::string::npos);
+    } else {
+      EXPECT_NE(s.find("\n" + blanks(22) +
+                       "Modes and Elevation Angles\n\nUTC LUF  MUF--MODE  FOT    7.0  14.2 \n\n"),
+                std::string::npos);
+      EXPECT_NE(s.find("\n24  3.0 12.4  1F07  8.0   1F07  1F07\n\n"), std::string::npos);
+    }
   }
 }
 
@@ -130,48 +159,54 @@ TEST(CircuitReport, SignalCells) {
       {"No", 123, "  123"}, {"n", 38, "   + "},  {"", 38, "   + "},
   };
   for (const auto& c : cases) {
-    PassState s = reportPass('S');
-    s.circuit.signalUnits = c.units;
-    s.hours.fieldStrengthDb[2][5] = static_cast<std::int16_t>(c.v);
-    EXPECT_EQ(formatReportCell(s, 0, 2, 5), c.cell) << c.units << " " << c.v;
+    Circuit circuit;
+    circuit.signalUnits = c.units;
+    EXPECT_EQ(signalCellText(circuit, static_cast<std::int16_t>(c.v)), c.cell)
+        << c.units << " " << c.v;
   }
 }
 
+// The mode cell shows the mode as data gives it: hops in two columns, the
+// layer, the elevation rounded half away from zero in two digits, 00 for a
+// negative angle; no mode as dots.
 TEST(CircuitReport, ModeCells) {
   struct Case {
-    const char* what;
-    double freqMhz;
-    int v;
-    double eHopKm;
+    Layer layer;
+    int hops;
+    double elevationDeg;
     std::string cell;
   } cases[] = {
-      {"F mode, one hop, 6.82 deg", 7.05, 20, 1800.0, "  1F07"},
-      {"E mode, 12 hops, 2.85 deg", 4.0, 20, 1800.0, " 12E03"},
-      {"at the E-layer MUF is an E mode", 5.0, 20, 1800.0, " 12E03"},
-      {"0.01 MHz above it an F mode", 5.01, 20, 1800.0, "  1F07"},
-      {"negative elevation reads 00", 4.0, 20, 2400.0, " 12E00"},
-      {"no signal", 7.05, -41, 1800.0, "  ...."},
-      // MUF 10.5 at hour 5: limit 10.5^2 x 1.04 / 8 = 14.3325 MHz.
-      {"just below the mode limit", 14.33, 20, 1800.0, "  1F07"},
-      {"above the mode limit", 14.34, 20, 1800.0, "  ...."},
+      {Layer::kF, 1, 6.82, "  1F07"},   {Layer::kE, 12, 2.85, " 12E03"},
+      {Layer::kE, 3, 2.5, "  3E03"},    {Layer::kE, 3, 2.4999, "  3E02"},
+      {Layer::kE, 12, -0.3, " 12E00"},  {Layer::kE, 12, -3.7, " 12E00"},
+      {Layer::kF, 2, 45.0, "  2F45"},   {Layer::kNone, 0, 0.0, "  ...."},
+      {Layer::kNone, 4, 12.0, "  ...."},
   };
   for (const auto& c : cases) {
-    PassState s = reportPass('S');
-    s.circuit.freqMhz[2] = c.freqMhz;
-    s.path.eHopKm = c.eHopKm;
-    s.hours.fieldStrengthDb[2][5] = static_cast<std::int16_t>(c.v);
-    EXPECT_EQ(formatReportCell(s, 1, 2, 5), c.cell) << c.what;
+    FrequencyResult r;
+    r.layer = c.layer;
+    r.hopCount = c.hops;
+    r.elevationDeg = c.elevationDeg;
+    EXPECT_EQ(modeCellText(r), c.cell) << c.hops << " " << c.elevationDeg;
   }
 }
 
 TEST(CircuitReport, NoUserFrequencies) {
-  PassState s = reportPass('L');
-  s.circuit.freqCount = 1;
-  std::string out;
-  writeCircuitReport(s, out);
+  Prediction p = reportPrediction();
+  p.circuit.freqCount = 1;
+  for (PathResult& path : p.paths)
+    for (HourResult& hour : path.hours) hour.frequencies.clear();
+  const std::string out = reportSections(p);
   EXPECT_NE(out.find("UTC LUF  MUF--Sig  FOT  \n\n 1  3.0 10.1   7   8.0 \n"), std::string::npos);
-  // The report sets slot 1 to each hour's MUF; it holds hour 24's at the end.
-  EXPECT_DOUBLE_EQ(s.circuit.freqMhz[1], 12.4);
+}
+
+TEST(CircuitReport, WholeReportIsBannerAndSections) {
+  const Prediction p = reportPrediction();
+  EXPECT_EQ(reportBanner(),
+            "Ionhop v0.3 - HF sky-wave propagation prediction\n"
+            "based on original program from\n"
+            "an empirical monthly-median MUF, FOT, LUF and field-strength model\n");
+  EXPECT_EQ(formatReport(p), reportBanner() + reportSections(p));
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The CSV table of a prediction: one row per path, hour and frequency.
+#include <charconv>
+#include <string>
+
+#include "ionhop/Format.h"
+#include "output/ModeText.h"
+
+namespace ionhop {
+namespace {
+
+const char* const kHeader =
+    "path,utcHour,frequency,freqMhz,lufMhz,mufMhz,fotMhz,upperLimitMhz,fieldStrengthDb,mode,"
+    "elevationDeg\n";
+
+const char* const kPathNames[2] = {"short", "long"};
+
+// The shortest text that reads back as the same double.
+void appendDouble(std::string& out, double x) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
+  out.append(buffer, r.ptr);
+}
+
+void appendRow(std::string& out, const PathResult& path, const HourResult& hour,
+               const std::string& frequency, const FrequencyResult& r) {
+  out += kPathNames[static_cast<int>(path.kind)];
+  out += ',';
+  out += std::to_string(hour.utcHour);
+  out += ',';
+  out += frequency;
+  for (const double x :
+       {r.freqMhz, hour.lufMhz, hour.mufMhz, hour.fotMhz, hour.upperLimitMhz}) {
+    out += ',';
+    appendDouble(out, x);
+  }
+  out += ',';
+  out += std::to_string(r.fieldStrengthDb);
+  out += ',';
+  out += modeText(r);
+  out += ',';
+  if (r.layer != Layer::kNone) appendDouble(out, r.elevationDeg);
+  out += '\n';
+}
+
+}  // namespace
+
+std::string formatCsv(const Prediction& prediction) {
+  std::string out = kHeader;
+  for (const PathResult& path : prediction.paths) {
+    for (const HourResult& hour : path.hours) {
+      appendRow(out, path, hour, "muf", hour.atMuf);
+      for (std::size_t k = 0; k < hour.frequencies.size(); ++k)
+        appendRow(out, path, hour, std::to_string(k + 1), hour.frequencies[k]);
+    }
+  }
+  return out;
+}
+
+}  // namespace ionhop

@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+"""Browser test of the Ionhop page in Debian's headless Chromium (selenium).
+
+Starts ionhop-server on a free loopback port with the page's folder, then, as
+a user would: places the sites (a typed locator, a click on the map), runs a
+prediction, reads the charts and the legend against the API's figures, moves
+the hour slider with the keyboard and compares the coverage canvas with the
+API's coverage data, reloads the page from its URL, and checks a phone-sized
+screen. Any console error of the page fails the test.
+
+    test_page.py --server BUILD/ionhop-server --web web/ [--coefficients FILE]
+                 [--screenshots DIR]
+"""
+import argparse
+import gzip
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+PACKAGES = next((a for i, a in enumerate(sys.argv) if i and sys.argv[i - 1] == "--packages"),
+                "chromium chromium-driver python3-selenium")
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError as e:
+    sys.exit(f"{sys.executable} cannot import selenium ({e}): apt-get install -y {PACKAGES}")
+
+ARGS = None
+BASE_URL = None
+WAIT_S = 60
+
+# S-unit classes: lower bounds in dB above 1 uV/m; below the first, no signal.
+S_UNIT_FROM_DB = [-40, -16, -10, -4, 2, 8, 14, 20, 26, 32, 38]
+
+
+def s_unit_index(db):
+    if db < S_UNIT_FROM_DB[0]:
+        return -1
+    return max(i for i, lo in enumerate(S_UNIT_FROM_DB) if db >= lo)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def http_get(path):
+    req = urllib.request.Request(BASE_URL + path, headers={"Accept-Encoding": "gzip"})
+    with urllib.request.urlopen(req, timeout=WAIT_S) as r:
+        body = r.read()
+        if r.headers.get("Content-Encoding") == "gzip":
+            body = gzip.decompress(body)
+        return r.status, r.headers.get("Content-Type", ""), body
+
+
+def decode_coverage(body):
+    (n,) = struct.unpack_from("<I", body, 0)
+    header = json.loads(body[4:4 + n].decode("utf-8"))
+    return header, 4 + n
+
+
+def coverage_db(body, header, base, path, hour, freq, row, col):
+    """The field strength of one cell from the wire format, read independently of the page."""
+    a = header["arrays"]["fieldStrengthDb"]
+    _, hours, freqs, rows, cols = a["shape"]
+    index = (((path * hours + (hour - 1)) * freqs + freq) * rows + row) * cols + col
+    return struct.unpack_from("<h", body, base + a["offset"] + 2 * index)[0]
+
+
+def make_driver(width, height, phone=False):
+    options = webdriver.ChromeOptions()
+    if phone:
+        # A phone's screen: its viewport, pixel ratio and touch, as a phone reports them.
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": width, "height": height, "pixelRatio": 2, "touch": True},
+            "userAgent": "Mozilla/5.0 (Linux; Android 14) Mobile"})
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+              "--no-first-run", "--disable-extensions", "--renderer-process-limit=2",
+              f"--window-size={width},{height}", "--force-device-scale-factor=1"):
+        options.add_argument(a)
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    return webdriver.Chrome(service=service, options=options)
+
+
+class PageTest(unittest.TestCase):
+    width, height = 1400, 1000
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = make_driver(cls.width, cls.height)
+        cls.driver.set_script_timeout(WAIT_S)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def tearDown(self):
+        errors = [e for e in self.driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
+        self.assertEqual(errors, [], "the page wrote errors to the console")
+
+    # ---- helpers ----
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait(self, script, message):
+        WebDriverWait(self.driver, WAIT_S).until(lambda d: d.execute_script(script), message)
+
+    def open(self, url):
+        self.driver.get(url)
+        self.wait("return document.body.dataset.mapReady === 'true'", "the map data did not load")
+
+    def wait_prediction(self, after=None):
+        self.wait(f"return document.body.dataset.busy === 'false' && document.body.dataset.predicted"
+                  f" && document.body.dataset.predicted !== {json.dumps(after)}",
+                  "no prediction was shown")
+        self.assertTrue(self.js("return document.getElementById('error').hidden"),
+                        self.js("return document.getElementById('error').textContent"))
+
+    def click_map_at(self, lat, long):
+        x, y = self.js("const p = window.ionhopMap.latLngToContainerPoint([arguments[0], arguments[1]]);"
+                       "const r = document.getElementById('map').getBoundingClientRect();"
+                       "return [p.x - r.width / 2, p.y - r.height / 2];", lat, long)
+        ActionChains(self.driver).move_to_element_with_offset(
+            self.driver.find_element(By.ID, "map"), int(round(x)), int(round(y))).click().perform()
+
+    def coverage_pixels(self):
+        return self.js("const c = document.getElementById('coverage-canvas');"
+                       "return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);")
+
+    def legend_value(self, chart_index, series_index):
+        return self.js("const u = window.ionhop.charts[arguments[0]];"
+                       "return u.root.querySelectorAll('.u-legend .u-series')[arguments[1]]"
+                       ".querySelector('.u-value').textContent;", chart_index, series_index)
+
+    def set_up_circuit(self):
+        """Site 1 from a typed locator, site 2 by a click on the map, then Predict."""
+        d = self.driver
+        self.open(BASE_URL + "/")
+        # The coarsest grid keeps the sweep short in a sanitizer build on two cores.
+        d.find_element(By.ID, "grid").send_keys("4")
+        self.assertEqual(d.find_element(By.ID, "grid").get_attribute("value"), "4")
+        loc = d.find_element(By.ID, "locator1")
+        loc.clear()
+        loc.send_keys("IO91wm" + Keys.TAB)  # London
+        self.assertAlmostEqual(float(d.find_element(By.ID, "lat1").get_attribute("value")), 51.52, places=1)
+        self.assertAlmostEqual(float(d.find_element(By.ID, "long1").get_attribute("value")), -0.125, places=1)
+        before = self.js("return document.body.dataset.predicted || null")
+        self.click_map_at(-33.9, 18.4)  # Cape Town: the click places site 2 and predicts
+        self.wait_prediction(before)
+        lat2 = float(d.find_element(By.ID, "lat2").get_attribute("value"))
+        long2 = float(d.find_element(By.ID, "long2").get_attribute("value"))
+        self.assertLess(abs(lat2 + 33.9), 1.0)
+        self.assertLess(abs(long2 - 18.4), 1.0)
+        before = self.js("return document.body.dataset.predicted")
+        d.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+
+    def api_query(self):
+        href = self.driver.find_element(By.ID, "dl-json").get_attribute("href")
+        return href[href.index("?"):]
+
+    # ---- tests ----
+
+    def test_prediction_charts_show_the_api_figures(self):
+        self.set_up_circuit()
+        status, ctype, body = http_get("/api/v1/prediction" + self.api_query())
+        self.assertEqual(status, 200)
+        doc = json.loads(body)
+        charts = self.js("return window.ionhop.charts.map(u => ({x: Array.from(u.data[0]),"
+                         " muf: u.data.length > 1 ? Array.from(u.data[1]) : [],"
+                         " series: u.series.length, title: u.root.querySelector('.u-title').textContent}))")
+        self.assertEqual(len(charts), 4, "two charts for each of the short and the long path")
+        for c in charts:
+            self.assertEqual(c["x"], list(range(1, 25)), c["title"])
+        freq_count = len(doc["paths"][0]["hours"][0]["frequencies"])
+        self.assertGreater(freq_count, 0)
+        for k, path in enumerate(doc["paths"]):
+            band, signal = charts[2 * k], charts[2 * k + 1]
+            self.assertEqual(band["muf"], [h["mufMhz"] for h in path["hours"]], path["path"])
+            self.assertEqual(signal["series"], 1 + freq_count)
+        # The legend of the hour under the slider, moved by the arrow keys.
+        slider = self.driver.find_element(By.ID, "hour")
+        slider.send_keys(Keys.HOME)
+        for _ in range(8):
+            slider.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(self.driver.find_element(By.ID, "hour-out").text, "09:00")
+        for k, path in enumerate(doc["paths"]):
+            hour = path["hours"][8]
+            self.assertEqual(hour["utcHour"], 9)
+            for series, key in ((1, "mufMhz"), (2, "fotMhz"), (3, "lufMhz")):
+                self.assertEqual(self.legend_value(2 * k, series), f"{hour[key]:.1f} MHz",
+                                 f"{path['path']} path {key} at 09 UTC")
+        # Hovering the short path's chart at 17 UTC shows that hour's MUF.
+        u = "window.ionhop.charts[0]"
+        x, y = self.js(f"const u = {u}; const r = u.over.getBoundingClientRect();"
+                       f"return [u.valToPos(17, 'x') - r.width / 2, 0];")
+        ActionChains(self.driver).move_to_element_with_offset(
+            self.driver.find_element(By.CSS_SELECTOR, "#charts-short .chart-band .u-over"),
+            int(round(x)), int(round(y))).perform()
+        self.assertEqual(self.legend_value(0, 0), "17:00")
+        self.assertEqual(self.legend_value(0, 1), f"{doc['paths'][0]['hours'][16]['mufMhz']:.1f} MHz")
+
+    def test_slider_repaints_the_coverage_from_the_api_data(self):
+        self.set_up_circuit()
+        # The page asks for the coverage of the map file's circuit and grid.
+        map_href = self.driver.find_element(By.ID, "dl-map").get_attribute("href")
+        status, ctype, body = http_get("/api/v1/coverage?" + map_href.split("?", 1)[1])
+        self.assertEqual(status, 200)
+        header, base = decode_coverage(body)
+        rows, cols = header["grid"]["rows"], header["grid"]["cols"]
+        slider = self.driver.find_element(By.ID, "hour")
+        slider.send_keys(Keys.HOME)
+        seen = set()
+        for step in range(6):
+            hour = 1 + 4 * step
+            while int(slider.get_attribute("value")) < hour:
+                slider.send_keys(Keys.ARROW_RIGHT)
+            self.assertEqual(self.js("return window.ionhop.view.hour"), hour)
+            pixels = self.coverage_pixels()
+            self.assertEqual(len(pixels), 4 * rows * cols)
+            seen.add(bytes(pixels))
+            # Every cell: transparent exactly where the API gives no signal, and
+            # the colours ordered as the S-units (a stronger signal is brighter).
+            brightness = {}
+            for row in range(rows):
+                for col in range(cols):
+                    db = coverage_db(body, header, base, 0, hour, 0, row, col)
+                    i = 4 * (row * cols + col)
+                    alpha = pixels[i + 3]
+                    s = s_unit_index(db)
+                    self.assertEqual(alpha > 0, s >= 0, f"hour {hour} cell {row},{col}: {db} dB")
+                    if s >= 0:
+                        luma = 0.2126 * pixels[i] + 0.7152 * pixels[i + 1] + 0.0722 * pixels[i + 2]
+                        brightness.setdefault(s, luma)
+            ordered = [brightness[s] for s in sorted(brightness)]
+            self.assertEqual(ordered, sorted(ordered), f"hour {hour}: brightness by S-unit")
+        self.assertGreater(len(seen), 1, "the coverage layer did not change with the hour")
+        # Play moves the hour without a new request.
+        requests_before = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length")
+        hour_before = self.js("return window.ionhop.view.hour")
+        self.driver.find_element(By.ID, "play").click()
+        self.wait(f"return window.ionhop.view.hour !== {hour_before}", "play did not move the hour")
+        self.driver.find_element(By.ID, "play").click()
+        self.assertEqual(self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length"),
+                         requests_before)
+
+    def test_url_reproduces_the_view(self):
+        self.set_up_circuit()
+        d = self.driver
+        slider = d.find_element(By.ID, "hour")
+        for _ in range(5):
+            slider.send_keys(Keys.ARROW_RIGHT)
+        d.find_element(By.ID, "cov-path").send_keys("long")
+        d.find_element(By.ID, "cov-freq").send_keys(Keys.ARROW_DOWN)
+        view = self.js("return Object.assign({}, window.ionhop.view)")
+        self.assertEqual(view["path"], "long")
+        self.assertEqual(view["freq"], 1)
+        fields = ["lat1", "long1", "lat2", "long2", "month", "activity", "power", "freq01", "freq02"]
+        values = {f: d.find_element(By.ID, f).get_attribute("value") for f in fields}
+        pixels = self.coverage_pixels()
+        url = d.current_url
+        d.get("about:blank")
+        self.open(url)
+        self.wait_prediction()
+        self.assertEqual(self.js("return Object.assign({}, window.ionhop.view)"), view)
+        self.assertEqual({f: d.find_element(By.ID, f).get_attribute("value") for f in fields}, values)
+        self.assertEqual(d.find_element(By.ID, "hour").get_attribute("value"), str(view["hour"]))
+        self.assertEqual(self.coverage_pixels(), pixels)
+
+    def test_downloads_and_keyboard(self):
+        self.set_up_circuit()
+        d = self.driver
+        for link, kind in (("dl-report", "text/plain"), ("dl-json", "application/json"), ("dl-map", "text/plain")):
+            href = d.find_element(By.ID, link).get_attribute("href")
+            status, ctype, body = http_get(href[len(BASE_URL):])
+            self.assertEqual(status, 200, link)
+            self.assertTrue(ctype.startswith(kind), f"{link}: {ctype}")
+            self.assertGreater(len(body), 100, link)
+        png = self.js("return window.ionhop.viewToCanvas().toDataURL('image/png')")
+        self.assertTrue(png.startswith("data:image/png;base64,"))
+        self.assertGreater(len(png), 20000, "the PNG of the view is all but empty")
+        # Every control has a label; Tab reaches the form, Predict and the slider in that order.
+        unlabelled = self.js("return Array.from(document.querySelectorAll('input, select'))"
+                             ".filter(e => e.labels.length === 0 && !e.getAttribute('aria-label')).map(e => e.id || e.name)")
+        self.assertEqual(unlabelled, [])
+        d.find_element(By.TAG_NAME, "body").click()
+        order = []
+        for _ in range(60):
+            ActionChains(d).send_keys(Keys.TAB).perform()
+            order.append(self.js("return document.activeElement.id"))
+        for later, earlier in (("run", "lat1"), ("hour", "run")):
+            self.assertIn(later, order)
+            self.assertIn(earlier, order)
+            self.assertLess(order.index(earlier), order.index(later))
+
+
+class PhoneTest(unittest.TestCase):
+    def test_phone_sized_screen(self):
+        driver = make_driver(390, 844, phone=True)
+        try:
+            driver.get(BASE_URL + "/#lat1=51.5&long1=-0.12&lat2=40.71&long2=-74.01&hour=12&grid=4")
+            WebDriverWait(driver, WAIT_S).until(
+                lambda d: d.execute_script("return document.body.dataset.predicted && document.body.dataset.busy === 'false'"))
+            width = driver.execute_script("return window.innerWidth")
+            self.assertEqual(width, 390)
+            self.assertLessEqual(driver.execute_script("return document.documentElement.scrollWidth"), width,
+                                 "the page scrolls sideways on a phone")
+            for sel in ("#map", "#run", "#hour", ".legend", "#charts-short .u-wrap"):
+                r = driver.execute_script("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                                          "return [r.left, r.right, r.width, r.height];", sel)
+                self.assertGreaterEqual(r[0], 0, sel)
+                self.assertLessEqual(r[1], width, sel)
+                self.assertGreater(r[3], 0, sel)
+            self.assertGreaterEqual(driver.execute_script(
+                "return document.getElementById('map').getBoundingClientRect().width"), width - 24)
+            if ARGS.screenshots:
+                driver.save_screenshot(os.path.join(ARGS.screenshots, "web-phone.png"))
+            errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
+            self.assertEqual(errors, [])
+        finally:
+            driver.quit()
+
+
+class Screenshots(unittest.TestCase):
+    """The pictures of the page in docs/ (run with --screenshots DIR Screenshots)."""
+
+    def test_save_screenshots(self):
+        if not ARGS.screenshots:
+            self.skipTest("no --screenshots folder")
+        driver = make_driver(1400, 1750)
+        try:
+            driver.get(BASE_URL + "/#txname=London&lat1=51.5&long1=-0.12&rxname=Sydney&lat2=-33.87&long2=151.21"
+                       "&month=3&activity=120&freqs=7.1,10.1,14.2,18.1,21.2,28.5&hour=9&path=short&freq=2&grid=2")
+            WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(
+                "return document.body.dataset.mapReady === 'true' && document.body.dataset.predicted"
+                " && document.body.dataset.busy === 'false'"))
+            time.sleep(0.5)
+            driver.save_screenshot(os.path.join(ARGS.screenshots, "web-prediction.png"))
+            driver.set_window_size(1400, 1000)
+            driver.execute_script("window.ionhop.setHour(15)")
+            time.sleep(0.5)
+            driver.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                os.path.join(ARGS.screenshots, "web-coverage.png"))
+            errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
+            self.assertEqual(errors, [])
+        finally:
+            driver.quit()
+
+
+def start_server():
+    port = free_port()
+    cmd = [ARGS.server, "--listen", f"127.0.0.1:{port}", "--web", ARGS.web, "--threads", "2"]
+    if ARGS.coefficients:
+        cmd += ["--coefficients", ARGS.coefficients]
+    log = tempfile.TemporaryFile()
+    proc = subprocess.Popen(cmd, stdout=log, stderr=subprocess.STDOUT)
+    url = f"http://127.0.0.1:{port}"
+    deadline = time.monotonic() + WAIT_S
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            log.seek(0)
+            sys.exit(f"ionhop-server exited with {proc.returncode}: {log.read().decode(errors='replace')}")
+        try:
+            with urllib.request.urlopen(url + "/api/v1/health", timeout=2):
+                return proc, url
+        except (urllib.error.URLError, ConnectionError):
+            time.sleep(0.1)
+    proc.kill()
+    sys.exit("ionhop-server did not answer /api/v1/health")
+
+
+def main():
+    global ARGS, BASE_URL
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--server", help="the ionhop-server program")
+    parser.add_argument("--web", help="the page's folder")
+    parser.add_argument("--coefficients")
+    parser.add_argument("--url", help="test a server that is already running")
+    parser.add_argument("--screenshots", help="also save screenshots of the page in this folder")
+    parser.add_argument("--packages", default=PACKAGES, help="the Debian packages the test needs")
+    ARGS, rest = parser.parse_known_args()
+    if not ARGS.url and not (ARGS.server and ARGS.web):
+        parser.error("give --server and --web, or --url")
+    if ARGS.web and not os.path.isfile(os.path.join(ARGS.web, "vendor", "leaflet", "leaflet.js")):
+        sys.exit(f"{ARGS.web}/vendor is missing: run web/build-vendor.sh (bash .ci/install-deps does)")
+    for program in ("chromium", "chromedriver"):
+        if not shutil.which(program):
+            sys.exit(f"{program} is not installed: apt-get install -y {ARGS.packages}")
+    proc = None
+    if ARGS.url:
+        BASE_URL = ARGS.url.rstrip("/")
+    else:
+        proc, BASE_URL = start_server()
+    try:
+        result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+    finally:
+        if proc:
+            proc.terminate()
+            proc.wait(timeout=10)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,540 @@
+// The Ionhop page: the circuit form, the map (sites, paths, coverage, night),
+// the hour slider, the charts, the downloads and the state kept in the URL.
+import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
+import { S_UNITS, NO_SIGNAL_BELOW_DB, decodeCoverage, gridBounds, paintCoverage } from './coverage.js';
+import { drawPathCharts, showHour, resizeCharts } from './charts.js';
+import { CoverageOverlay } from './overlay.js';
+import { basemapLayers } from './basemap.js';
+
+const MAX_FREQUENCIES = 11;
+const DEFAULT_FREQUENCIES = [7.1, 10.1, 14.2, 18.1, 21.2, 28.5];
+const PLAY_STEP_MS = 700;   // time each hour is shown while playing
+const DAY_OF_MONTH = 15;    // the terminator is drawn for mid-month
+const $ = (id) => document.getElementById(id);
+
+// ---- form and URL state ----
+
+const FIELDS = ['txname', 'lat1', 'long1', 'rxname', 'lat2', 'long2', 'month', 'year',
+  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'grid'];
+
+function buildFrequencyInputs() {
+  const box = $('freqs');
+  for (let i = 1; i <= MAX_FREQUENCIES; i++) {
+    const id = `freq${String(i).padStart(2, '0')}`;
+    const wrap = document.createElement('div');
+    const label = document.createElement('label');
+    label.htmlFor = id;
+    label.textContent = `${i}`;
+    const input = document.createElement('input');
+    Object.assign(input, { id, name: id, type: 'number', step: 'any', min: '0' });
+    input.value = DEFAULT_FREQUENCIES[i - 1] ?? '';
+    wrap.append(label, input);
+    box.append(wrap);
+  }
+}
+
+function frequencies() {
+  const out = [];
+  for (let i = 1; i <= MAX_FREQUENCIES; i++) {
+    const v = $(`freq${String(i).padStart(2, '0')}`).value.trim();
+    if (v !== '' && Number(v) > 0) out.push(v);
+  }
+  return out;
+}
+
+// The view settings that are not part of the circuit.
+const view = { hour: 1, path: 'short', freq: 0 };
+
+function stateToQuery() {
+  const q = new URLSearchParams();
+  for (const f of FIELDS) q.set(f, $(f).value.trim());
+  q.set('freqs', frequencies().join(','));
+  q.set('hour', String(view.hour));
+  q.set('path', view.path);
+  q.set('freq', String(view.freq));
+  return q;
+}
+
+function writeUrl() {
+  history.replaceState(null, '', `#${stateToQuery().toString()}`);
+}
+
+function readUrl() {
+  const q = new URLSearchParams(location.hash.slice(1));
+  if (![...q.keys()].length) return false;
+  for (const f of FIELDS) if (q.has(f)) $(f).value = q.get(f);
+  if (q.has('freqs')) {
+    const list = q.get('freqs').split(',').filter((s) => s !== '');
+    for (let i = 1; i <= MAX_FREQUENCIES; i++) $(`freq${String(i).padStart(2, '0')}`).value = list[i - 1] ?? '';
+  }
+  const hour = Number(q.get('hour'));
+  if (Number.isInteger(hour) && hour >= 1 && hour <= 24) view.hour = hour;
+  if (q.get('path') === 'long') view.path = 'long';
+  const freq = Number(q.get('freq'));
+  if (Number.isInteger(freq) && freq >= 0) view.freq = freq;
+  return true;
+}
+
+// The API's query parameters of the circuit (the circuit file's keys in lower case).
+function circuitQuery() {
+  const q = new URLSearchParams();
+  q.set('month', $('month').value);
+  q.set('year', $('year').value.trim());
+  const activity = $('activity').value.trim();
+  // A solar flux is given to the model as minus its value.
+  q.set('ssn', $('activity-kind').value === 'flux' && activity !== '' ? String(-Number(activity)) : activity);
+  q.set('txname', $('txname').value);
+  q.set('rxname', $('rxname').value);
+  for (const k of ['lat1', 'long1', 'lat2', 'long2', 'power', 'gain', 'percent', 'minangle']) q.set(k, $(k).value.trim());
+  frequencies().forEach((f, i) => q.set(`freq${String(i + 1).padStart(2, '0')}`, f));
+  return q;
+}
+
+function gridQuery(q) {
+  const cell = Number($('grid').value);
+  q.set('nb-lat', String(Math.round(180 / cell)));
+  q.set('nb-long', String(Math.round(360 / cell)));
+  return q;
+}
+
+function site(n) {
+  return { lat: Number($(`lat${n}`).value), long: Number($(`long${n}`).value) };
+}
+
+function validSite(s) {
+  return Number.isFinite(s.lat) && Number.isFinite(s.long) && Math.abs(s.lat) <= 90 && Math.abs(s.long) <= 180;
+}
+
+function setSite(n, lat, long) {
+  $(`lat${n}`).value = lat.toFixed(3);
+  $(`long${n}`).value = long.toFixed(3);
+  $(`locator${n}`).value = latLongToLocator(lat, long);
+}
+
+// ---- the map ----
+
+const map = L.map('map', {
+  crs: L.CRS.EPSG4326,
+  center: [0, 0],
+  zoom: 1,
+  zoomSnap: 0.25,
+  minZoom: 0,
+  maxZoom: 8,
+  maxBounds: [[-90, -180], [90, 180]],
+  maxBoundsViscosity: 1,
+  worldCopyJump: false,
+  attributionControl: true,
+  keyboard: true,
+});
+// The whole earth in view, as the container's size allows.
+function fitWorld() {
+  map.invalidateSize();
+  map.fitBounds([[-80, -180], [80, 180]], { animate: false });
+}
+fitWorld();
+map.attributionControl.setPrefix(false);
+map.attributionControl.addAttribution('Natural Earth');
+for (const [name, z] of [['basePane', 300], ['nightPane', 450], ['pathPane', 460]]) {
+  map.createPane(name).style.zIndex = String(z);
+}
+const baseRenderer = L.canvas({ pane: 'basePane', padding: 0.1 });
+const nightRenderer = L.canvas({ pane: 'nightPane', padding: 0.1 });
+const pathRenderer = L.canvas({ pane: 'pathPane', padding: 0.1 });
+
+async function loadCoastlines() {
+  const topo = await (await fetch('vendor/world-atlas/countries-50m.json')).json();
+  const { land, coast, borders } = basemapLayers(topo);
+  L.geoJSON(land, { renderer: baseRenderer, interactive: false,
+    style: { stroke: false, fillColor: '#3b4656', fillOpacity: 1 } }).addTo(map);
+  L.geoJSON(borders, { renderer: baseRenderer, interactive: false,
+    style: { color: '#6b7889', weight: 0.5, fill: false } }).addTo(map);
+  L.geoJSON(coast, { renderer: baseRenderer, interactive: false,
+    style: { color: '#8a97a8', weight: 0.8, fill: false } }).addTo(map);
+}
+
+L.Icon.Default.imagePath = 'vendor/leaflet/images/';
+const markers = [1, 2].map((n) => {
+  const m = L.marker([0, 0], { draggable: true, keyboard: true, title: `Site ${n}`, alt: `Site ${n}`,
+    icon: new L.Icon.Default({ className: `site-marker site-${n}` }) });
+  m.bindTooltip(String(n), { permanent: true, direction: 'right', offset: [8, -20], className: `site-label site-label-${n}` });
+  m.on('dragend', () => {
+    const p = m.getLatLng();
+    setSite(n, p.lat, L.Util.wrapNum(p.lng, [-180, 180], true));
+    drawSites();
+    predict();
+  });
+  return m;
+});
+
+map.on('click', (e) => {
+  const n = Number(document.querySelector('input[name="place"]:checked').value);
+  setSite(n, e.latlng.lat, L.Util.wrapNum(e.latlng.lng, [-180, 180], true));
+  drawSites();
+  predict();
+});
+
+let pathLayer = null;
+function drawSites() {
+  const s1 = site(1), s2 = site(2);
+  [s1, s2].forEach((s, i) => {
+    if (validSite(s)) markers[i].setLatLng([s.lat, s.long]).addTo(map);
+    else markers[i].remove();
+  });
+  if (pathLayer) pathLayer.remove();
+  pathLayer = null;
+  if (!validSite(s1) || !validSite(s2)) return;
+  const gc = greatCirclePaths(s1, s2);
+  if (!gc) return;
+  pathLayer = L.layerGroup([
+    L.polyline(gc.long, { renderer: pathRenderer, color: '#9fd4ff', weight: 2, dashArray: '7 6', opacity: 0.95, interactive: false }),
+    L.polyline(gc.short, { renderer: pathRenderer, color: '#ff8c1a', weight: 3, opacity: 1, interactive: false }),
+  ]).addTo(map);
+}
+
+let nightLayer = null;
+function drawNight() {
+  if (nightLayer) nightLayer.remove();
+  const sun = subsolarPoint(Number($('month').value), DAY_OF_MONTH, view.hour);
+  const night = nightPolygon(sun);
+  nightLayer = L.layerGroup([
+    L.polygon(night, { renderer: nightRenderer, interactive: false, stroke: false, fillColor: '#000000', fillOpacity: 0.4 }),
+    // The terminator itself: the polygon's edge without its closing along the pole.
+    L.polyline(night.slice(0, -2), { renderer: nightRenderer, interactive: false, color: '#e8d98a', weight: 1, opacity: 0.7 }),
+  ]).addTo(map);
+}
+
+// ---- coverage ----
+
+let coverage = null;          // the decoded coverage of the last request
+let coverageKey = '';         // its request, to skip a request that would not change it
+const coverageCanvas = document.createElement('canvas');
+coverageCanvas.id = 'coverage-canvas';
+let coverageOverlay = null;
+
+function paintCoverageLayer() {
+  if (!coverage || coverage.freqCount === 0) {
+    if (coverageOverlay) coverageOverlay.remove();
+    coverageOverlay = null;
+    return;
+  }
+  const freq = Math.min(view.freq, coverage.freqCount - 1);
+  paintCoverage(coverageCanvas, coverage, Math.max(0, coverage.header.paths.indexOf(view.path)), view.hour, freq);
+  const bounds = gridBounds(coverage);
+  if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: 1 }).addTo(map);
+  else coverageOverlay.setBounds(L.latLngBounds(bounds));
+}
+
+function drawLegend() {
+  const box = $('legend');
+  box.replaceChildren();
+  const title = document.createElement('p');
+  title.className = 'legend-title';
+  const freqs = coverage ? coverage.header.frequenciesMhz : [];
+  const freq = freqs[Math.min(view.freq, freqs.length - 1)];
+  title.textContent = freq ? `Signal at ${freq} MHz, ${view.path} path, ${String(view.hour).padStart(2, '0')}:00 UTC`
+    : 'Signal (run a prediction with at least one frequency)';
+  const list = document.createElement('ul');
+  const item = (css, label, range) => {
+    const li = document.createElement('li');
+    const sw = document.createElement('span');
+    sw.className = 'swatch';
+    if (css) sw.style.background = css; else sw.classList.add('empty');
+    const text = document.createElement('span');
+    text.innerHTML = `<b>${label}</b> ${range}`;
+    li.append(sw, text);
+    list.append(li);
+  };
+  item(null, 'none', `below ${NO_SIGNAL_BELOW_DB} dB`);
+  for (const s of S_UNITS) item(s.css, s.label, s.toDb == null ? `${s.fromDb} dB and up` : `${s.fromDb} to ${s.toDb} dB`);
+  box.append(title, list);
+}
+
+function fillCoverageFrequencies() {
+  const sel = $('cov-freq');
+  const freqs = coverage ? coverage.header.frequenciesMhz : frequencies().map(Number);
+  sel.replaceChildren(...freqs.map((f, i) => new Option(`${f} MHz`, String(i))));
+  if (view.freq >= freqs.length) view.freq = 0;
+  sel.value = String(view.freq);
+}
+
+// ---- the hour ----
+
+let charts = [];
+function setHour(hour) {
+  view.hour = hour;
+  $('hour').value = String(hour);
+  $('hour-out').value = `${String(hour).padStart(2, '0')}:00`;
+  $('hour').setAttribute('aria-valuetext', `${String(hour).padStart(2, '0')}:00 UTC`);
+  drawNight();
+  paintCoverageLayer();
+  drawLegend();
+  showHour(charts, hour);
+  highlightTableRow();
+  writeUrl();
+}
+
+let playTimer = null;
+function setPlaying(on) {
+  if (playTimer) clearInterval(playTimer);
+  playTimer = on ? setInterval(() => setHour((view.hour % 24) + 1), PLAY_STEP_MS) : null;
+  $('play').textContent = on ? 'Pause' : 'Play';
+  $('play').setAttribute('aria-pressed', String(on));
+}
+
+// ---- prediction ----
+
+let prediction = null;
+
+function drawTable() {
+  const box = $('table');
+  if (!prediction) { box.replaceChildren(); return; }
+  const table = document.createElement('table');
+  const freqs = prediction.paths[0].hours[0].frequencies.map((f) => f.freqMhz);
+  const head = ['Path', 'UTC', 'LUF', 'MUF', 'FOT', ...freqs.map((f) => `${f} MHz (dB)`)];
+  table.innerHTML = `<caption>Hourly values (MHz; signal in dB above 1 µV/m)</caption><thead><tr>${head.map((h) => `<th scope="col">${h}</th>`).join('')}</tr></thead>`;
+  const body = document.createElement('tbody');
+  for (const p of prediction.paths) {
+    for (const h of p.hours) {
+      const tr = document.createElement('tr');
+      tr.dataset.path = p.path;
+      tr.dataset.hour = String(h.utcHour);
+      const sig = h.frequencies.map((f) => (f.mode && f.fieldStrengthDb >= NO_SIGNAL_BELOW_DB ? String(f.fieldStrengthDb) : '–'));
+      tr.innerHTML = [p.path, String(h.utcHour).padStart(2, '0'), h.lufMhz.toFixed(1), h.mufMhz.toFixed(1), h.fotMhz.toFixed(1), ...sig]
+        .map((c) => `<td>${c}</td>`).join('');
+      body.append(tr);
+    }
+  }
+  table.append(body);
+  box.replaceChildren(table);
+  highlightTableRow();
+}
+
+function highlightTableRow() {
+  for (const tr of document.querySelectorAll('#table tr.current')) tr.classList.remove('current');
+  for (const tr of document.querySelectorAll(`#table tr[data-hour="${view.hour}"]`)) tr.classList.add('current');
+}
+
+function drawCharts() {
+  charts = [];
+  if (!prediction) return;
+  for (const p of prediction.paths) {
+    charts.push(...drawPathCharts($(`charts-${p.path}`), p, p.path === 'short' ? 'Short path' : 'Long path'));
+  }
+  showHour(charts, view.hour);
+}
+
+function showError(message) {
+  const el = $('error');
+  el.hidden = !message;
+  el.textContent = message || '';
+}
+
+// The message of a refused request: the server's JSON names the parameter,
+// the value and what is accepted.
+async function refusal(response) {
+  const text = await response.text();
+  try {
+    const j = JSON.parse(text);
+    return j.error && typeof j.error === 'object' ? j.error.message || JSON.stringify(j.error)
+      : j.message || j.error || text;
+  } catch {
+    return `${response.status} ${response.statusText}: ${text}`;
+  }
+}
+
+function updateDownloads() {
+  const q = circuitQuery().toString();
+  $('dl-report').href = `api/v1/report?${q}`;
+  $('dl-json').href = `api/v1/prediction?${q}`;
+  $('dl-map').href = `api/v1/map?${gridQuery(circuitQuery()).toString()}`;
+}
+
+let requestSerial = 0;
+async function predict() {
+  const s1 = site(1), s2 = site(2);
+  drawSites();
+  writeUrl();
+  updateDownloads();
+  if (!validSite(s1) || !validSite(s2)) {
+    showError('Give both sites: latitude -90 to 90, longitude -180 to 180 (or a locator).');
+    return;
+  }
+  const serial = ++requestSerial;
+  showError('');
+  $('status').textContent = 'Computing…';
+  document.body.dataset.busy = 'true';
+  const q = circuitQuery();
+  // The coverage does not depend on site 2: keep it when only site 2 moved.
+  const cq = gridQuery(circuitQuery());
+  cq.delete('lat2'); cq.delete('long2'); cq.delete('rxname');
+  const cKey = cq.toString();
+  const started = performance.now();
+  try {
+    const predictionRequest = fetch(`api/v1/prediction?${q}`);
+    const coverageRequest = cKey !== coverageKey ? fetch(`api/v1/coverage?${gridQuery(circuitQuery())}`) : null;
+    const pr = await predictionRequest;
+    if (!pr.ok) throw new Error(await refusal(pr));
+    const doc = await pr.json();
+    if (serial !== requestSerial) return;
+    prediction = doc;
+    drawCharts();
+    drawTable();
+    if (coverageRequest) {
+      const cr = await coverageRequest;
+      if (!cr.ok) throw new Error(await refusal(cr));
+      const decoded = decodeCoverage(await cr.arrayBuffer());
+      if (serial !== requestSerial) return;
+      coverage = decoded;
+      coverageKey = cKey;
+      fillCoverageFrequencies();
+    }
+    setHour(view.hour);
+    const seconds = ((performance.now() - started) / 1000).toFixed(2);
+    $('status').textContent = `Done in ${seconds} s.`;
+    document.body.dataset.predicted = String(serial);
+  } catch (e) {
+    if (serial !== requestSerial) return;
+    $('status').textContent = '';
+    showError(e.message);
+  } finally {
+    if (serial === requestSerial) document.body.dataset.busy = 'false';
+  }
+}
+
+// ---- PNG of the view ----
+
+function drawImageAt(ctx, el, origin) {
+  const r = el.getBoundingClientRect();
+  if (r.width === 0 || r.height === 0) return;
+  ctx.drawImage(el, r.left - origin.left, r.top - origin.top, r.width, r.height);
+}
+
+export function viewToCanvas() {
+  const mapEl = $('map');
+  const origin = mapEl.getBoundingClientRect();
+  const legendHeight = 28;
+  const out = document.createElement('canvas');
+  out.width = Math.round(origin.width);
+  out.height = Math.round(origin.height) + legendHeight;
+  const ctx = out.getContext('2d');
+  ctx.fillStyle = getComputedStyle(mapEl).backgroundColor;
+  ctx.fillRect(0, 0, out.width, out.height);
+  ctx.imageSmoothingEnabled = false;
+  const panes = ['basePane', 'overlayPane', 'nightPane', 'pathPane'];
+  for (const pane of panes) {
+    for (const el of map.getPane(pane).querySelectorAll('canvas')) drawImageAt(ctx, el, origin);
+  }
+  ctx.imageSmoothingEnabled = true;
+  ctx.font = 'bold 13px sans-serif';
+  ctx.textBaseline = 'middle';
+  for (const el of map.getPane('markerPane').querySelectorAll('img')) {
+    // The markers as shown: site 2's colour comes from a CSS filter.
+    const filter = getComputedStyle(el).filter;
+    ctx.filter = filter && filter !== 'none' ? filter : 'none';
+    drawImageAt(ctx, el, origin);
+    ctx.filter = 'none';
+    const n = el.classList.contains('site-2') ? 2 : 1;
+    const r = el.getBoundingClientRect();
+    const name = $(n === 1 ? 'txname' : 'rxname').value || `Site ${n}`;
+    ctx.lineWidth = 3;
+    ctx.strokeStyle = '#000';
+    ctx.fillStyle = '#fff';
+    ctx.strokeText(name, r.right - origin.left + 2, r.top - origin.top + 8);
+    ctx.fillText(name, r.right - origin.left + 2, r.top - origin.top + 8);
+  }
+  // The legend and the caption along the bottom.
+  const y = out.height - legendHeight;
+  ctx.fillStyle = '#ffffff';
+  ctx.fillRect(0, y, out.width, legendHeight);
+  ctx.font = '12px sans-serif';
+  ctx.textBaseline = 'middle';
+  let x = 6;
+  for (const s of S_UNITS) {
+    ctx.fillStyle = s.css;
+    ctx.fillRect(x, y + 7, 14, 14);
+    ctx.fillStyle = '#000';
+    ctx.fillText(s.label, x + 17, y + 14);
+    x += 22 + ctx.measureText(s.label).width;
+  }
+  ctx.fillText($('legend').querySelector('.legend-title').textContent, x + 8, y + 14);
+  return out;
+}
+
+function downloadPng() {
+  viewToCanvas().toBlob((blob) => {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = `ionhop-${view.path}-${String(view.hour).padStart(2, '0')}utc.png`;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }, 'image/png');
+}
+
+// ---- wiring ----
+
+function onLocator(n) {
+  const input = $(`locator${n}`);
+  const text = input.value.trim();
+  if (text === '') return;
+  const p = locatorToLatLong(text);
+  input.setCustomValidity(p ? '' : 'a locator is 4, 6 or 8 characters, for example IO91wm');
+  if (!p) { showError(`Locator ${n} "${text}": a locator is 4, 6 or 8 characters, for example IO91wm`); return; }
+  showError('');
+  $(`lat${n}`).value = p.lat.toFixed(4);
+  $(`long${n}`).value = p.long.toFixed(4);
+  drawSites();
+}
+
+function onCoordinate(n) {
+  const s = site(n);
+  if (validSite(s)) $(`locator${n}`).value = latLongToLocator(s.lat, s.long);
+  drawSites();
+}
+
+buildFrequencyInputs();
+const fromUrl = readUrl();
+for (const n of [1, 2]) {
+  $(`locator${n}`).addEventListener('change', () => onLocator(n));
+  for (const k of [`lat${n}`, `long${n}`]) $(k).addEventListener('change', () => onCoordinate(n));
+  const s = site(n);
+  if (validSite(s)) $(`locator${n}`).value = latLongToLocator(s.lat, s.long);
+}
+$('circuit').addEventListener('submit', (e) => { e.preventDefault(); predict(); });
+$('hour').addEventListener('input', () => setHour(Number($('hour').value)));
+$('play').addEventListener('click', () => setPlaying(!playTimer));
+$('cov-path').value = view.path;
+$('cov-path').addEventListener('change', () => { view.path = $('cov-path').value; setHour(view.hour); });
+$('cov-freq').addEventListener('change', () => { view.freq = Number($('cov-freq').value); setHour(view.hour); });
+$('month').addEventListener('change', drawNight);
+$('dl-png').addEventListener('click', downloadPng);
+$('copy-link').addEventListener('click', async () => {
+  writeUrl();
+  try { await navigator.clipboard.writeText(location.href); $('status').textContent = 'Link copied.'; }
+  catch { $('status').textContent = `Link: ${location.href}`; }
+});
+let resizeTimer = null;
+window.addEventListener('resize', () => {
+  clearTimeout(resizeTimer);
+  resizeTimer = setTimeout(() => {
+    const byEl = { short: charts.slice(0, 2), long: charts.slice(2, 4) };
+    for (const [p, cs] of Object.entries(byEl)) resizeCharts(cs, $(`charts-${p}`));
+    showHour(charts, view.hour);
+  }, 150);
+});
+
+fillCoverageFrequencies();
+drawLegend();
+drawSites();
+setHour(view.hour);
+updateDownloads();
+loadCoastlines().then(() => {
+  fitWorld();
+  document.body.dataset.mapReady = 'true';
+}).catch((e) => showError(`map data: ${e.message}`));
+if (fromUrl) predict();
+
+// For the browser test and the console: the page's state.
+window.ionhopMap = map;
+window.ionhop = { view, get prediction() { return prediction; }, get coverage() { return coverage; }, get charts() { return charts; }, setHour, viewToCanvas };
