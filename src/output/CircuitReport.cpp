@@ -24,6 +24,32 @@ constexpr int kMonthNameChars = 4;
 
 constexpr double kKmPerMile = 1.609;
 
+// Columns of the names in the circuit line: the transmitter's fills 24, the
+// receiver's 22 before " Date". A longer name is cut to its columns.
+constexpr std::size_t kTxNameColumns = 24;
+constexpr std::size_t kRxNameColumns = 22;
+
+// Hop counts up to this print in two columns after a blank; from it up to
+// 999 in the three columns of both.
+constexpr int kThreeDigitHops = 100;
+
+// A name as the report prints it: every control character but the tab
+// (form feed, escape, ...) as a blank, and at most maxBytes bytes, cut
+// before a UTF-8 continuation byte so that no character is split.
+std::string reportName(const std::string& name, std::size_t maxBytes) {
+  std::size_t n = name.size();
+  if (n > maxBytes) {
+    n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  }
+  std::string text = name.substr(0, n);
+  for (char& ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if ((byte < 0x20 && ch != '\t') || byte == 0x7F) ch = ' ';
+  }
+  return text;
+}
+
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 void appendf(std::string& out, const char* format, ...) {
@@ -52,8 +78,9 @@ std::string monthText(int month) {
 
 void writeHeader(const Circuit& c, const PathResult& path, int section, std::string& out) {
   appendf(out, "\n                    %s estimated by Ionhop\n\n", sectionTitles[section]);
-  appendf(out, "Circuit : %-24s - %-22s Date    : %s %d\n", c.txName.c_str(), c.rxName.c_str(),
-          monthText(c.month).c_str(), c.year);
+  appendf(out, "Circuit : %-24s - %-22s Date    : %s %d\n",
+          reportName(c.txName, kTxNameColumns).c_str(),
+          reportName(c.rxName, kRxNameColumns).c_str(), monthText(c.month).c_str(), c.year);
   appendf(out, "Location:  %5.2f", std::fabs(c.lat1));
   out += (c.lat1 >= 0.0) ? "N   " : "S   ";
   appendf(out, "%6.2f", std::fabs(c.long1));
@@ -120,7 +147,8 @@ std::string modeCellText(const FrequencyResult& result) {
   int elevationDeg = roundToInt(result.elevationDeg);
   if (elevationDeg < 0) elevationDeg = 0;
   std::string text;
-  appendf(text, " %2d%c%02d", result.hopCount, static_cast<char>(result.layer), elevationDeg);
+  appendf(text, result.hopCount < kThreeDigitHops ? " %2d%c%02d" : "%3d%c%02d", result.hopCount,
+          static_cast<char>(result.layer), elevationDeg);
   return text;
 }
 

@@ -180,6 +180,9 @@ TEST(CircuitReport, ModeCells) {
       {Layer::kE, 3, 2.5, "  3E03"},    {Layer::kE, 3, 2.4999, "  3E02"},
       {Layer::kE, 12, -0.3, " 12E00"},  {Layer::kE, 12, -3.7, " 12E00"},
       {Layer::kF, 2, 45.0, "  2F45"},   {Layer::kNone, 0, 0.0, "  ...."},
+      // From 100 hops the three columns of " %2d" hold the count.
+      {Layer::kE, 99, 5.0, " 99E05"},   {Layer::kE, 100, 5.0, "100E05"},
+      {Layer::kF, 999, 88.6, "999F89"},
       {Layer::kNone, 4, 12.0, "  ...."},
   };
   for (const auto& c : cases) {
@@ -188,6 +191,41 @@ TEST(CircuitReport, ModeCells) {
     r.hopCount = c.hops;
     r.elevationDeg = c.elevationDeg;
     EXPECT_EQ(modeCellText(r), c.cell) << c.hops << " " << c.elevationDeg;
+  }
+}
+
+// The circuit line of names: control characters other than the tab print as
+// blanks, and a name longer than its columns (24 for the transmitter, 22 for
+// the receiver) is cut to them before a UTF-8 continuation byte, so that
+// " Date" keeps its column. Names that fit print as given.
+TEST(CircuitReport, NamesKeepTheirColumns) {
+  const std::string u = "\xc3\xbc";  // a two-byte character
+  struct Case {
+    std::string tx, rx;
+    std::string shownTx, shownRx;  // before the padding
+  } cases[] = {
+      {"London", "New York", "London", "New York"},
+      {"Tab\tName", "Feed\fEsc\x1b" "Del\x7f", "Tab\tName", "Feed Esc Del "},
+      {std::string(24, 'T'), std::string(22, 'R'), std::string(24, 'T'), std::string(22, 'R')},
+      {"Tx", std::string(23, 'R'), "Tx", std::string(22, 'R')},
+      {"Tx", std::string(24, 'R'), "Tx", std::string(22, 'R')},
+      {std::string(30, 'T'), "Rx", std::string(24, 'T'), "Rx"},
+      // A cut at 22 bytes would split the character at bytes 22 and 23.
+      {"Tx", std::string(21, 'R') + u + "R", "Tx", std::string(21, 'R')},
+      {"Tx", std::string(20, 'R') + u + "RR", "Tx", std::string(20, 'R') + u},
+      {std::string(23, 'T') + u, "Rx", std::string(23, 'T'), "Rx"},
+  };
+  for (const Case& c : cases) {
+    Prediction p = reportPrediction();
+    p.circuit.txName = c.tx;
+    p.circuit.rxName = c.rx;
+    const std::string line = splitLines(reportSections(p))[3];
+    const auto pad = [](const std::string& s, std::size_t n) {
+      return s + std::string(n - s.size(), ' ');
+    };
+    EXPECT_EQ(line, "Circuit : " + pad(c.shownTx, 24) + " - " + pad(c.shownRx, 22) +
+                        " Date    : MAY  2026")
+        << c.tx << " / " << c.rx;
   }
 }
 

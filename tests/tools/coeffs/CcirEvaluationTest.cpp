@@ -16,8 +16,8 @@
 namespace ionhop::coeffs {
 namespace {
 
-// The public CCIR maps live outside the repository; without them the checks
-// against published values cannot run.
+// Without the public CCIR maps of data/ccir the checks against published
+// values cannot run.
 #define SKIP_WITHOUT_CCIR_DATA() \
   IONHOP_SKIP_WITHOUT_CCIR_DATA("the checks against published map values")
 

@@ -12,7 +12,7 @@ namespace {
 TEST(DecileFactors, PublishedCheckValues) {
   const std::string decileFile = ccirDataDir() + "/decile/P1239-3 Decile Factors.txt";
   if (!std::filesystem::exists(decileFile))
-    GTEST_SKIP() << missingCcirDataMessage("the decile factor check values") << " (no "
+    GTEST_FAIL() << missingCcirDataMessage("the decile factor check values") << " (no "
                  << decileFile << ")";
   DecileFactors f;
   ASSERT_EQ(readDecileFactors(decileFile, f), "");
