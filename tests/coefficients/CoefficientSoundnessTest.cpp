@@ -17,6 +17,7 @@
 
 #include "coefficients/CoefficientFile.h"
 #include "driver/CircuitCheck.h"
+#include "ionhop/Coverage.h"
 #include "geometry/DistanceFactors.h"
 #include "muf/F2LayerParams.h"
 #include "CoefficientPredictCheck.h"
@@ -366,6 +367,44 @@ TEST(CoefficientSoundness, LongHopCheckIsNeeded) {
   const CoefficientTables accepted = tablesOf(withFoF2Levels(10, 75, 50, 73), true);
   EXPECT_NO_THROW(fuzzcheck::predict(circuit, false, accepted, "pole path", problems));
   EXPECT_EQ(problems.first, "");
+}
+
+// Tables the loader refuses (M(3000)F2 -7 at sunspot number 400), read
+// without the check, make every long hop's MUF negative: a prediction and a
+// coverage sweep on any number of threads end with a PredictionError in the
+// calling thread.
+TEST(CoefficientSoundness, ModelGuardEndsPredictionsAndSweeps) {
+  CoefficientValues v = plainValues();
+  v.m3000Hour = [](int, int j, int) { return j == 1 ? 300L : 50L; };
+  const std::string path =
+      writeTestFile("zormuf2.dat", layoutText(numbersInFileOrder(v), Layout::kOnePerLine));
+  CoefficientTables tables;
+  ASSERT_FALSE(loadCoefficients(path.c_str(), tables).ok);
+  ASSERT_TRUE(readCoefficients(path.c_str(), tables).ok);
+
+  const Circuit report = fuzzcheck::circuitOfText(
+      "[Month] 6\n[SSN] 400\n[Lat1] 51.5\n[Long1] 0\n[Lat2] 40.7\n[Long2] -74\n"
+      "[Power] 100\n[Percent] 90\n[Freq01] 7\n");
+  try {
+    predict(report, tables);
+    ADD_FAILURE() << "no PredictionError";
+  } catch (const PredictionError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("the model reached a MUF (MHz) of -", 0), 0u) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+  }
+
+  const Circuit map = fuzzcheck::circuitOfText(
+      "[Month] 6\n[SSN] 400\n[Lat1] 51.5\n[Long1] 0\n[Power] 100\n[Output] Map\n"
+      "[Nb-Lat] 6\n[Nb-Long] 12\n[Freq01] 7\n");
+  const CoverageGrid grid = coverageGridOf(map);
+  for (const unsigned threads : {1u, 2u}) {
+    CoverageOptions options;
+    options.threads = threads;
+    EXPECT_THROW(sweepCoverage(map, tables, grid, options, [](const CoverageBlock&) { return true; }),
+                 PredictionError)
+        << threads << " threads";
+  }
 }
 
 // The bound the check uses for the F distance factor holds for every hop
