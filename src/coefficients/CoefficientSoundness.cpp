@@ -128,9 +128,8 @@ struct FoF2Least {
   double sunspotNumber = 0.0;
 };
 
-void considerFoF2(const CoefficientTables& t, int month, double sunspot, double geomagLatDeg,
-                  int hour, FoF2Least& least) {
-  const double f = foF2MhzAt(t, month, sunspot, geomagLatDeg, hour);
+void considerFoF2(double f, int month, double sunspot, double geomagLatDeg, int hour,
+                  FoF2Least& least) {
   if (!(f >= least.valueMhz)) {
     least.valueMhz = f;
     least.month = month;
@@ -146,25 +145,32 @@ FoF2Least leastFoF2(const CoefficientTables& t) {
   const double southOfEquator = -std::numeric_limits<double>::denorm_min();
   for (int month = 1; month <= kMonths; ++month) {
     for (const double side : {1.0, -1.0}) {
-      for (int hour = 1; hour <= kLocalHours; ++hour) {
-        for (const double sunspot : kSunspotEnds) {
-          for (int piece = 0; piece < kFoF2Pieces; ++piece) {
-            const double g0 = kFoF2PieceDeg * piece;
-            const double g1 = piece + 1 == kFoF2Pieces ? gMax : g0 + kFoF2PieceDeg;
-            const auto at = [&](double g) {
-              return (side < 0.0 && g == 0.0) ? southOfEquator : side * g;
-            };
-            const double f0 = foF2MhzAt(t, month, sunspot, at(g0), hour);
-            const double fm = foF2MhzAt(t, month, sunspot, at(0.5 * (g0 + g1)), hour);
-            const double f1 = foF2MhzAt(t, month, sunspot, at(g1), hour);
-            considerFoF2(t, month, sunspot, at(g0), hour, least);
-            considerFoF2(t, month, sunspot, at(g1), hour, least);
+      for (const double sunspot : kSunspotEnds) {
+        for (int piece = 0; piece < kFoF2Pieces; ++piece) {
+          const double g0 = kFoF2PieceDeg * piece;
+          const double g1 = piece + 1 == kFoF2Pieces ? gMax : g0 + kFoF2PieceDeg;
+          const auto at = [&](double g) {
+            return (side < 0.0 && g == 0.0) ? southOfEquator : side * g;
+          };
+          // The terms of a place serve all 24 hours, as in the model.
+          const FoF2PlaceTerms p0 = foF2PlaceTermsAt(t, month, sunspot, at(g0));
+          const FoF2PlaceTerms pm = foF2PlaceTermsAt(t, month, sunspot, at(0.5 * (g0 + g1)));
+          const FoF2PlaceTerms p1 = foF2PlaceTermsAt(t, month, sunspot, at(g1));
+          for (int hour = 1; hour <= kLocalHours; ++hour) {
+            const double f0 = foF2MhzAtHour(t, p0, hour);
+            const double fm = foF2MhzAtHour(t, pm, hour);
+            const double f1 = foF2MhzAtHour(t, p1, hour);
+            considerFoF2(f0, month, sunspot, at(g0), hour, least);
+            considerFoF2(f1, month, sunspot, at(g1), hour, least);
             // f(u) = f0 + b u + a u^2 for u = 0 .. 1 across the piece.
             const double a = 2.0 * f0 + 2.0 * f1 - 4.0 * fm;
             const double b = 4.0 * fm - 3.0 * f0 - f1;
             if (a > 0.0) {
               const double u = -b / (2.0 * a);
-              if (u > 0.0 && u < 1.0) considerFoF2(t, month, sunspot, at(g0 + u * (g1 - g0)), hour, least);
+              if (u > 0.0 && u < 1.0) {
+                const double g = at(g0 + u * (g1 - g0));
+                considerFoF2(foF2MhzAt(t, month, sunspot, g, hour), month, sunspot, g, hour, least);
+              }
             }
           }
         }
