@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "coefficients/CoefficientFile.h"
-#include "driver/CircuitCheck.h"
-#include "driver/CircuitFile.h"
-#include "driver/CircuitReader.h"
+#include "ionhop/CircuitReader.h"
 #include "driver/MapSweep.h"
 #include "driver/PathPass.h"
 #include "driver/Prediction.h"
@@ -97,26 +95,17 @@ inline void predict(const Circuit& circuit, bool mapMode, const CoefficientTable
 inline std::string circuitInputProblem(const std::uint8_t* data, std::size_t size,
                                        const CoefficientTables& tables) {
   Problems p;
-  // fmemopen wants at least one byte of buffer.
-  std::vector<char> text(data, data + size);
-  text.push_back('\0');
-  std::FILE* in = fmemopen(text.data(), size == 0 ? 1 : size, "r");
-  if (in == nullptr) return {};
-  Circuit circuit;
-  CircuitReadings readings;
-  char lineBuffer[80];
-  const CircuitReadStatus status = readCircuitFile(in, lineBuffer, circuit, &readings);
-  std::fclose(in);
-  if (status != CircuitReadStatus::kComplete) return {};
-  completeCircuit(circuit);
-
-  const CircuitCheck check = checkCircuit(circuit, readings);
-  if (!check.ok) {
-    if (check.problem.empty() || check.problem.find('\n') != std::string::npos ||
-        check.problem.find('[') == std::string::npos)
-      p.add("refusal message", check.problem);
+  const CircuitReading reading =
+      readCircuitText(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (reading.status == CircuitReadStatus::kTooLong) return {};
+  if (reading.status != CircuitReadStatus::kAccepted) {
+    const std::string& problem = reading.problem;
+    if (problem.empty() || problem.find('\n') != std::string::npos ||
+        problem.find('[') == std::string::npos)
+      p.add("refusal message", problem);
     return p.first;
   }
+  const Circuit& circuit = reading.circuit;
 
   if (!isMapMode(circuit)) {
     predict(circuit, false, tables, "prediction", p);

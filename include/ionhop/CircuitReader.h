@@ -18,7 +18,8 @@ namespace ionhop {
 enum class CircuitReadStatus {
   kAccepted,   // read to its end and every value accepted
   kRefused,    // read, but a value is outside what the model accepts (problem says which)
-  kReadError,  // the file could not be opened or read to its end
+  kCannotOpen, // the file could not be opened
+  kReadError,  // the file opened but could not be read to its end
   kTooLong,    // more than kMaxCircuitFileChars characters
 };
 
@@ -33,7 +34,8 @@ struct CircuitReading {
   Circuit circuit;        // completeCircuit(input); meaningful when accepted
   // When refused: one line, no newline, naming the key as written, the value
   // read and what is accepted (e.g. "[Month] 13: the month must be a whole
-  // number from 1 to 12"). Empty otherwise.
+  // number from 1 to 12"); the same words from every reader. When the file
+  // could not be opened or read, what went wrong. Empty when accepted.
   std::string problem;
   // The key the problem is about, as written in the circuit file ("[Month]"),
   // empty when the problem is not about one key.

@@ -197,10 +197,11 @@ std::string shortFileMessage(const std::string& fileName, int position,
   return m + ")\n";
 }
 
-CoefficientLoadResult refused(std::string message) {
+CoefficientLoadResult refused(CoefficientLoadFailure failure, std::string message) {
   CoefficientLoadResult r;
   r.ok = false;
   r.message = std::move(message);
+  r.failure = failure;
   return r;
 }
 
@@ -208,7 +209,7 @@ CoefficientLoadResult refused(std::string message) {
 
 CoefficientLoadResult readCoefficients(const char* fileName, CoefficientTables& tables) {
   std::FILE* file = std::fopen(fileName, "r");
-  if (file == nullptr) return refused(unreadableMessage(fileName));
+  if (file == nullptr) return refused(CoefficientLoadFailure::kCannotOpen, unreadableMessage(fileName));
   CoefficientLoadResult r = readCoefficientsFrom(file, fileName, tables);
   std::fclose(file);
   return r;
@@ -216,7 +217,7 @@ CoefficientLoadResult readCoefficients(const char* fileName, CoefficientTables& 
 
 CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& tables) {
   std::FILE* file = std::fopen(fileName, "r");
-  if (file == nullptr) return refused(unreadableMessage(fileName));
+  if (file == nullptr) return refused(CoefficientLoadFailure::kCannotOpen, unreadableMessage(fileName));
   CoefficientLoadResult r = loadCoefficientsFrom(file, fileName, tables);
   std::fclose(file);
   return r;
@@ -227,6 +228,7 @@ CoefficientLoadResult readCoefficientsFrom(std::FILE* file, const char* fileName
   const std::string name = fileName;
   std::int16_t words[kCoefficientCount] = {};
   std::string problem;
+  CoefficientLoadFailure failure = CoefficientLoadFailure::kMalformed;
   CappedReader reader(file);
   for (int position = 1; position <= kCoefficientCount && problem.empty(); ++position) {
     const ReadResult r = readDecimalInteger(reader);
@@ -235,6 +237,7 @@ CoefficientLoadResult readCoefficientsFrom(std::FILE* file, const char* fileName
         words[position - 1] = r.word;
         break;
       case ReadStatus::kEndOfFile:
+        if (std::ferror(file)) failure = CoefficientLoadFailure::kCannotOpen;
         problem = std::ferror(file) ? unreadableMessage(name)
                                     : shortFileMessage(name, position, "");
         break;
@@ -253,7 +256,7 @@ CoefficientLoadResult readCoefficientsFrom(std::FILE* file, const char* fileName
         break;
     }
   }
-  if (!problem.empty()) return refused(problem);
+  if (!problem.empty()) return refused(failure, problem);
 
   // The model divides by M(3000)F2 (reflection height) and by the FOT ratio.
   problem = firstNonPositive(name, words, kM3000HourFirst, kM3000HourCount,
@@ -262,7 +265,7 @@ CoefficientLoadResult readCoefficientsFrom(std::FILE* file, const char* fileName
     problem = firstNonPositive(name, words, kFotRatioFirst, kFotRatioCount,
                                "fotRatioTable", "FOT ratios");
   }
-  if (!problem.empty()) return refused(problem);
+  if (!problem.empty()) return refused(CoefficientLoadFailure::kUnusable, problem);
 
   storeInFileOrder(words, tables);
   CoefficientLoadResult r;
@@ -277,7 +280,7 @@ CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName
   if (!r.ok) return r;
   // Values the model cannot use somewhere in the accepted inputs.
   const std::string problem = coefficientSoundnessProblem(loaded, fileName);
-  if (!problem.empty()) return refused(problem);
+  if (!problem.empty()) return refused(CoefficientLoadFailure::kUnusable, problem);
   tables = loaded;
   return r;
 }

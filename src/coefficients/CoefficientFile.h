@@ -17,9 +17,18 @@ inline constexpr int kCoefficientCount = 1168;
 // last number are not read.
 inline constexpr long kMaxCoefficientFileChars = 1048576;
 
+// Why a file was refused.
+enum class CoefficientLoadFailure {
+  kNone,        // loaded
+  kCannotOpen,  // cannot be opened or read
+  kMalformed,   // too short, not an integer, outside 16 bits, over the character cap
+  kUnusable,    // values the model cannot use (an entry or the check over the accepted inputs)
+};
+
 struct CoefficientLoadResult {
   bool ok = false;
   std::string message;  // console text to show on failure (complete, newlines included)
+  CoefficientLoadFailure failure = CoefficientLoadFailure::kNone;
 };
 
 // Reads the coefficient file into tables, in file order, and refuses it when

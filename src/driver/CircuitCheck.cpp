@@ -3,77 +3,157 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "driver/Prediction.h"
 #include "geometry/PathAndHops.h"
+#include "state/Constants.h"
 
 namespace ionhop {
 namespace {
 
-// "[Key] value" as the file gave it, or how the default came about.
-std::string shownReading(const CircuitReadings& readings, CircuitKeyId id,
-                         const char* defaultText) {
-  const KeyReading& r = readings[id];
-  const std::string key = circuitKeyText(id);
-  if (!r.given) return "no " + key + " line (default " + defaultText + ")";
-  if (!r.numberText.empty()) return key + " " + r.numberText;
-  if (r.lineText.empty()) return key + " with no value (read as 0)";
-  return key + " \"" + r.lineText + "\" (no number, read as 0)";
-}
+// What a rule looks at.
+struct RuleInputs {
+  const CircuitInput& input;
+  const Circuit& circuit;
+  const CircuitReadings& readings;
+};
 
-CircuitCheck refused(std::string problem) {
-  CircuitCheck c;
-  c.ok = false;
-  c.problem = std::move(problem);
-  return c;
-}
+// When a rule applies.
+enum class RuleMode { kAlways, kMapOnly, kNormalOnly };
+
+// One rule of the table: a key, the value it checks, the accepted range and
+// the words that say what is accepted. A whole-number rule checks the value
+// as read before it is narrowed to 16 bits (the default when no line gives
+// the key), and that it was written as a whole number; a real rule checks
+// the value its function gives, so that a value that is not a number (nan)
+// lies outside every range.
+struct CircuitRule {
+  CircuitKeyId key;
+  RuleMode mode;
+  bool wholeNumber;
+  long long defaultValue;                         // whole-number rules
+  std::function<double(const RuleInputs&)> value;  // real rules
+  double low;
+  double high;
+  bool highOpen;  // the value must lie below high, not at it
+  std::string accepted;
+};
 
 std::string wholeNumberRange(long long low, long long high) {
   return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
-// An integer key and its accepted range; a key without a line reads defaultValue.
-struct IntegerRule {
-  CircuitKeyId id;
-  long long defaultValue;
-  long long low;
-  long long high;
-  const char* what;
-};
-
-// The refusal of an integer key outside its range, judged on the value
-// before narrowing to 16 bits; nothing when it is inside.
-std::optional<CircuitCheck> integerRefusal(const CircuitReadings& readings,
-                                           const IntegerRule& rule) {
-  const KeyReading& r = readings[rule.id];
-  const long long value = r.given ? r.wideValue : rule.defaultValue;
-  if (value >= rule.low && value <= rule.high) return std::nullopt;
-  return refused(shownReading(readings, rule.id, std::to_string(rule.defaultValue).c_str()) +
-                 ": " + rule.what + " must be " + wholeNumberRange(rule.low, rule.high));
+CircuitRule wholeRule(CircuitKeyId key, RuleMode mode, long long defaultValue, long long low,
+                      long long high, const std::string& what) {
+  return {key,
+          mode,
+          true,
+          defaultValue,
+          nullptr,
+          static_cast<double>(low),
+          static_cast<double>(high),
+          false,
+          what + " must be " + wholeNumberRange(low, high)};
 }
 
-// A real key and its accepted closed range; not a number is outside.
-struct RealRule {
-  CircuitKeyId id;
-  double value;
-  double low;
-  double high;
-  const char* accepted;
-};
-
-std::optional<CircuitCheck> realRefusal(const CircuitReadings& readings, const RealRule& rule) {
-  if (rule.value >= rule.low && rule.value <= rule.high) return std::nullopt;
-  return refused(shownReading(readings, rule.id, "0") + ": " + rule.accepted);
+CircuitRule realRule(CircuitKeyId key, std::function<double(const RuleInputs&)> value,
+                     double low, double high, bool highOpen, std::string accepted) {
+  return {key, RuleMode::kAlways, false, 0, std::move(value), low, high, highOpen,
+          std::move(accepted)};
 }
 
-// The sunspot number after the flux conversion, shown with the reading as given.
-std::optional<CircuitCheck> sunspotRefusal(const Circuit& c, const CircuitReadings& readings) {
-  if (c.sunspotNumber >= kMinSunspotNumber && c.sunspotNumber <= kMaxSunspotNumber)
-    return std::nullopt;
+CircuitKeyId freqKeyId(int index) {
+  return static_cast<CircuitKeyId>(static_cast<int>(CircuitKeyId::Freq01) + index);
+}
+
+// The rules in the order they are checked: the order of the keys in the
+// documentation, so that the first problem of a file is the one reported.
+const std::vector<CircuitRule>& circuitRules() {
+  static const std::vector<CircuitRule> rules = [] {
+    using K = CircuitKeyId;
+    const char* const latRange = "a latitude must be from -90 to 90 degrees";
+    const char* const longRange = "a longitude must be from -180 to 180 degrees";
+    std::vector<CircuitRule> r = {
+        wholeRule(K::Day, RuleMode::kAlways, 0, kMinInt16Value, kMaxInt16Value, "the day"),
+        wholeRule(K::Month, RuleMode::kAlways, 0, kMinMonth, kMaxMonth, "the month"),
+        wholeRule(K::Year, RuleMode::kAlways, 0, kMinInt16Value, kMaxInt16Value, "the year"),
+        // The sunspot number after the flux conversion; the message is made apart.
+        realRule(K::Ssn, [](const RuleInputs& in) { return in.circuit.sunspotNumber; },
+                 kMinSunspotNumber, kMaxSunspotNumber, false, ""),
+        realRule(K::Lat1, [](const RuleInputs& in) { return in.input.lat1; }, -kMaxAbsLatDeg,
+                 kMaxAbsLatDeg, false, latRange),
+        realRule(K::Long1, [](const RuleInputs& in) { return in.input.long1; }, -kMaxAbsLongDeg,
+                 kMaxAbsLongDeg, false, longRange),
+        realRule(K::Lat2, [](const RuleInputs& in) { return in.input.lat2; }, -kMaxAbsLatDeg,
+                 kMaxAbsLatDeg, false, latRange),
+        realRule(K::Long2, [](const RuleInputs& in) { return in.input.long2; }, -kMaxAbsLongDeg,
+                 kMaxAbsLongDeg, false, longRange),
+        // The field strength takes the logarithm of the power in kW: above 0, however little.
+        realRule(K::Power, [](const RuleInputs& in) { return in.circuit.powerKw; },
+                 std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                 false, "the transmitter power must be a finite number of watts above 0"),
+        // The power as the report prints it.
+        realRule(K::Power,
+                 [](const RuleInputs& in) { return in.circuit.powerKw * kWattsPerKw; },
+                 -std::numeric_limits<double>::infinity(), kPowerPrintLimitW, true,
+                 "the transmitter power must be below 999999.5 watts (the report prints at "
+                 "most 999999 W)"),
+        realRule(K::Gain, [](const RuleInputs& in) { return in.input.gainDbi; }, kMinGainDbi,
+                 kMaxGainDbi, false, "the antenna gain must be from -99.9 to 100 dBi"),
+        wholeRule(K::Percent, RuleMode::kAlways, 0, kMinInt16Value, kMaxInt16Value,
+                  "the percentage of time"),
+        realRule(K::MinAngle, [](const RuleInputs& in) { return in.input.minAngleDeg; },
+                 kMinMinAngleDeg, kMaxMinAngleDeg, false,
+                 "the minimum elevation angle must be from -9.9 to 79.4 degrees"),
+        // 16-bit in both modes; in map mode at least one row and column.
+        wholeRule(K::NbLat, RuleMode::kNormalOnly, 1, kMinInt16Value, kMaxInt16Value,
+                  "the number of grid rows"),
+        wholeRule(K::NbLat, RuleMode::kMapOnly, 1, 1, kMaxInt16Value,
+                  "in map mode the number of grid rows"),
+        wholeRule(K::NbLong, RuleMode::kNormalOnly, 1, kMinInt16Value, kMaxInt16Value,
+                  "the number of grid columns"),
+        wholeRule(K::NbLong, RuleMode::kMapOnly, 1, 1, kMaxInt16Value,
+                  "in map mode the number of grid columns"),
+    };
+    for (int i = 0; i < kMaxUserFrequencies; ++i) {
+      const auto index = static_cast<std::size_t>(i);
+      const auto freq = [index](const RuleInputs& in) { return in.input.freqMhz[index]; };
+      r.push_back(realRule(freqKeyId(i), freq, 0.0, std::numeric_limits<double>::max(), false,
+                           "a frequency must be a finite number of MHz, 0 or above"));
+      r.push_back(realRule(freqKeyId(i), freq, 0.0, kMaxFrequencyMhz, false,
+                           "a frequency must be at most 100 MHz"));
+    }
+    return r;
+  }();
+  return rules;
+}
+
+// "[Key] value" as the file gave it, or how the default came about.
+std::string shownReading(const CircuitReadings& readings, CircuitKeyId id,
+                         const std::string& defaultText) {
+  const KeyReading& r = readings[id];
+  const std::string key = circuitKeyText(id);
+  if (!r.given) return "no " + key + " line (default " + defaultText + ")";
+  if (!r.numberText.empty()) return key + " " + r.numberText;
+  const bool locator = id == CircuitKeyId::Locator1 || id == CircuitKeyId::Locator2;
+  if (r.lineText.empty()) return key + " with no value" + (locator ? "" : " (read as 0)");
+  return key + " \"" + r.lineText + "\" (no number, read as 0)";
+}
+
+CircuitCheck refused(CircuitKeyId key, std::string problem) {
+  CircuitCheck c;
+  c.ok = false;
+  c.problem = std::move(problem);
+  c.key = circuitKeyText(key);
+  return c;
+}
+
+// The sunspot reading with the converted figures when a solar flux was given.
+std::string shownSunspot(const Circuit& c, const CircuitReadings& readings) {
   std::string shown = shownReading(readings, CircuitKeyId::Ssn, "0");
   const KeyReading& r = readings[CircuitKeyId::Ssn];
   const bool fluxGiven = r.given && std::strtod(r.numberText.c_str(), nullptr) < 0.0;
@@ -83,104 +163,128 @@ std::optional<CircuitCheck> sunspotRefusal(const Circuit& c, const CircuitReadin
                   c.solarFlux, c.sunspotNumber);
     shown += converted;
   }
+  return shown;
+}
+
+std::string sunspotAccepted() {
   char accepted[160];
   std::snprintf(accepted, sizeof accepted,
-                ": the sunspot number must be from %g to %g (a solar flux, given as "
-                "minus its value, from about %.1f to %.1f)",
+                "the sunspot number must be from %g to %g (a solar flux, given as minus its "
+                "value, from about %.1f to %.1f)",
                 kMinSunspotNumber, kMaxSunspotNumber, kMinSolarFluxApprox, kMaxSolarFluxApprox);
-  return refused(shown + accepted);
+  return accepted;
+}
+
+bool ruleHolds(const CircuitRule& rule, const RuleInputs& in) {
+  if (rule.wholeNumber) {
+    const KeyReading& r = in.readings[rule.key];
+    if (r.given && !r.wholeNumber) return false;
+    const double v = static_cast<double>(r.given ? r.wideValue : rule.defaultValue);
+    return v >= rule.low && v <= rule.high;
+  }
+  const double v = rule.value(in);
+  return v >= rule.low && (rule.highOpen ? v < rule.high : v <= rule.high);
+}
+
+// A coordinate as the sites message shows it: the reading, or its degrees
+// when a locator line set it last.
+std::string shownCoordinate(const RuleInputs& in, CircuitKeyId id, int slot, double value) {
+  const KeyReading& r = in.readings[id];
+  std::string shown = std::string(circuitKeyText(id)) + " ";
+  if (in.readings.coordinateFromLocator[static_cast<std::size_t>(slot)]) {
+    char degrees[48];
+    std::snprintf(degrees, sizeof degrees, "%g", value);
+    return shown + degrees;
+  }
+  return shown + (r.given && !r.numberText.empty() ? r.numberText : std::string("0"));
+}
+
+std::string shownSite(const RuleInputs& in, int site) {
+  const bool first = site == 1;
+  const auto slot = static_cast<std::size_t>(first ? 0 : 2);
+  const CircuitKeyId locator = first ? CircuitKeyId::Locator1 : CircuitKeyId::Locator2;
+  if (in.readings.coordinateFromLocator[slot] && in.readings.coordinateFromLocator[slot + 1])
+    return std::string(circuitKeyText(locator)) + " " + in.readings[locator].numberText;
+  const CircuitKeyId lat = first ? CircuitKeyId::Lat1 : CircuitKeyId::Lat2;
+  const CircuitKeyId lon = first ? CircuitKeyId::Long1 : CircuitKeyId::Long2;
+  return shownCoordinate(in, lat, static_cast<int>(slot), first ? in.input.lat1 : in.input.lat2) +
+         " " +
+         shownCoordinate(in, lon, static_cast<int>(slot) + 1,
+                         first ? in.input.long1 : in.input.long2);
 }
 
 // A single prediction needs a great-circle path between the sites as the
 // prediction places them (site 2 off the poles); a map moves its points.
-std::optional<CircuitCheck> sitesRefusal(const Circuit& c, const CircuitReadings& readings) {
-  Circuit placed = c;
+bool sitesHold(const RuleInputs& in, std::string& problem) {
+  Circuit placed = in.circuit;
   correctPole(placed);
-  if (sitesDefinePath(placed)) return std::nullopt;
-  const auto shown = [&](CircuitKeyId id) {
-    const KeyReading& r = readings[id];
-    return std::string(circuitKeyText(id)) + " " +
-           (r.given && !r.numberText.empty() ? r.numberText : std::string("0"));
-  };
+  if (sitesDefinePath(placed)) return true;
   const std::string pole =
-      placed.lat2 != c.lat2 ? " (site 2 at a pole is taken 0.01 degree from it)" : "";
-  return refused(shown(CircuitKeyId::Lat1) + " " + shown(CircuitKeyId::Long1) + " and " +
-                 shown(CircuitKeyId::Lat2) + " " + shown(CircuitKeyId::Long2) + pole +
-                 ": the two sites must be at least 10 m apart and at least 10 m from "
-                 "each other's antipode");
+      placed.lat2 != in.circuit.lat2 ? " (site 2 at a pole is taken 0.01 degree from it)" : "";
+  problem = shownSite(in, 1) + " and " + shownSite(in, 2) + pole +
+            ": the two sites must be at least 10 m apart and at least 10 m from each other's "
+            "antipode";
+  return false;
+}
+
+// Where a key's reading problem (a malformed locator, a wrong hemisphere
+// letter) is reported: right after the rules of the key, or for a locator
+// after the longitude of its site.
+bool readingProblem(const CircuitReadings& readings, CircuitKeyId id, CircuitCheck& check) {
+  const KeyReading& r = readings[id];
+  if (!r.given || r.problem.empty()) return false;
+  check = refused(id, shownReading(readings, id, "") + ": " + r.problem);
+  return true;
 }
 
 }  // namespace
 
-CircuitCheck checkCircuit(const Circuit& c, const CircuitReadings& readings) {
-  const bool mapMode = isMapMode(c);
-  const char* const latRange = "a latitude must be from -90 to 90 degrees";
-  const char* const longRange = "a longitude must be from -180 to 180 degrees";
-  const long long lowestGridCount = mapMode ? 1 : kMinInt16Value;
-
-  // Keys in the order of the key table, so that the first problem of a file
-  // is the one reported.
-  if (auto p = integerRefusal(readings, {CircuitKeyId::Day, 0, kMinInt16Value, kMaxInt16Value,
-                                          "the day"}))
-    return *p;
-  if (auto p = integerRefusal(readings,
-                              {CircuitKeyId::Month, 0, kMinMonth, kMaxMonth, "the month"}))
-    return *p;
-  if (auto p = integerRefusal(readings, {CircuitKeyId::Year, 0, kMinInt16Value, kMaxInt16Value,
-                                          "the year"}))
-    return *p;
-  if (auto p = sunspotRefusal(c, readings)) return *p;
-  if (auto p = realRefusal(readings, {CircuitKeyId::Lat1, c.lat1, -kMaxAbsLatDeg, kMaxAbsLatDeg,
-                                      latRange}))
-    return *p;
-  if (auto p = realRefusal(readings, {CircuitKeyId::Long1, c.long1, -kMaxAbsLongDeg,
-                                      kMaxAbsLongDeg, longRange}))
-    return *p;
-  if (auto p = realRefusal(readings, {CircuitKeyId::Lat2, c.lat2, -kMaxAbsLatDeg, kMaxAbsLatDeg,
-                                      latRange}))
-    return *p;
-  if (auto p = realRefusal(readings, {CircuitKeyId::Long2, c.long2, -kMaxAbsLongDeg,
-                                      kMaxAbsLongDeg, longRange}))
-    return *p;
-  // The field strength takes the logarithm of the power in kW: above 0, however little.
-  if (!(std::isfinite(c.powerKw) && c.powerKw > 0.0))
-    return refused(shownReading(readings, CircuitKeyId::Power, "0") +
-                   ": the transmitter power must be a finite number of watts above 0");
-  if (auto p = realRefusal(readings, {CircuitKeyId::Gain, c.gainDbi, -kMaxAbsGainDbi,
-                                      kMaxAbsGainDbi,
-                                      "the antenna gain must be from -100 to 100 dBi"}))
-    return *p;
-  if (auto p = integerRefusal(readings, {CircuitKeyId::Percent, 0, kMinInt16Value,
-                                          kMaxInt16Value, "the percentage of time"}))
-    return *p;
-  if (auto p = realRefusal(readings,
-                           {CircuitKeyId::MinAngle, c.minAngleDeg, kMinMinAngleDeg,
-                            kMaxMinAngleDeg,
-                            "the minimum elevation angle must be from -90 to 89 degrees"}))
-    return *p;
-  // 16-bit in both modes; in map mode at least one row and column.
-  if (auto p = integerRefusal(readings, {CircuitKeyId::NbLat, 1, lowestGridCount, kMaxInt16Value,
-                                          mapMode ? "in map mode the number of grid rows"
-                                                  : "the number of grid rows"}))
-    return *p;
-  if (auto p = integerRefusal(readings, {CircuitKeyId::NbLong, 1, lowestGridCount,
-                                          kMaxInt16Value,
-                                          mapMode ? "in map mode the number of grid columns"
-                                                  : "the number of grid columns"}))
-    return *p;
-
-  for (int slot = 2; slot <= kMaxFreqSlots; ++slot) {
-    const auto id = static_cast<CircuitKeyId>(static_cast<int>(CircuitKeyId::Freq01) + slot - 2);
-    if (auto p = realRefusal(readings, {id, c.freqMhz[slot], 0.0,
-                                        std::numeric_limits<double>::max(),
-                                        "a frequency must be a finite number of MHz, 0 or above"}))
-      return *p;
+CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
+                          const CircuitReadings& readings, bool mapMode) {
+  const RuleInputs in{input, completed, readings};
+  CircuitCheck check;
+  for (const CircuitRule& rule : circuitRules()) {
+    if (rule.mode == RuleMode::kMapOnly && !mapMode) continue;
+    if (rule.mode == RuleMode::kNormalOnly && mapMode) continue;
+    if (readingProblem(readings, rule.key, check)) return check;
+    if (!ruleHolds(rule, in)) {
+      if (rule.key == CircuitKeyId::Ssn)
+        return refused(rule.key, shownSunspot(completed, readings) + ": " + sunspotAccepted());
+      const std::string defaultText = std::to_string(rule.defaultValue);
+      return refused(rule.key, shownReading(readings, rule.key, defaultText) + ": " +
+                                   rule.accepted);
+    }
+    if (rule.key == CircuitKeyId::Long1 &&
+        readingProblem(readings, CircuitKeyId::Locator1, check))
+      return check;
+    if (rule.key == CircuitKeyId::Long2 &&
+        readingProblem(readings, CircuitKeyId::Locator2, check))
+      return check;
   }
-
-  if (!mapMode) {
-    if (auto p = sitesRefusal(c, readings)) return *p;
+  std::string sites;
+  if (!mapMode && !sitesHold(in, sites)) {
+    check.ok = false;
+    check.problem = sites;
+    return check;
   }
   return {};
+}
+
+std::vector<std::string> circuitWarnings(const CircuitInput& input,
+                                         const CircuitReadings& readings) {
+  std::vector<std::string> warnings;
+  for (std::size_t i = 0; i < kCircuitKeyCount; ++i) {
+    const auto id = static_cast<CircuitKeyId>(i);
+    const KeyReading& r = readings[id];
+    if (!r.warning.empty()) warnings.push_back(r.warning);
+    const int percent = input.percentOfTime;
+    if (id == CircuitKeyId::Percent && r.given && percent != kMedianPercent &&
+        percent != kUpperDecilePercent && percent != kOtherPercent)
+      warnings.push_back("[Percent] " + std::to_string(percent) +
+                         ": computed as 90 percent of the time (the model holds 10, 50 and 90; "
+                         "any other value is taken as 90)");
+  }
+  return warnings;
 }
 
 }  // namespace ionhop

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "driver/CircuitReadings.h"
-#include "state/Circuit.h"
+#include "ionhop/Circuit.h"
 
 namespace ionhop {
 
-// Accepted values of a circuit. The model is defined only inside them; a
-// circuit file with a value outside is refused before any output is written.
+// Accepted values of a circuit. The model is defined only inside them, and
+// the report's fixed columns print every accepted value; a circuit with a
+// value outside is refused before any output is written.
 
 // Integer fields are 16-bit: a value outside is refused, not wrapped.
 inline constexpr long long kMinInt16Value = -32768;
@@ -38,27 +40,56 @@ inline constexpr double kMaxSolarFluxApprox = 427.7;
 inline constexpr double kMaxAbsLatDeg = 90.0;
 inline constexpr double kMaxAbsLongDeg = 180.0;
 
-// Minimum elevation angle. The hop search adds hops until a hop rises at
-// least this steeply; at 89 degrees the longest path (the long path of two
-// sites a hair apart, 40031 km) needs about 10,400 E hops of 3.8 km, well
-// inside the 16-bit hop count, which passes 32767 near 89.7 degrees.
-inline constexpr double kMinMinAngleDeg = -90.0;
-inline constexpr double kMaxMinAngleDeg = 89.0;
+// Transmitter power in watts, printed "%6.0f": below this it prints in six
+// digits (999999 W); the field strength takes the logarithm of the power, so
+// it must be above 0.
+inline constexpr double kPowerPrintLimitW = 999999.5;
 
-// Antenna gain in dBi. Any finite power and a gain inside this range keep the
-// field strength in dB well inside its 16-bit field.
-inline constexpr double kMaxAbsGainDbi = 100.0;
+// Antenna gain in dBi, printed "%5.1f": -99.9 to 100.0 fill the five columns.
+inline constexpr double kMinGainDbi = -99.9;
+inline constexpr double kMaxGainDbi = 100.0;
 
-// Outcome of the check: empty problem when the circuit is accepted; else
-// one line (no newline) naming the key as written, the value read and what
-// is accepted.
+// Minimum elevation angle, printed "%4.1f": -9.9 is the lowest that fits
+// (a negative angle adds no hop: the search starts with hops no longer than
+// 2000 km (E) and 4000 km (F)). The hop search adds hops until a hop rises at
+// least this steeply; on the longest path (the long path of two sites 10 m
+// apart, 40031.4 km) the E search needs 990 hops at 79.4 degrees and 1000
+// from 79.49986 on (the F search fewer), so up to 79.4 every hop count prints
+// in the report's three digits.
+inline constexpr double kMinMinAngleDeg = -9.9;
+inline constexpr double kMaxMinAngleDeg = 79.4;
+// Most hops of a mode the report's cell prints.
+inline constexpr int kMaxReportHopCount = 999;
+
+// User frequencies in MHz, printed "%5.1f": 0 marks an unused slot; an HF
+// predictor has no use above 100 MHz, which still fits the column.
+inline constexpr double kMaxFrequencyMhz = 100.0;
+
+// The percentages of time the field strength tables hold; any other value
+// is computed as kOtherPercent.
+inline constexpr int kMedianPercent = 50;
+inline constexpr int kUpperDecilePercent = 10;
+inline constexpr int kOtherPercent = 90;
+
+// Outcome of the check: when refused, one line (no newline) naming the key
+// as written, the value read and what is accepted, and the key it is about
+// (empty for the check of the two sites).
 struct CircuitCheck {
   bool ok = true;
   std::string problem;
+  std::string key;
 };
 
-// Checks a circuit that completeCircuit has completed, with the readings of
-// its file. Map mode is the circuit's own outputMode "Map".
-CircuitCheck checkCircuit(const Circuit& completed, const CircuitReadings& readings);
+// Checks the circuit as read (input), as completed, with the readings of its
+// lines, against the rules in key order; the first rule broken is reported,
+// the check of the two sites (Normal mode only) last.
+CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
+                          const CircuitReadings& readings, bool mapMode);
+
+// The warning lines of an accepted circuit in key order, each without the
+// "FILE: warning: " prefix: ignored text after a value, a [Percent] other
+// than 10, 50 or 90.
+std::vector<std::string> circuitWarnings(const CircuitInput& input,
+                                         const CircuitReadings& readings);
 
 }  // namespace ionhop

@@ -6,67 +6,87 @@
 #include <cstring>
 #include <iterator>
 
+#include "ionhop/CircuitReader.h"
+
 namespace ionhop {
 namespace {
 
-enum class Conversion { Integer, Real, Text };
+enum class Conversion {
+  Integer,    // a whole number, 16 bits
+  Real,       // a real number
+  Latitude,   // a real number, N or S after it for the hemisphere
+  Longitude,  // a real number, E or W after it for the hemisphere
+  Frequency,  // a real number into a frequency slot
+  Text,       // the rest of the line, cut to a field
+  Locator,    // a Maidenhead locator giving a site's latitude and longitude
+};
 
 struct CircuitKey {
   const char* key;
   Conversion conversion;
-  // Where the value goes; exactly one of these is set for a key.
-  std::int16_t Circuit::*intField;
-  double Circuit::*realField;
-  std::string Circuit::*textField;
-  std::size_t textChars;
-  int freqSlot;  // 2..12 for the frequency keys, else 0
+  // Where the value goes; the one that fits the conversion is set.
+  std::int16_t CircuitInput::*intField;
+  double CircuitInput::*realField;
+  std::string CircuitInput::*textField;
+  std::size_t textBytes;
+  int index;         // frequency keys: 0..10; locators and coordinates: the site 1 or 2
+  const char* unit;  // of the value in warnings ("" for none)
 };
 
-constexpr CircuitKey intKey(const char* k, std::int16_t Circuit::*f) {
-  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0};
+constexpr CircuitKey intKey(const char* k, std::int16_t CircuitInput::*f) {
+  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0, ""};
 }
-constexpr CircuitKey realKey(const char* k, double Circuit::*f) {
-  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0};
+constexpr CircuitKey realKey(const char* k, double CircuitInput::*f, const char* unit) {
+  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0, unit};
 }
-constexpr CircuitKey textKey(const char* k, std::string Circuit::*f, std::size_t chars) {
-  return {k, Conversion::Text, nullptr, nullptr, f, chars, 0};
+constexpr CircuitKey coordinateKey(const char* k, Conversion conversion,
+                                   double CircuitInput::*f, int site) {
+  return {k, conversion, nullptr, f, nullptr, 0, site, " degrees"};
 }
-constexpr CircuitKey freqKey(const char* k, int slot) {
-  return {k, Conversion::Real, nullptr, nullptr, nullptr, 0, slot};
+constexpr CircuitKey textKey(const char* k, std::string CircuitInput::*f, std::size_t bytes) {
+  return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, ""};
+}
+constexpr CircuitKey freqKey(const char* k, int index) {
+  return {k, Conversion::Frequency, nullptr, nullptr, nullptr, 0, index, " MHz"};
+}
+constexpr CircuitKey locatorKey(const char* k, int site) {
+  return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, ""};
 }
 
 // The keys in the order they are tested against every line; the position of
 // a key is its CircuitKeyId.
 const CircuitKey circuitKeys[] = {
-    intKey("[Day]", &Circuit::day),
-    intKey("[Month]", &Circuit::month),
-    intKey("[Year]", &Circuit::year),
-    realKey("[SSN]", &Circuit::sunspotNumber),
-    textKey("[RXName]", &Circuit::rxName, kNameFieldChars),
-    realKey("[Lat1]", &Circuit::lat1),
-    realKey("[Long1]", &Circuit::long1),
-    textKey("[TXName]", &Circuit::txName, kNameFieldChars),
-    realKey("[Lat2]", &Circuit::lat2),
-    realKey("[Long2]", &Circuit::long2),
-    realKey("[Power]", &Circuit::powerKw),
-    realKey("[Gain]", &Circuit::gainDbi),
-    intKey("[Percent]", &Circuit::percentOfTime),
-    realKey("[MinAngle]", &Circuit::minAngleDeg),
-    textKey("[S-Signal]", &Circuit::signalUnits, kModeFieldChars),
-    textKey("[Output]", &Circuit::outputMode, kModeFieldChars),
-    intKey("[Nb-Lat]", &Circuit::gridLatCount),
-    intKey("[Nb-Long]", &Circuit::gridLongCount),
-    freqKey("[Freq01]", 2),
-    freqKey("[Freq02]", 3),
-    freqKey("[Freq03]", 4),
-    freqKey("[Freq04]", 5),
-    freqKey("[Freq05]", 6),
-    freqKey("[Freq06]", 7),
-    freqKey("[Freq07]", 8),
-    freqKey("[Freq08]", 9),
-    freqKey("[Freq09]", 10),
-    freqKey("[Freq10]", 11),
-    freqKey("[Freq11]", 12),
+    intKey("[Day]", &CircuitInput::day),
+    intKey("[Month]", &CircuitInput::month),
+    intKey("[Year]", &CircuitInput::year),
+    realKey("[SSN]", &CircuitInput::ssnOrMinusFlux, ""),
+    textKey("[RXName]", &CircuitInput::rxName, kNameFieldChars),
+    coordinateKey("[Lat1]", Conversion::Latitude, &CircuitInput::lat1, 1),
+    coordinateKey("[Long1]", Conversion::Longitude, &CircuitInput::long1, 1),
+    textKey("[TXName]", &CircuitInput::txName, kNameFieldChars),
+    coordinateKey("[Lat2]", Conversion::Latitude, &CircuitInput::lat2, 2),
+    coordinateKey("[Long2]", Conversion::Longitude, &CircuitInput::long2, 2),
+    realKey("[Power]", &CircuitInput::powerW, " W"),
+    realKey("[Gain]", &CircuitInput::gainDbi, " dBi"),
+    intKey("[Percent]", &CircuitInput::percentOfTime),
+    realKey("[MinAngle]", &CircuitInput::minAngleDeg, " degrees"),
+    textKey("[S-Signal]", &CircuitInput::signalUnits, kModeFieldChars),
+    textKey("[Output]", &CircuitInput::outputMode, kModeFieldChars),
+    intKey("[Nb-Lat]", &CircuitInput::gridLatCount),
+    intKey("[Nb-Long]", &CircuitInput::gridLongCount),
+    freqKey("[Freq01]", 0),
+    freqKey("[Freq02]", 1),
+    freqKey("[Freq03]", 2),
+    freqKey("[Freq04]", 3),
+    freqKey("[Freq05]", 4),
+    freqKey("[Freq06]", 5),
+    freqKey("[Freq07]", 6),
+    freqKey("[Freq08]", 7),
+    freqKey("[Freq09]", 8),
+    freqKey("[Freq10]", 9),
+    freqKey("[Freq11]", 10),
+    locatorKey("[Locator1]", 1),
+    locatorKey("[Locator2]", 2),
 };
 static_assert(std::size(circuitKeys) == kCircuitKeyCount);
 
@@ -82,56 +102,189 @@ const char* skipSpace(const char* p) {
   return p;
 }
 
-// The characters an integer conversion takes: sign and digits after white space.
-std::string integerText(const char* text) {
-  const char* first = skipSpace(text);
+const char* skipBlanks(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+const char* lineEnd(const char* p) {
+  while (*p != '\0' && *p != '\n') ++p;
+  return p;
+}
+
+// End of the characters an integer conversion takes (sign and digits after
+// white space); first itself when there are no digits.
+const char* integerEnd(const char* first) {
   const char* p = first;
   if (*p == '+' || *p == '-') ++p;
   const char* digits = p;
   while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-  if (p == digits) return {};
-  return quotedPiece(first, p);
+  return p == digits ? first : p;
 }
 
-// The characters the real conversion takes.
-std::string realText(const char* text) {
+// End of the characters the real conversion takes; first when none.
+const char* realEnd(const char* first, double& value) {
   char* end = nullptr;
-  std::strtod(text, &end);
-  const char* first = skipSpace(text);
-  if (end == nullptr || end <= first) return {};
-  return quotedPiece(first, end);
+  value = std::strtod(first, &end);
+  return (end == nullptr || end <= first) ? first : end;
 }
 
-std::string lineText(const char* text) {
-  const char* first = skipSpace(text);
+bool isLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
+
+// A hemisphere marker at p: one of the letters N, S, E, W or the words
+// north, south, east, west (either case), not followed by a letter. Sets the
+// letter (upper case) and the end of the marker.
+bool hemisphereAt(const char* p, char& letter, const char** end) {
+  static const char* const words[] = {"north", "south", "east", "west"};
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  if (std::strchr("NSEW", upper) == nullptr || upper == '\0') return false;
+  for (const char* word : words) {
+    const std::size_t n = std::strlen(word);
+    if (strncasecmp(p, word, n) == 0 && !isLetter(p[n])) {
+      letter = upper;
+      *end = p + n;
+      return true;
+    }
+  }
+  if (isLetter(p[1])) return false;
+  letter = upper;
+  *end = p + 1;
+  return true;
+}
+
+// The warning for text that a number key ignores.
+std::string ignoredTextWarning(const CircuitKey& k, const KeyReading& r, const char* restFirst,
+                               const std::string& readAs) {
+  const char* first = skipBlanks(restFirst);
+  const char* last = lineEnd(first);
+  const std::string key = k.key;
+  if (r.numberText.empty())
+    return key + " \"" + r.lineText + "\": no number; read as 0" + k.unit;
+  if (first == last) return {};
+  // The key's own unit after the number ("[Power] 100 W") is no remark.
+  if (*k.unit != '\0' && std::string(first, last) == k.unit + 1) return {};
+  return key + " " + r.lineText + ": the text \"" + quotedPiece(first, last) +
+         "\" after the number is ignored; read as " + readAs + k.unit;
+}
+
+void applyInteger(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r) {
+  const char* first = skipSpace(value);
+  const char* intLast = integerEnd(first);
+  double real = 0.0;
+  const char* realLast = realEnd(first, real);
+  r.wideValue = parseWideIntValue(value);
+  // A fraction or an exponent ("6.9", "5e1", "1e999") reads as another
+  // number than its digits: such a value is not a whole number.
+  const bool longerAsReal = realLast > intLast;
+  r.wholeNumber = !longerAsReal || real == static_cast<double>(r.wideValue);
+  const char* numberLast = longerAsReal ? realLast : intLast;
+  r.numberText = quotedPiece(first, numberLast);
+  input.*(k.intField) = static_cast<std::int16_t>(r.wideValue);
+  if (r.lineText.empty()) return;
+  r.warning = ignoredTextWarning(k, r, numberLast, std::to_string(r.wideValue));
+}
+
+void applyReal(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
+               CircuitReadings& readings) {
+  const char* first = skipSpace(value);
+  double real = 0.0;
+  const char* last = realEnd(first, real);
+  r.numberText = quotedPiece(first, last);
+  std::string readAs = r.numberText;
+  const char* rest = last;
+  const bool coordinate = k.conversion == Conversion::Latitude ||
+                          k.conversion == Conversion::Longitude;
+  char letter = 0;
+  const char* markerEnd = nullptr;
+  if (coordinate && last > first && hemisphereAt(skipBlanks(last), letter, &markerEnd)) {
+    const bool latitude = k.conversion == Conversion::Latitude;
+    const bool fits = latitude ? (letter == 'N' || letter == 'S') : (letter == 'E' || letter == 'W');
+    r.numberText = quotedPiece(first, markerEnd);
+    rest = markerEnd;
+    if (!fits) {
+      r.problem = std::string(latitude ? "a latitude is marked N or S" : "a longitude is marked E or W") +
+                  ", not " + letter;
+    } else if (*first == '-' || *first == '+') {
+      r.problem = "a coordinate takes either a sign or a hemisphere letter, not both";
+    } else if (letter == 'S' || letter == 'W') {
+      real = -real;
+      readAs = "-" + readAs;
+    }
+  }
+  if (k.conversion == Conversion::Frequency)
+    input.freqMhz[static_cast<std::size_t>(k.index)] = real;
+  else
+    input.*(k.realField) = real;
+  if (coordinate) {
+    const std::size_t slot = static_cast<std::size_t>((k.index - 1) * 2 +
+                                                      (k.conversion == Conversion::Longitude));
+    readings.coordinateFromLocator[slot] = false;
+  }
+  if (r.lineText.empty() || !r.problem.empty()) return;
+  r.warning = ignoredTextWarning(k, r, rest, readAs);
+}
+
+void applyLocator(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
+                  CircuitReadings& readings) {
+  const char* first = skipSpace(value);
   const char* last = first;
-  while (*last != '\0' && *last != '\n') ++last;
-  return quotedPiece(first, last);
+  while (*last != '\0' && !std::isspace(static_cast<unsigned char>(*last))) ++last;
+  r.numberText = quotedPiece(first, last);
+  double latDeg = 0.0, longDeg = 0.0;
+  if (!locatorToDegrees(std::string_view(first, static_cast<std::size_t>(last - first)), latDeg,
+                        longDeg)) {
+    r.problem =
+        "a locator must be 4, 6 or 8 characters: two field letters A to R, two digits, then "
+        "optionally two subsquare letters A to X and two digits (JO01, IO91wm, FN31pr45)";
+    return;
+  }
+  const std::size_t slot = static_cast<std::size_t>((k.index - 1) * 2);
+  if (k.index == 1) {
+    input.lat1 = latDeg;
+    input.long1 = longDeg;
+  } else {
+    input.lat2 = latDeg;
+    input.long2 = longDeg;
+  }
+  readings.coordinateFromLocator[slot] = true;
+  readings.coordinateFromLocator[slot + 1] = true;
+  const char* rest = skipBlanks(last);
+  const char* restLast = lineEnd(rest);
+  if (rest != restLast)
+    r.warning = std::string(k.key) + " " + r.lineText + ": the text \"" +
+                quotedPiece(rest, restLast) + "\" after the locator is ignored";
 }
 
-void recordReading(KeyReading& r, const CircuitKey& k, const char* value) {
+void apply(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
+           CircuitReadings& readings) {
   r.given = true;
-  r.lineText = lineText(value);
+  const char* first = skipSpace(value);
+  r.lineText = quotedPiece(first, lineEnd(first));
   r.numberText.clear();
   r.wideValue = 0;
+  r.wholeNumber = true;
+  r.problem.clear();
+  r.warning.clear();
   switch (k.conversion) {
     case Conversion::Integer:
-      r.numberText = integerText(value);
-      r.wideValue = parseWideIntValue(value);
+      applyInteger(input, k, value, r);
       break;
     case Conversion::Real:
-      r.numberText = realText(value);
+    case Conversion::Latitude:
+    case Conversion::Longitude:
+    case Conversion::Frequency:
+      applyReal(input, k, value, r, readings);
       break;
     case Conversion::Text:
+      input.*(k.textField) = parseTextValue(value, k.textBytes);
+      break;
+    case Conversion::Locator:
+      applyLocator(input, k, value, r, readings);
       break;
   }
 }
 
 }  // namespace
-
-std::int16_t parseIntValue(const char* text) {
-  return static_cast<std::int16_t>(parseWideIntValue(text));
-}
 
 long long parseWideIntValue(const char* text) {
   const char* p = skipSpace(text);
@@ -150,15 +303,25 @@ long long parseWideIntValue(const char* text) {
   return negative ? -value : value;
 }
 
-double parseRealValue(const char* text) { return std::strtod(text, nullptr); }
-
-std::string parseTextValue(const char* text, std::size_t fieldChars) {
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  const char* end = p;
-  while (*end != '\0' && *end != '\n') ++end;
+std::string parseTextValue(const char* text, std::size_t fieldBytes) {
+  const char* p = skipBlanks(text);
+  const char* end = lineEnd(p);
   std::size_t length = static_cast<std::size_t>(end - p);
-  if (length > fieldChars) length = fieldChars;
+  if (length > fieldBytes) {
+    length = fieldBytes;
+    // A UTF-8 continuation byte (10xxxxxx) right after the cut means the cut
+    // falls inside a character: the cut moves back to that character's lead
+    // byte, so the character goes whole. A character has at most 3
+    // continuation bytes, so text that is not UTF-8 loses at most 3.
+    constexpr unsigned char kContinuationMask = 0xC0, kContinuationBits = 0x80;
+    constexpr std::size_t kMaxContinuationBytes = 3;
+    std::size_t dropped = 0;
+    while (length > 0 && dropped < kMaxContinuationBytes &&
+           (static_cast<unsigned char>(p[length]) & kContinuationMask) == kContinuationBits) {
+      --length;
+      ++dropped;
+    }
+  }
   return std::string(p, length);
 }
 
@@ -166,35 +329,33 @@ const char* circuitKeyText(CircuitKeyId key) {
   return circuitKeys[static_cast<std::size_t>(key)].key;
 }
 
-void applyCircuitLine(Circuit& circuit, const char* line, CircuitReadings* readings) {
+std::string circuitKeyName(CircuitKeyId key) {
+  const std::string text = circuitKeyText(key);
+  std::string name = text.substr(1, text.size() - 2);
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name;
+}
+
+bool circuitKeyOfName(std::string_view name, CircuitKeyId& key) {
+  for (std::size_t i = 0; i < kCircuitKeyCount; ++i) {
+    const auto id = static_cast<CircuitKeyId>(i);
+    if (circuitKeyName(id) == name) {
+      key = id;
+      return true;
+    }
+  }
+  return false;
+}
+
+void applyCircuitLine(CircuitInput& input, const char* line, CircuitReadings& readings) {
   const char* bracket = std::strchr(line, ']');
   if (bracket == nullptr) return;  // no key can match a line without ']'
   const char* value = bracket + 1;
   for (std::size_t i = 0; i < kCircuitKeyCount; ++i) {
     const CircuitKey& k = circuitKeys[i];
     if (std::strstr(line, k.key) == nullptr) continue;
-    if (readings != nullptr) recordReading(readings->keys[i], k, value);
-    switch (k.conversion) {
-      case Conversion::Integer:
-        circuit.*(k.intField) = parseIntValue(value);
-        break;
-      case Conversion::Real:
-        if (k.freqSlot != 0)
-          circuit.freqMhz[k.freqSlot] = parseRealValue(value);
-        else
-          circuit.*(k.realField) = parseRealValue(value);
-        break;
-      case Conversion::Text:
-        circuit.*(k.textField) = parseTextValue(value, k.textChars);
-        break;
-    }
+    apply(input, k, value, readings.keys[i], readings);
   }
-}
-
-double sunspotToFlux(double r) { return 0.728 * r + 63.7 + 0.00089 * r * r; }
-
-double fluxToSunspot(double f) {
-  return 4.525515e-06 * std::pow(f, 3.0) + ((1.797429 * f + (-103.7767)) - 0.003384356 * f * f);
 }
 
 }  // namespace ionhop

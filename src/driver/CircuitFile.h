@@ -1,24 +1,35 @@
 #pragma once
 
+// One line of a circuit file applied to the circuit as read: the table of
+// keys (the key as written, its lower-case name, how its value is read and
+// where it goes) and the value conversions.
+
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "driver/CircuitReadings.h"
-#include "state/Circuit.h"
+#include "ionhop/Circuit.h"
 
 namespace ionhop {
 
-// Applies one line of the circuit file to the circuit. When readings is
-// given, every key the line sets also records there what was read for it.
-void applyCircuitLine(Circuit& circuit, const char* line, CircuitReadings* readings = nullptr);
+// Applies one line of the circuit file to the circuit as read, and records
+// in readings what was read for every key the line sets. The value of a key
+// is the text after the first ']' of the line.
+void applyCircuitLine(CircuitInput& input, const char* line, CircuitReadings& readings);
+
+// The key of a lower-case name without brackets ("month", "s-signal",
+// "freq01"); false when there is none.
+bool circuitKeyOfName(std::string_view name, CircuitKeyId& key);
+
+// The lower-case name of a key ("month" for [Month]).
+std::string circuitKeyName(CircuitKeyId key);
 
 // Value conversions; text is what follows the first ']' of the line.
-std::int16_t parseIntValue(const char* text);
-// The same integer before it is narrowed to 16 bits (for range checks).
+// An integer: sign and digits after white space, saturated far outside 16 bits.
 long long parseWideIntValue(const char* text);
-double parseRealValue(const char* text);
-std::string parseTextValue(const char* text, std::size_t fieldChars);
-
-double sunspotToFlux(double r);
-double fluxToSunspot(double f);
+// Text after blanks up to the line end, cut to at most fieldBytes bytes at a
+// UTF-8 character boundary (a cut never splits a multi-byte character).
+std::string parseTextValue(const char* text, std::size_t fieldBytes);
 
 }  // namespace ionhop

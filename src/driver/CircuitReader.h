@@ -1,36 +1,33 @@
 #pragma once
 
-#include <cstdio>
+// The circuit file's text cut into the lines the key matcher sees, and the
+// reading of a circuit for a run whose mode an option may set.
+
+#include <string>
+#include <string_view>
 
 #include "driver/CircuitReadings.h"
-#include "state/Circuit.h"
+#include "ionhop/CircuitReader.h"
 
 namespace ionhop {
 
-// Longest piece of a line handed to the key matcher, newline included.
+// Longest piece of a line handed to the key matcher, line end included.
 inline constexpr int kLinePieceChars = 79;
 
-// A circuit file is a few dozen short lines; one longer than this is taken
-// for something that is not a circuit file (a device that never ends).
-inline constexpr long kMaxCircuitFileChars = 1048576;
+// Applies the text line by line: a line ends at LF, CR LF or a lone CR; a
+// line longer than kLinePieceChars characters is applied in pieces of that
+// many. False (and nothing more applied) once more than
+// kMaxCircuitFileChars characters have been taken.
+bool applyCircuitText(std::string_view text, CircuitInput& input, CircuitReadings& readings);
 
-enum class CircuitReadStatus {
-  kComplete,   // read to its end
-  kReadError,  // the stream reported an error before its end
-  kTooLong,    // more than kMaxCircuitFileChars characters
+// Which mode a reading is checked for.
+enum class CircuitMode {
+  kAsOutputKey,  // map mode when [Output] says "Map", else Normal
+  kMap,          // map mode whatever [Output] says (the completed circuit's outputMode "Map")
+  kNormal,       // one prediction whatever [Output] says (outputMode "Normal" when it said "Map")
 };
 
-// Reads the circuit file line by line (pieces of at most 79 characters, a CR
-// before the newline dropped) and applies every piece, recording in readings
-// (when given) what was read for each key. lineBuffer holds 80 characters.
-CircuitReadStatus readCircuitFile(std::FILE* in, char* lineBuffer, Circuit& circuit,
-                                  CircuitReadings* readings);
-
-// The same without readings; true when the file was read to its end.
-bool readCircuitFile(std::FILE* in, char* lineBuffer, Circuit& circuit);
-
-// Values derived once after reading: frequency count, power in kW and the
-// sunspot number / solar flux pair.
-void completeCircuit(Circuit& circuit);
+// readCircuitFile, checked for the given mode.
+CircuitReading readCircuitFileFor(const std::string& path, CircuitMode mode);
 
 }  // namespace ionhop

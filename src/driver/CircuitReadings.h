@@ -37,9 +37,11 @@ enum class CircuitKeyId {
   Freq09,
   Freq10,
   Freq11,
+  Locator1,
+  Locator2,
 };
 
-inline constexpr std::size_t kCircuitKeyCount = 29;
+inline constexpr std::size_t kCircuitKeyCount = 31;
 
 // The key as it is written in the circuit file, brackets included ("[Month]").
 const char* circuitKeyText(CircuitKeyId key);
@@ -50,14 +52,28 @@ inline constexpr std::size_t kQuotedValueChars = 32;
 // What the circuit file said for one key: the last line that set it.
 struct KeyReading {
   bool given = false;       // a line with the key was applied
-  std::string numberText;   // number keys: the characters converted ("" when none were)
+  std::string numberText;   // number keys: the characters converted ("" when none were);
+                            // a locator: the locator as written
   std::string lineText;     // the text after the first ']', blanks skipped, up to the newline
   long long wideValue = 0;  // integer keys: the value before it is narrowed to 16 bits
+  // Integer keys: the number as written is a whole number (no fraction or
+  // exponent that changes its value: "5e1" and "6.9" are not, "6.0" is).
+  bool wholeNumber = true;
+  // A reading that refuses the circuit whatever the range: a malformed
+  // locator, a hemisphere letter that does not fit the key. Empty otherwise;
+  // the text after "[Key] value: ".
+  std::string problem;
+  // A line that does not refuse the circuit but says what was ignored, without
+  // the "FILE: warning: " prefix. Empty otherwise.
+  std::string warning;
 };
 
-// One reading per key, indexed by CircuitKeyId.
+// One reading per key, indexed by CircuitKeyId, and which lines set the sites.
 struct CircuitReadings {
   std::array<KeyReading, kCircuitKeyCount> keys;
+  // Per coordinate (lat1, long1, lat2, long2): true when the last line that
+  // set it was a locator line.
+  std::array<bool, 4> coordinateFromLocator{};
 
   const KeyReading& operator[](CircuitKeyId key) const {
     return keys[static_cast<std::size_t>(key)];

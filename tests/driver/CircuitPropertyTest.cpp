@@ -55,7 +55,28 @@ struct GeneratedCircuit {
   // range (brackets included); "sites" when only the sites fail; empty when
   // the circuit is to be predicted.
   std::string firstRefusedKey;
+  // Warning lines an accepted circuit gives: text after a number, a value
+  // without a number, a [Percent] other than 10, 50 and 90.
+  int warningCount = 0;
 };
+
+// Whether the value text of a number key leaves text unread: the characters
+// after the number (the longer of the integer and the real conversion), or
+// the whole text when it holds no number.
+bool leavesText(const std::string& text) {
+  const char* first = text.c_str();
+  while (std::isspace(static_cast<unsigned char>(*first))) ++first;
+  const char* intEnd = first;
+  if (*intEnd == '+' || *intEnd == '-') ++intEnd;
+  const char* digits = intEnd;
+  while (std::isdigit(static_cast<unsigned char>(*intEnd))) ++intEnd;
+  if (intEnd == digits) intEnd = first;
+  char* realEnd = nullptr;
+  std::strtod(first, &realEnd);
+  const char* end = std::max<const char*>(intEnd, realEnd);
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end != '\0';
+}
 
 struct Value {
   std::string text;
@@ -71,6 +92,7 @@ class CircuitGenerator {
     GeneratedCircuit g;
     lines_.clear();
     refused_.clear();
+    warningCount_ = 0;
     // About half the circuits hold only values inside their ranges; the others an
     // absurd value for some keys or for many.
     absurdRate_ = pick<double>({0.0, 0.0, 0.0, 0.0, 0.02, 0.05, 0.2});
@@ -98,9 +120,10 @@ class CircuitGenerator {
       realKey("[Long2]", -180, 180, {180, -180, 0, 179.88}, {181, -180.0001});
     }
     powerKey();
-    realKey("[Gain]", -100, 100, {100, -100, 0, 6}, {100.5, -1e5});
+    realKey("[Gain]", -99.9, 100, {100, -99.9, 0, 6}, {100.5, -1e5, -100, -99.91});
     integerKey("[Percent]", -32768, 32767, {10, 50, 90, 0, -7, 32767}, {32768, 1000000});
-    realKey("[MinAngle]", -90, 89, {0, 3, 89, -90, 45, 88.9}, {89.01, 90, 1e4, -90.5});
+    realKey("[MinAngle]", -9.9, 79.4, {0, 3, 79.4, -9.9, 45, 79.3},
+            {79.41, 89, 90, 1e4, -10, -90.5});
     line("[S-Signal]", pick<std::string>({"N", "No", "Y", "n", "", "S"}));
     line("[Output]", outputText);
     if (g.mapMode) {
@@ -115,16 +138,17 @@ class CircuitGenerator {
     // Site check of a single prediction: site 2 off the poles, then the two
     // sites more than 10 m apart and from each other's antipode.
     if (refused_.empty() && !g.mapMode && !sitesHaveAPath()) refused_ = "sites";
+    g.warningCount = warningCount_;
 
     // Lines without a key and line ends of either kind, in any order.
     std::shuffle(lines_.begin(), lines_.end(), random_);
     for (const std::string& line : lines_) {
       if (chance(0.05)) g.text += "a line without any key\n";
       g.text += line;
-      g.text += chance(0.1) ? "\r\n" : "\n";
+      g.text += chance(0.1) ? "\r\n" : chance(0.1) ? "\r" : "\n";
     }
     if (chance(0.1)) {
-      // No line end after the last line (a lone CR there would be part of the value).
+      // No line end after the last line.
       g.text.pop_back();
       if (!g.text.empty() && g.text.back() == '\r') g.text.pop_back();
     }
@@ -199,6 +223,17 @@ class CircuitGenerator {
     const Value value = integerValue(v);
     line(key, value.text);
     if (value.integer < low || value.integer > high) refuse(key);
+    // A fraction or an exponent that changes the value is not a whole number.
+    char* end = nullptr;
+    const char* first = value.text.c_str();
+    const double real = std::strtod(first, &end);
+    const std::size_t digits = value.text.find_first_not_of("+-0123456789");
+    const bool realIsLonger =
+        end != first && static_cast<std::size_t>(end - first) > std::min(digits, value.text.size());
+    if (realIsLonger && real != static_cast<double>(value.integer)) refuse(key);
+    if (leavesText(value.text)) ++warningCount_;
+    if (key == "[Percent]" && value.integer != 10 && value.integer != 50 && value.integer != 90)
+      ++warningCount_;
   }
   int gridKey(const std::string& key, int largest) {
     if (chance(0.2)) return 1;  // default 1
@@ -243,6 +278,13 @@ class CircuitGenerator {
     if (!chance(0.15)) {
       v = realValue(low, high, edges, absurd);
       line(key, v.text);
+      const bool coordinate = key.rfind("[Lat", 0) == 0 || key.rfind("[Long", 0) == 0;
+      if (coordinate && v.text == "1e") {
+        // "e" is the hemisphere letter E: east for a longitude, wrong for a latitude.
+        if (key.rfind("[Lat", 0) == 0) refuse(key);
+      } else if (leavesText(v.text)) {
+        ++warningCount_;
+      }
     }
     if (key == "[Lat1]") lat1_ = v.real;
     if (key == "[Long1]") long1_ = v.real;
@@ -273,6 +315,7 @@ class CircuitGenerator {
     const Value v = realValue(-430.0, 420.0, {400, 399.9, 350, 300, -10, 0, -58.1, -427, -150},
                               {400.01, -10.01, -57.9, -428, 1e6, -1e6});
     line("[SSN]", v.text);
+    if (leavesText(v.text)) ++warningCount_;
     double ssn = v.real;
     if (ssn < 0.0) {
       const double f = -ssn;
@@ -287,10 +330,13 @@ class CircuitGenerator {
       refuse("[Power]");
       return;
     }
-    const Value v = realValue(1.0, 1e6, {1e-300, 1, 1e300, 100}, {0, -100, -1e-9});
+    const Value v = realValue(1.0, 999999.0, {1e-300, 1, 999999.4, 100},
+                              {0, -100, -1e-9, 999999.5, 1e6, 1e300});
     line("[Power]", v.text);
+    if (leavesText(v.text)) ++warningCount_;
+    // Above 0 in kW, and below 999999.5 W as the report prints it.
     const double kw = v.real / 1000.0;
-    if (!(std::isfinite(kw) && kw > 0.0)) refuse("[Power]");
+    if (!(std::isfinite(kw) && kw > 0.0 && kw * 1000.0 < 999999.5)) refuse("[Power]");
   }
 
   void frequencyKeys(GeneratedCircuit& g) {
@@ -299,9 +345,10 @@ class CircuitGenerator {
       if (chance(0.4)) continue;
       char key[16];
       std::snprintf(key, sizeof key, "[Freq%02d]", slot);
-      const Value v = realValue(0.0, 30.0, {0, 1.8, 30, 1e6}, {-1, -14.2, 1e300});
+      const Value v = realValue(0.0, 30.0, {0, 1.8, 30, 100}, {-1, -14.2, 1e300, 100.01, 1e6});
       line(key, v.text);
-      if (!(std::isfinite(v.real) && v.real >= 0.0)) refuse(key);
+      if (leavesText(v.text)) ++warningCount_;
+      if (!(std::isfinite(v.real) && v.real >= 0.0 && v.real <= 100.0)) refuse(key);
       if (v.real != 0.0) g.userFreqCount = slot;
     }
   }
@@ -325,6 +372,7 @@ class CircuitGenerator {
   std::mt19937 random_;
   std::vector<std::string> lines_;
   std::string refused_;
+  int warningCount_ = 0;
   double absurdRate_ = 0.0;
   double lat1_ = 0.0, long1_ = 0.0, lat2_ = 0.0, long2_ = 0.0;
 };
@@ -501,6 +549,17 @@ TEST(CircuitProperty, EveryCircuitIsRefusedOrPredictedWithNumbers) {
     }
 
     EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+    // The warning lines first, one per key that leaves text unread.
+    std::istringstream errorLines(r.standardError);
+    int warnings = 0;
+    std::size_t warningBytes = 0;
+    for (std::string errorLine; std::getline(errorLines, errorLine);) {
+      if (errorLine.rfind("circuit.txt: warning: [", 0) != 0) break;
+      ++warnings;
+      warningBytes += errorLine.size() + 1;
+    }
+    EXPECT_EQ(warnings, g.warningCount) << r.standardError;
+    const std::string afterWarnings = r.standardError.substr(warningBytes);
     for (const char* bad : {"nan", "inf"}) EXPECT_EQ(out.find(bad), std::string::npos) << out;
     if (g.mapMode) {
       ++mapCount;
@@ -512,13 +571,13 @@ TEST(CircuitProperty, EveryCircuitIsRefusedOrPredictedWithNumbers) {
       EXPECT_EQ(out.size() - header.size(),
                 points * 2 * 24 * static_cast<std::size_t>(g.userFreqCount));
       EXPECT_EQ(out.find_first_not_of(" 0123456789+", header.size()), std::string::npos);
-      const std::size_t timing = r.standardError.find("Time: ");
+      const std::size_t timing = afterWarnings.find("Time: ");
       ASSERT_NE(timing, std::string::npos) << r.standardError;
-      const std::string rate = r.standardError.substr(r.standardError.find("pts/s: ") + 7);
+      const std::string rate = afterWarnings.substr(afterWarnings.find("pts/s: ") + 7);
       EXPECT_TRUE(readsAsNumber(rate.substr(0, rate.size() - 1))) << r.standardError;
     } else {
       ++reportCount;
-      EXPECT_EQ(r.standardError, "\n");
+      EXPECT_EQ(afterWarnings, "\n");
       expectReportFiguresAreNumbers(out, g.userFreqCount);
     }
     if (::testing::Test::HasFailure()) break;

@@ -63,13 +63,38 @@ std::vector<RefusalCase> refusalCases() {
        "watts above 0"},
       {"power overflows", v + "[Power] 1e999\n",
        "[Power] 1e999: the transmitter power must be a finite number of watts above 0"},
-      // Minimum elevation angle: the hop search must end inside 16-bit counts.
+      // Minimum elevation angle: the hop counts of the longest path stay within
+      // the report's three digits, the angle within its "%4.1f".
       {"min angle 90", v + "[MinAngle] 90\n",
-       "[MinAngle] 90: the minimum elevation angle must be from -90 to 89 degrees"},
-      {"min angle 89.5", v + "[MinAngle] 89.5\n",
-       "[MinAngle] 89.5: the minimum elevation angle must be from -90 to 89 degrees"},
+       "[MinAngle] 90: the minimum elevation angle must be from -9.9 to 79.4 degrees"},
+      {"min angle 79.5", v + "[MinAngle] 79.5\n",
+       "[MinAngle] 79.5: the minimum elevation angle must be from -9.9 to 79.4 degrees"},
+      {"min angle -10", v + "[MinAngle] -10\n",
+       "[MinAngle] -10: the minimum elevation angle must be from -9.9 to 79.4 degrees"},
       {"min angle below -90", v + "[MinAngle] -91\n",
-       "[MinAngle] -91: the minimum elevation angle must be from -90 to 89 degrees"},
+       "[MinAngle] -91: the minimum elevation angle must be from -9.9 to 79.4 degrees"},
+      // Power: at most what the report's "%6.0f" prints.
+      {"power 1 MW", v + "[Power] 1000000\n",
+       "[Power] 1000000: the transmitter power must be below 999999.5 watts (the report prints "
+       "at most 999999 W)"},
+      {"power rounds to 7 digits", v + "[Power] 999999.5\n",
+       "[Power] 999999.5: the transmitter power must be below 999999.5 watts (the report "
+       "prints at most 999999 W)"},
+      {"power 1e300", v + "[Power] 1e300\n",
+       "[Power] 1e300: the transmitter power must be below 999999.5 watts (the report prints "
+       "at most 999999 W)"},
+      // Integer keys take whole numbers only.
+      {"month 5e1", v + "[Month] 5e1\n", "[Month] 5e1: the month must be a whole number from 1 to 12"},
+      {"month 1e999", v + "[Month] 1e999\n",
+       "[Month] 1e999: the month must be a whole number from 1 to 12"},
+      {"month 6.9", v + "[Month] 6.9\n", "[Month] 6.9: the month must be a whole number from 1 to 12"},
+      // Hemisphere letters and locators.
+      {"latitude marked W", v + "[Lat2] 40.71W\n",
+       "[Lat2] 40.71W: a latitude is marked N or S, not W"},
+      {"malformed locator", v + "[Locator2] FN3\n",
+       "[Locator2] FN3: a locator must be 4, 6 or 8 characters: two field letters A to R, two "
+       "digits, then optionally two subsquare letters A to X and two digits (JO01, IO91wm, "
+       "FN31pr45)"},
       // 16-bit integers are refused, not wrapped.
       {"grid rows 70000", v + "[Nb-Lat] 70000\n",
        "[Nb-Lat] 70000: the number of grid rows must be a whole number from -32768 to 32767"},
@@ -81,13 +106,18 @@ std::vector<RefusalCase> refusalCases() {
        "[Percent] 99999999999999999999: the percentage of time must be a whole number from "
        "-32768 to 32767"},
       // Reals that are not finite.
-      {"gain inf", v + "[Gain] inf\n", "[Gain] inf: the antenna gain must be from -100 to 100 dBi"},
-      {"gain 101", v + "[Gain] 101\n", "[Gain] 101: the antenna gain must be from -100 to 100 dBi"},
+      {"gain inf", v + "[Gain] inf\n", "[Gain] inf: the antenna gain must be from -99.9 to 100 dBi"},
+      {"gain 101", v + "[Gain] 101\n", "[Gain] 101: the antenna gain must be from -99.9 to 100 dBi"},
+      {"gain -100", v + "[Gain] -100\n",
+       "[Gain] -100: the antenna gain must be from -99.9 to 100 dBi"},
       {"lat1 nan", v + "[Lat1] nan\n", "[Lat1] nan: a latitude must be from -90 to 90 degrees"},
       {"freq inf", v + "[Freq05] -inf\n",
        "[Freq05] -inf: a frequency must be a finite number of MHz, 0 or above"},
       {"freq negative", v + "[Freq02] -14.2\n",
        "[Freq02] -14.2: a frequency must be a finite number of MHz, 0 or above"},
+      {"freq above 100", v + "[Freq02] 100.01\n",
+       "[Freq02] 100.01: a frequency must be at most 100 MHz"},
+      {"freq 1000", v + "[Freq11] 1000\n", "[Freq11] 1000: a frequency must be at most 100 MHz"},
       // Coordinates.
       {"lat1 91", v + "[Lat1] 91\n", "[Lat1] 91: a latitude must be from -90 to 90 degrees"},
       {"lat2 -90.5", v + "[Lat2] -90.5\n",
@@ -161,15 +191,20 @@ TEST(CircuitRefusal, EdgesOfTheAcceptedRangesPredict) {
       {"sunspot 400", v + "[SSN] 400\n"},
       {"flux 58.1", v + "[SSN] -58.1\n"},       // sunspot number -9.9
       {"flux 427", v + "[SSN] -427\n"},         // sunspot number 399.0
-      {"min angle 89 on the longest path", v + "[MinAngle] 89\n[Lat2] 51.5001\n[Long2] -0.12\n"},
-      {"min angle -90", v + "[MinAngle] -90\n"},
+      {"min angle 79.4 on the longest path",
+       v + "[MinAngle] 79.4\n[Lat2] 51.50018\n[Long2] -0.12\n"},
+      {"min angle -9.9", v + "[MinAngle] -9.9\n"},
+      {"frequency 100", v + "[Freq03] 100\n"},
+      {"power just below what prints in six digits", v + "[Power] 999999.4\n"},
       {"grid counts unused in Normal mode", v + "[Nb-Lat] 0\n[Nb-Long] -5\n"},
       {"0 MHz below the highest frequency", v + "[Freq03] 0\n[Freq04] 21\n"},
       {"sites 20 m apart", v + "[Lat2] 51.50018\n[Long2] -0.12\n"},
       {"site 1 at the pole, site 2 at the other", v + "[Lat1] 90\n[Lat2] -90\n"},
-      {"percent and names unchecked", v + "[Percent] -7\n[TXName] " + std::string(40, 'T') + "\n"},
-      {"gain at its bounds", v + "[Gain] -100\n"},
-      {"huge power", v + "[Power] 1e300\n[Gain] 100\n"},
+      {"names unchecked", v + "[Percent] 10\n[TXName] " + std::string(40, 'T') + "\n"},
+      {"gain at its lower bound", v + "[Gain] -99.9\n"},
+      {"gain at its upper bound", v + "[Gain] 100\n"},
+      {"hemisphere letters", v + "[Lat2] 40.71 N\n[Long2] 74.01 W\n"},
+      {"locators", v + "[Locator1] IO91wm\n[Locator2] FN20xr\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

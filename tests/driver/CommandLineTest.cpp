@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/RunProgram.h"
 
@@ -43,26 +45,32 @@ TEST(CommandLine, FilesThatCannotBeOpened) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(CommandLine, MissingCoefficientFileKeepsTheBanner) {
+// A coefficient file that fails ends the run with its message and leaves the
+// output as it was: no file where there was none, an earlier one unchanged
+// (the output is written only when the run completes).
+TEST(CommandLine, MissingCoefficientFileLeavesNoOutput) {
   const auto dir = makeScratchDir("nocoeff");
-  writeFile(dir / "circuit.txt", "[Month] 6\n[Power] 100\n[Lat2] 10\n");
-  const auto r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.standardError, "\n\nUnable to open/read 'zormuf2.dat'\n\n");
-  const std::string out = readFile(dir / "out.txt");
-  EXPECT_EQ(out.rfind("Ionhop v0.3", 0), 0u);
-  EXPECT_NE(out.find("based on original program from\n"), std::string::npos);
-  std::filesystem::remove_all(dir);
-}
-
-TEST(CommandLine, MissingCoefficientFileKeepsTheMapHeader) {
-  const auto dir = makeScratchDir("nocoeffmap");
-  writeFile(dir / "circuit.txt",
-            "[Month] 6\n[Power] 100\n[Output] Map\n[Nb-Lat] 2\n[Nb-Long] 4\n"
-            "[Freq01] 7\n[Freq02] 14\n[Freq03] 21\n");
-  const auto r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(readFile(dir / "out.txt"), "ionhop 2 4 3\n");
+  const std::string report = "[Month] 6\n[Power] 100\n[Lat2] 10\n";
+  const std::string map = "[Month] 6\n[Power] 100\n[Output] Map\n[Nb-Lat] 2\n[Nb-Long] 4\n"
+                          "[Freq01] 7\n[Freq02] 14\n[Freq03] 21\n";
+  for (const std::string& circuit : {report, map}) {
+    SCOPED_TRACE(circuit);
+    writeFile(dir / "circuit.txt", circuit);
+    auto r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.standardError, "\n\nUnable to open/read 'zormuf2.dat'\n\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+    writeFile(dir / "out.txt", "earlier\n");
+    r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(readFile(dir / "out.txt"), "earlier\n");
+    std::filesystem::remove(dir / "out.txt");
+    // No temporary file is left behind either.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"circuit.txt"});
+  }
   std::filesystem::remove_all(dir);
 }
 

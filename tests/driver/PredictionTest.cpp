@@ -12,7 +12,7 @@
 #include <string>
 
 #include "coefficients/CoefficientFile.h"
-#include "driver/CircuitReader.h"
+#include "ionhop/CircuitReader.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/Format.h"
 #include "support/RunProgram.h"
@@ -35,16 +35,9 @@ const CoefficientTables& testTables() {
 
 Circuit fixtureCircuit(const std::string& name) {
   const std::string path = (kFixtures / "circuits" / name).string();
-  std::FILE* in = std::fopen(path.c_str(), "r");
-  EXPECT_NE(in, nullptr) << path;
-  Circuit c;
-  char lineBuffer[80];
-  if (in != nullptr) {
-    EXPECT_TRUE(readCircuitFile(in, lineBuffer, c));
-    std::fclose(in);
-  }
-  completeCircuit(c);
-  return c;
+  const CircuitReading r = readCircuitFile(path);
+  EXPECT_TRUE(r.accepted()) << path << ": " << r.problem;
+  return r.circuit;
 }
 
 TEST(Predict, ReportOfThePredictionIsTheExpectedFile) {

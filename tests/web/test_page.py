@@ -12,6 +12,7 @@ screen. Any console error of the page fails the test.
                  [--screenshots DIR]
 """
 import argparse
+import decimal
 import gzip
 import json
 import os
@@ -40,7 +41,7 @@ except ImportError as e:
 
 ARGS = None
 BASE_URL = None
-WAIT_S = 60
+WAIT_S = 120  # seconds any one step of the page may take
 
 # S-unit classes: lower bounds in dB above 1 uV/m; below the first, no signal.
 S_UNIT_FROM_DB = [-40, -16, -10, -4, 2, 8, 14, 20, 26, 32, 38]
@@ -50,6 +51,11 @@ def s_unit_index(db):
     if db < S_UNIT_FROM_DB[0]:
         return -1
     return max(i for i, lo in enumerate(S_UNIT_FROM_DB) if db >= lo)
+
+
+def js_fixed(x, digits):
+    """x as JavaScript's toFixed writes it: the exact binary value, a tie rounded up."""
+    return str(decimal.Decimal(x).quantize(decimal.Decimal(1).scaleb(-digits), rounding=decimal.ROUND_HALF_UP))
 
 
 def free_port():
@@ -133,12 +139,18 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.js("return document.getElementById('error').hidden"),
                         self.js("return document.getElementById('error').textContent"))
 
-    def click_map_at(self, lat, long):
-        x, y = self.js("const p = window.ionhopMap.latLngToContainerPoint([arguments[0], arguments[1]]);"
-                       "const r = document.getElementById('map').getBoundingClientRect();"
+    def pointer_to_map(self, lat, long):
+        """Actions that move the pointer over the map at a point."""
+        # The offset counts from the centre of the element's part in view: bring all of it in view.
+        x, y = self.js("const m = document.getElementById('map'); m.scrollIntoView();"
+                       "const p = window.ionhopMap.latLngToContainerPoint([arguments[0], arguments[1]]);"
+                       "const r = m.getBoundingClientRect();"
                        "return [p.x - r.width / 2, p.y - r.height / 2];", lat, long)
-        ActionChains(self.driver).move_to_element_with_offset(
-            self.driver.find_element(By.ID, "map"), int(round(x)), int(round(y))).click().perform()
+        return ActionChains(self.driver).move_to_element_with_offset(
+            self.driver.find_element(By.ID, "map"), int(round(x)), int(round(y)))
+
+    def click_map_at(self, lat, long):
+        self.pointer_to_map(lat, long).click().perform()
 
     def coverage_pixels(self):
         return self.js("const c = document.getElementById('coverage-canvas');"
@@ -205,7 +217,7 @@ class PageTest(unittest.TestCase):
             hour = path["hours"][8]
             self.assertEqual(hour["utcHour"], 9)
             for series, key in ((1, "mufMhz"), (2, "fotMhz"), (3, "lufMhz")):
-                self.assertEqual(self.legend_value(2 * k, series), f"{hour[key]:.1f} MHz",
+                self.assertEqual(self.legend_value(2 * k, series), f"{js_fixed(hour[key], 1)} MHz",
                                  f"{path['path']} path {key} at 09 UTC")
         # Hovering the short path's chart at 17 UTC shows that hour's MUF.
         u = "window.ionhop.charts[0]"
@@ -215,7 +227,7 @@ class PageTest(unittest.TestCase):
             self.driver.find_element(By.CSS_SELECTOR, "#charts-short .chart-band .u-over"),
             int(round(x)), int(round(y))).perform()
         self.assertEqual(self.legend_value(0, 0), "17:00")
-        self.assertEqual(self.legend_value(0, 1), f"{doc['paths'][0]['hours'][16]['mufMhz']:.1f} MHz")
+        self.assertEqual(self.legend_value(0, 1), f"{js_fixed(doc['paths'][0]['hours'][16]['mufMhz'], 1)} MHz")
 
     def test_slider_repaints_the_coverage_from_the_api_data(self):
         self.set_up_circuit()
@@ -252,6 +264,15 @@ class PageTest(unittest.TestCase):
             ordered = [brightness[s] for s in sorted(brightness)]
             self.assertEqual(ordered, sorted(ordered), f"hour {hour}: brightness by S-unit")
         self.assertGreater(len(seen), 1, "the coverage layer did not change with the hour")
+        # The pointer over a cell shows that cell's signal and MUF.
+        hour = self.js("return window.ionhop.view.hour")
+        row, col = rows // 3, cols // 2
+        lat, long = header["grid"]["rowLatDeg"][row], header["grid"]["colLongDeg"][col]
+        db = coverage_db(body, header, base, 0, hour, 0, row, col)
+        self.pointer_to_map(lat, long).perform()
+        info = self.driver.find_element(By.CSS_SELECTOR, ".cell-info").text
+        self.assertTrue(info.startswith(f"{js_fixed(lat, 1)}°, {js_fixed(long, 1)}°: "), info)
+        self.assertIn(f"{db} dB" if s_unit_index(db) >= 0 else "no signal", info)
         # Play moves the hour without a new request.
         requests_before = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length")
         hour_before = self.js("return window.ionhop.view.hour")
@@ -366,7 +387,9 @@ class Screenshots(unittest.TestCase):
 
 def start_server():
     port = free_port()
-    cmd = [ARGS.server, "--listen", f"127.0.0.1:{port}", "--web", ARGS.web, "--threads", "2"]
+    # Two sweep threads, and time enough for a sanitizer build on a busy two-core machine.
+    cmd = [ARGS.server, "--listen", f"127.0.0.1:{port}", "--web", ARGS.web, "--threads", "2",
+           "--timeout", str(WAIT_S)]
     if ARGS.coefficients:
         cmd += ["--coefficients", ARGS.coefficients]
     log = tempfile.TemporaryFile()

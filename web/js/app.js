@@ -1,7 +1,7 @@
 // The Ionhop page: the circuit form, the map (sites, paths, coverage, night),
 // the hour slider, the charts, the downloads and the state kept in the URL.
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
-import { S_UNITS, NO_SIGNAL_BELOW_DB, decodeCoverage, gridBounds, paintCoverage } from './coverage.js';
+import { S_UNITS, NO_SIGNAL_BELOW_DB, decodeCoverage, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { CoverageOverlay } from './overlay.js';
 import { basemapLayers } from './basemap.js';
@@ -134,10 +134,12 @@ function fitWorld() {
 fitWorld();
 map.attributionControl.setPrefix(false);
 map.attributionControl.addAttribution('Natural Earth');
-for (const [name, z] of [['basePane', 300], ['nightPane', 450], ['pathPane', 460]]) {
+// Land under the coverage (overlayPane, 400); coastlines, night and paths above it.
+for (const [name, z] of [['basePane', 300], ['coastPane', 420], ['nightPane', 450], ['pathPane', 460]]) {
   map.createPane(name).style.zIndex = String(z);
 }
 const baseRenderer = L.canvas({ pane: 'basePane', padding: 0.1 });
+const coastRenderer = L.canvas({ pane: 'coastPane', padding: 0.1 });
 const nightRenderer = L.canvas({ pane: 'nightPane', padding: 0.1 });
 const pathRenderer = L.canvas({ pane: 'pathPane', padding: 0.1 });
 
@@ -146,10 +148,10 @@ async function loadCoastlines() {
   const { land, coast, borders } = basemapLayers(topo);
   L.geoJSON(land, { renderer: baseRenderer, interactive: false,
     style: { stroke: false, fillColor: '#3b4656', fillOpacity: 1 } }).addTo(map);
-  L.geoJSON(borders, { renderer: baseRenderer, interactive: false,
-    style: { color: '#6b7889', weight: 0.5, fill: false } }).addTo(map);
-  L.geoJSON(coast, { renderer: baseRenderer, interactive: false,
-    style: { color: '#8a97a8', weight: 0.8, fill: false } }).addTo(map);
+  L.geoJSON(borders, { renderer: coastRenderer, interactive: false,
+    style: { color: '#9aa6b5', weight: 0.5, opacity: 0.6, fill: false } }).addTo(map);
+  L.geoJSON(coast, { renderer: coastRenderer, interactive: false,
+    style: { color: '#c3ccd6', weight: 0.8, opacity: 0.8, fill: false } }).addTo(map);
 }
 
 L.Icon.Default.imagePath = 'vendor/leaflet/images/';
@@ -223,6 +225,30 @@ function paintCoverageLayer() {
   if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: 1 }).addTo(map);
   else coverageOverlay.setBounds(L.latLngBounds(bounds));
 }
+
+// The coverage at the point under the pointer: the cell's signal and MUF.
+const cellInfo = L.control({ position: 'bottomleft' });
+cellInfo.onAdd = () => {
+  const div = L.DomUtil.create('div', 'cell-info');
+  div.setAttribute('aria-live', 'off');
+  div.hidden = true;
+  return div;
+};
+cellInfo.addTo(map);
+map.on('mousemove', (e) => {
+  const div = cellInfo.getContainer();
+  const cell = coverage && coverage.freqCount > 0 && cellAt(coverage, e.latlng.lat, e.latlng.lng);
+  if (!cell) { div.hidden = true; return; }
+  const pathIndex = Math.max(0, coverage.header.paths.indexOf(view.path));
+  const freq = Math.min(view.freq, coverage.freqCount - 1);
+  const db = coverage.fieldStrengthSlice(pathIndex, view.hour, freq)[cell.index];
+  const muf = coverage.mufSlice(pathIndex, view.hour)[cell.index];
+  const signal = db >= NO_SIGNAL_BELOW_DB ? `${db} dB (${sUnitLabel(db)})` : 'no signal';
+  div.textContent = `${coverage.rowLatDeg[cell.row].toFixed(1)}°, ${coverage.colLongDeg[cell.col].toFixed(1)}°: ` +
+    `${signal} at ${coverage.header.frequenciesMhz[freq]} MHz; MUF ${muf.toFixed(1)} MHz`;
+  div.hidden = false;
+});
+map.on('mouseout', () => { cellInfo.getContainer().hidden = true; });
 
 function drawLegend() {
   const box = $('legend');
@@ -420,7 +446,7 @@ export function viewToCanvas() {
   ctx.fillStyle = getComputedStyle(mapEl).backgroundColor;
   ctx.fillRect(0, 0, out.width, out.height);
   ctx.imageSmoothingEnabled = false;
-  const panes = ['basePane', 'overlayPane', 'nightPane', 'pathPane'];
+  const panes = ['basePane', 'overlayPane', 'coastPane', 'nightPane', 'pathPane'];
   for (const pane of panes) {
     for (const el of map.getPane(pane).querySelectorAll('canvas')) drawImageAt(ctx, el, origin);
   }

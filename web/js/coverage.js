@@ -88,6 +88,18 @@ export function gridBounds(coverage) {
   return [[lat[lat.length - 1] - halfLat, lon[0] - halfLon], [lat[0] + halfLat, lon[lon.length - 1] + halfLon]];
 }
 
+// The grid cell (row, column) that holds a point, or null outside the grid.
+export function cellAt(coverage, lat, long) {
+  const [[south, west], [north, east]] = gridBounds(coverage);
+  const row = Math.floor(((north - lat) / (north - south)) * coverage.rows);
+  const col = Math.floor(((long - west) / (east - west)) * coverage.cols);
+  if (row < 0 || row >= coverage.rows || col < 0 || col >= coverage.cols) return null;
+  return { row, col, index: row * coverage.cols + col };
+}
+
+// Opacity of a cell with signal (of 255): the land shows through a little.
+const COVERAGE_ALPHA = 190;
+
 // Paints one path, hour and frequency into the canvas, one pixel a cell;
 // cells with no signal stay transparent.
 export function paintCoverage(canvas, coverage, pathIndex, utcHour, freqIndex) {
@@ -103,7 +115,7 @@ export function paintCoverage(canvas, coverage, pathIndex, utcHour, freqIndex) {
     image.data[4 * i] = rgb[0];
     image.data[4 * i + 1] = rgb[1];
     image.data[4 * i + 2] = rgb[2];
-    image.data[4 * i + 3] = 200;
+    image.data[4 * i + 3] = COVERAGE_ALPHA;
   }
   ctx.putImageData(image, 0, 0);
 }

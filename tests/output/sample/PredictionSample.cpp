@@ -12,37 +12,12 @@
 #include <string>
 
 #include "coefficients/CoefficientFile.h"
-#include "driver/CircuitReader.h"
+#include "ionhop/CircuitReader.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
 
 namespace {
-
-// The circuit as read, as far as the completed circuit tells it.
-ionhop::CircuitInput inputOf(const ionhop::Circuit& c) {
-  ionhop::CircuitInput in;
-  in.day = c.day;
-  in.month = c.month;
-  in.year = c.year;
-  in.ssnOrMinusFlux = c.sunspotNumber;
-  in.txName = c.txName;
-  in.rxName = c.rxName;
-  in.lat1 = c.lat1;
-  in.long1 = c.long1;
-  in.lat2 = c.lat2;
-  in.long2 = c.long2;
-  in.powerW = c.powerKw * 1000.0;
-  in.gainDbi = c.gainDbi;
-  in.percentOfTime = c.percentOfTime;
-  in.minAngleDeg = c.minAngleDeg;
-  in.signalUnits = c.signalUnits;
-  in.outputMode = c.outputMode;
-  in.gridLatCount = c.gridLatCount;
-  in.gridLongCount = c.gridLongCount;
-  for (int k = 2; k <= c.freqCount; ++k) in.freqMhz[static_cast<std::size_t>(k - 2)] = c.freqMhz[k];
-  return in;
-}
 
 bool writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -64,23 +39,15 @@ int main(int argc, char** argv) {
     std::cerr << loaded.message;
     return 1;
   }
-  std::FILE* in = std::fopen(argv[3], "r");
-  if (in == nullptr) {
-    std::cerr << "cannot open " << argv[3] << "\n";
+  const ionhop::CircuitReading reading = ionhop::readCircuitFile(argv[3]);
+  if (!reading.accepted()) {
+    std::cerr << argv[3] << ": " << reading.problem << "\n";
     return 1;
   }
-  ionhop::Circuit circuit;
-  char lineBuffer[80];
-  const bool read = ionhop::readCircuitFile(in, lineBuffer, circuit);
-  std::fclose(in);
-  if (!read) {
-    std::cerr << "cannot read " << argv[3] << "\n";
-    return 1;
-  }
-  ionhop::completeCircuit(circuit);
+  const ionhop::Circuit& circuit = reading.circuit;
 
   ionhop::RunSources sources;
-  sources.input = inputOf(circuit);
+  sources.input = reading.input;
   sources.coefficients.file = argv[1];
   sources.coefficients.sha256 = argv[2];
 

@@ -1,0 +1,113 @@
+#include "driver/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "ionhop/Coefficients.h"
+
+namespace ionhop {
+namespace {
+
+const char* const kOptionSummary =
+    "the options are --help, --version, --coefficients FILE, --threads N, "
+    "--format report|map|json|csv and --quiet, before the two file names";
+
+CommandLine badOption(std::string problem) {
+  CommandLine c;
+  c.outcome = CommandLine::Outcome::kBadOption;
+  c.problem = std::move(problem);
+  return c;
+}
+
+bool parseThreads(const std::string& text, unsigned& threads) {
+  if (text.empty() || text.size() > 4) return false;
+  unsigned value = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + static_cast<unsigned>(ch - '0');
+  }
+  if (value < 1 || value > kMaxThreadCount) return false;
+  threads = value;
+  return true;
+}
+
+bool parseFormat(const std::string& text, OutputFormat& format) {
+  if (text == "report") format = OutputFormat::kReport;
+  else if (text == "map") format = OutputFormat::kMap;
+  else if (text == "json") format = OutputFormat::kJson;
+  else if (text == "csv") format = OutputFormat::kCsv;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+std::string helpText() {
+  return "Usage: ionhop [options] inputfile outputfile\n"
+         "\n"
+         "Predicts HF sky-wave propagation for the circuit file inputfile and writes the\n"
+         "report, the map file, JSON or CSV to outputfile (written in full or not at all).\n"
+         "\n"
+         "Options (before the two file names):\n"
+         "  --help                 this text, then exit\n"
+         "  --version              the version, then exit\n"
+         "  --coefficients FILE    the coefficient file (default: $IONHOP_COEFFICIENTS,\n"
+         "                         else zormuf2.dat in the working folder)\n"
+         "  --threads N            threads of a map run, 1 to 1024 (default: the CPUs\n"
+         "                         this process may run on)\n"
+         "  --format FORMAT        report, map, json or csv (default: map when the\n"
+         "                         circuit's [Output] is Map, else report)\n"
+         "  --quiet                no progress or timing lines on standard error\n"
+         "  --                     ends the options (for a file name beginning with -)\n";
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CLI::App app{"ionhop"};
+  app.set_help_flag();  // --help is handled below, after the other checks pass
+  app.positionals_at_end(true);
+  bool help = false, version = false, quiet = false;
+  std::string coefficients, threads, format;
+  std::vector<std::string> files;
+  app.add_flag("--help", help);
+  app.add_flag("--version", version);
+  auto* coefficientOption = app.add_option("--coefficients", coefficients);
+  auto* threadOption = app.add_option("--threads", threads);
+  auto* formatOption = app.add_option("--format", format);
+  app.add_flag("--quiet", quiet);
+  app.add_option("files", files);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return badOption(std::string(e.what()) + "; " + kOptionSummary);
+  }
+
+  CommandLine c;
+  if (help) {
+    c.outcome = CommandLine::Outcome::kHelp;
+    return c;
+  }
+  if (version) {
+    c.outcome = CommandLine::Outcome::kVersion;
+    return c;
+  }
+  if (*threadOption && !parseThreads(threads, c.threads))
+    return badOption("--threads " + threads + ": the number of threads must be a whole number "
+                     "from 1 to " + std::to_string(kMaxThreadCount));
+  if (*formatOption && !parseFormat(format, c.format))
+    return badOption("--format " + format + ": the format must be report, map, json or csv");
+  if (*coefficientOption && coefficients.empty())
+    return badOption("--coefficients \"\": the coefficient file must be named");
+  if (files.size() != 2) {
+    c.outcome = CommandLine::Outcome::kUsage;
+    return c;
+  }
+  c.circuitPath = files[0];
+  c.outputPath = files[1];
+  c.coefficientPath = *coefficientOption ? coefficients : defaultCoefficientPath();
+  c.quiet = quiet;
+  return c;
+}
+
+}  // namespace ionhop
