@@ -15,6 +15,8 @@
 
 #include "CircuitInputCheck.h"
 #include "CoefficientInputCheck.h"
+#include "driver/CircuitCheck.h"
+#include "ionhop/CircuitReader.h"
 #include "ionhop/PredictionError.h"
 
 namespace ionhop::fuzzcheck {
@@ -46,21 +48,15 @@ inline constexpr const char* kPredictMapText =
     "[Output] Map\n[Nb-Lat] 3\n[Nb-Long] 4\n[Freq01] 7\n[Freq02] 21\n";
 
 inline Circuit circuitOfText(const std::string& text) {
-  std::vector<char> bytes(text.begin(), text.end());
-  bytes.push_back('\0');
-  std::FILE* in = fmemopen(bytes.data(), text.size(), "r");
-  Circuit circuit;
-  char lineBuffer[80];
-  CircuitReadings readings;
-  readCircuitFile(in, lineBuffer, circuit, &readings);
-  std::fclose(in);
-  completeCircuit(circuit);
-  if (circuit.sunspotNumber == 0.0) circuit.sunspotNumber = kMinSunspotNumber;
-  const CircuitCheck check = checkCircuit(circuit, readings);
-  if (!check.ok) {
-    std::fprintf(stderr, "CoefficientPredictCheck.h: circuit refused: %s\n", check.problem.c_str());
+  const CircuitReading reading = readCircuitText(text);
+  if (!reading.accepted()) {
+    std::fprintf(stderr, "CoefficientPredictCheck.h: circuit refused: %s\n",
+                 reading.problem.c_str());
     std::abort();
   }
+  Circuit circuit = reading.circuit;
+  // The lowest accepted sunspot number, which no [SSN] line gives exactly.
+  if (circuit.sunspotNumber == 0.0) circuit.sunspotNumber = kMinSunspotNumber;
   return circuit;
 }
 

@@ -30,7 +30,8 @@ if ! "$cxx" -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
 fi
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -Wall -Wextra -Wpedantic
-       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$root/include" -I"$here")
+       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$root/include" -I"$here"
+       -DIONHOP_VERSION="\"fuzz\"" -DIONHOP_INSTALL_DATA_DIR="\"$work/no-install\"" -DIONHOP_SOURCE_DATA_DIR="\"$root/data\"")
 mkdir -p "$work/obj" "$work/artifacts"
 
 # The model, built once for both targets.
@@ -49,7 +50,7 @@ for p in "${pids[@]}"; do wait "$p"; done
 
 for t in "${targets[@]}"; do
   "$cxx" "${flags[@]}" -fsanitize=fuzzer -DIONHOP_FIXTURE_DIR="\"$root/tests/fixtures\"" \
-    "$here/$t.cpp" "${objects[@]}" -o "$work/$t"
+    "$here/$t.cpp" "${objects[@]}" -lcrypto -o "$work/$t"
 done
 
 # Seeds: the example circuits and handwritten edge cases; the test
