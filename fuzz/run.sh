@@ -63,7 +63,8 @@ seed() {
       cp "$root"/examples/*.txt "$here"/seeds/circuit/* "$dir"/ ;;
     coefficient_fuzzer|coefficient_predict_fuzzer)
       cp "$root/tests/fixtures/zormuf2-test.dat" "$dir"/
-      cp "$root/data/zormuf2.dat" "$dir"/shipped-zormuf2.dat ;;
+      cp "$root/data/zormuf2.dat" "$dir"/shipped-zormuf2.dat
+      cp "$root/data/zormuf2-maps.dat" "$dir"/shipped-zormuf2-maps.dat ;;
   esac
   if [ -d "$root/tests/fixtures/fuzz/$t" ]; then cp "$root/tests/fixtures/fuzz/$t"/* "$dir"/ 2>/dev/null || true; fi
 }

@@ -255,6 +255,7 @@ TEST(CoefficientSoundness, BoundaryFilesLoad) {
 // what is loaded.
 TEST(CoefficientSoundness, ShippedAndTestFilesLoad) {
   for (const std::string& path : {std::string(IONHOP_SOURCE_DIR) + "/data/zormuf2.dat",
+                                  std::string(IONHOP_SOURCE_DIR) + "/data/zormuf2-maps.dat",
                                  std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat"}) {
     CoefficientTables loaded;
     CoefficientTables read;

@@ -95,6 +95,7 @@ TEST(FuzzRegression, CoefficientPredictInputs) {
   ASSERT_GE(files.size(), 1u);
   files.push_back(kFixtures / "zormuf2-test.dat");
   files.push_back(kSource / "data" / "zormuf2.dat");
+  files.push_back(kSource / "data" / "zormuf2-maps.dat");
   for (const fs::path& file : files) {
     const auto bytes = bytesOf(file);
     EXPECT_EQ(fuzzcheck::coefficientPredictProblem(bytes.data(), bytes.size()), "") << file;
