@@ -1,6 +1,8 @@
 # Installs the build into a fresh prefix and imports the module from the
 # prefix's folder for Python packages, from outside the build tree.
 # -DBUILD_DIR=... -DPREFIX=... -DPYTHON=... -DSITE_DIR=... (relative to PREFIX)
+# -DPYTHON_RUNTIME=NAME=VALUE|NAME=VALUE: more environment for the interpreter.
+string(REPLACE "|" ";" runtime "${PYTHON_RUNTIME}")
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -8,7 +10,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PREFIX}/${SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PREFIX}/${SITE_DIR} ${runtime}
           ${PYTHON} -c "import ionhop; print(ionhop.__file__); print(ionhop.Circuit(month=6, power=1, lat2=1).month)"
   WORKING_DIRECTORY ${PREFIX}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
