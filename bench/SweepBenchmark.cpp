@@ -1,6 +1,7 @@
-// Speed of the model: one prediction (short and long path) for circuits of
-// three lengths, and the map sweep of a 36 x 72 grid with four user
-// frequencies on one thread and on every hardware thread. The coefficient
+// Speed of the model: one prediction (predict(), short and long path) for
+// circuits of three lengths; the map sweep of a 36 x 72 grid with four user
+// frequencies on one thread and on every CPU, writing the map file; and the
+// same sweep through sweepCoverage with a sink that only counts. The coefficient
 // file is the synthetic one of the tests.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "coefficients/CoefficientFile.h"
 #include "driver/MapSweep.h"
 #include "driver/Prediction.h"
+#include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
 #include "state/PassState.h"
 
@@ -97,6 +99,33 @@ void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
       benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
 
+// The sweep through the library's interface: sweepCoverage with a sink that
+// only counts the points; the argument is the thread count, 0 for every CPU
+// this process may run on.
+void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
+  Circuit c = londonCircuit();
+  c.outputMode = "Map";
+  c.gridLatCount = rows;
+  c.gridLongCount = cols;
+  const CoverageGrid grid = coverageGridOf(c);
+  CoverageOptions options;
+  options.threads = static_cast<unsigned>(state.range(0));
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    sweepCoverage(c, benchTables(), grid, options, [&points](const CoverageBlock& block) {
+      points += static_cast<std::int64_t>(block.points.size());
+      benchmark::DoNotOptimize(block.points.back().mufMhz[1][23]);
+      return true;
+    });
+  }
+  state.counters["threads"] = options.threads == 0 ? availableCpuCount() : options.threads;
+  state.counters["points/s"] =
+      benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+
+void BM_SweepCoverage36x72(benchmark::State& state) { coverageSweep(state, 36, 72); }
+void BM_SweepCoverage180x360(benchmark::State& state) { coverageSweep(state, 180, 360); }
+
 // The 5-degree world map.
 void BM_MapSweep36x72(benchmark::State& state) { mapSweep(state, 36, 72); }
 // The 1-degree world map.
@@ -107,6 +136,8 @@ BENCHMARK(BM_PredictionMedium);
 BENCHMARK(BM_PredictionNearAntipodal);
 BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapSweep180x360)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SweepCoverage36x72)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SweepCoverage180x360)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ionhop

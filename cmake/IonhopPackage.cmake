@@ -158,7 +158,7 @@ configure_file(cmake/ionhop.pc.in ${CMAKE_CURRENT_BINARY_DIR}/ionhop.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ionhop.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # --- Data, manual, licence, examples ----------------------------------------------
-install(FILES data/zormuf2.dat DESTINATION ${IONHOP_DATA_INSTALL_DIR})
+install(FILES data/zormuf2.dat data/zormuf2-maps.dat DESTINATION ${IONHOP_DATA_INSTALL_DIR})
 install(DIRECTORY data/ccir DESTINATION ${IONHOP_DATA_INSTALL_DIR})
 install(FILES docs/ionhop.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -178,8 +178,16 @@ set(CPACK_PACKAGE_VENDOR "The Ionhop developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${IONHOP_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HF sky-wave radio propagation prediction")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Ionhop predicts HF sky-wave radio propagation between two places: for a month, a solar activity and two sites, for each UTC hour, the MUF, FOT and LUF of the short and the long great-circle path and the field strength, mode and elevation angle at the MUF and at chosen frequencies. It writes a printable report, a world map file, JSON or CSV. The package holds the command-line program ionhop, the coefficient tool ionhop-coeffs, the plotting tool ionhop-plot, the C++ library (static and shared) with its headers, CMake package and pkg-config file, the shipped coefficient file and the public ionospheric maps it is derived from.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Ionhop predicts HF sky-wave radio propagation between two places: for a\n"
+    "month, a solar activity and two sites, for each UTC hour, the MUF, FOT and\n"
+    "LUF of the short and the long great-circle path and the field strength,\n"
+    "mode and elevation angle at the MUF and at chosen frequencies. It writes a\n"
+    "printable report, a world map file, JSON or CSV. The package holds the\n"
+    "command-line program ionhop, the coefficient tool ionhop-coeffs, the\n"
+    "plotting tool ionhop-plot, the C++ library (static and shared) with its\n"
+    "headers, CMake package and pkg-config file, the shipped coefficient file\n"
+    "and the public ionospheric maps it is derived from.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

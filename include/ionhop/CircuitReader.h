@@ -47,7 +47,13 @@ struct CircuitReading {
   bool accepted() const { return status == CircuitReadStatus::kAccepted; }
 };
 
-// Reads the circuit file at path and checks it.
+// Reads the circuit file at path and checks it. A key is found anywhere in
+// a line, its value is the text after the line's first ']'; a line ends at
+// LF, CR LF or a lone CR and is applied in pieces of 79 characters; the last
+// line of a key wins. A latitude or longitude may carry a hemisphere letter
+// (51.5N, 0.12 W); [Locator1] / [Locator2] set a site to the centre of a
+// Maidenhead square. Text after a number is ignored with a warning. The
+// accepted values and every message: docs/input-checks.md.
 CircuitReading readCircuitFile(const std::string& path);
 
 // Reads the text of a circuit file (the body of a request, a string) and checks it.

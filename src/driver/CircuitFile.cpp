@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include <strings.h>
+
 #include "ionhop/CircuitReader.h"
 
 namespace ionhop {

@@ -29,6 +29,11 @@ constexpr std::int64_t kBlocksPerThread = 16;
 // thread that the system holds back for a while.
 constexpr std::int64_t kBlocksInFlightPerThread = 8;
 
+// Whatever the thread count, the blocks in flight hold at most about this
+// many bytes of results (a grid point takes some 2 KiB), and never fewer
+// blocks than there are threads.
+constexpr std::int64_t kMaxBytesInFlight = 16 * 1024 * 1024;
+
 // Everything the threads of one sweep share.
 class Sweep {
  public:
@@ -66,7 +71,11 @@ class Sweep {
   // for a deliverer to wake. If no further thread can be started, the ones
   // there are carry the sweep.
   void runThreaded(unsigned threadCount) {
-    window_ = std::max<std::int64_t>(1, kBlocksInFlightPerThread * threadCount);
+    const std::int64_t threads = threadCount;
+    const std::int64_t blockBytes =
+        pointsPerBlock_ * static_cast<std::int64_t>(sizeof(CoveragePoint));
+    window_ = std::max<std::int64_t>(
+        threads, std::min(kBlocksInFlightPerThread * threads, kMaxBytesInFlight / blockBytes));
     slots_.assign(static_cast<std::size_t>(window_), Slot{});
     std::vector<std::thread> helpers;
     try {

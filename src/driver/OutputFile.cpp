@@ -93,6 +93,7 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::open(const std::string& path) {
+  if (path.empty()) return false;
   target_ = followLinks(path);
   folder_ = folderOf(target_);
   struct stat st {};
@@ -103,6 +104,9 @@ bool OutputFile::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;
   }
+  // A file this process may not write stays as it is, as opening it for
+  // writing would have failed.
+  if (exists && ::access(target_.c_str(), W_OK) != 0) return false;
   installSignalHandlers();
   std::string pattern = folder_ + "/." + baseNameOf(target_) + ".ionhop-XXXXXX";
   if (pattern.size() > PATH_MAX) return false;

@@ -11,15 +11,6 @@ namespace {
 
 constexpr char kPathSelectors[2] = {'S', 'L'};
 
-ModeHour modeHourOf(const HourTables& t, int h) {
-  ModeHour m;
-  m.mufMhz = t.mufMhz[h];
-  m.fotMhz = t.fotMhz[h];
-  m.eMufMhz = t.eMufMhz[h];
-  m.m3000F2 = t.m3000F2[h];
-  return m;
-}
-
 }  // namespace
 
 void correctPole(Circuit& c) {
@@ -50,6 +41,7 @@ PathResult pathResultOf(const PassState& s) {
   r.fHopCount = g.fHopCount;
   r.eHopKm = g.eHopKm;
   r.fHopKm = g.fHopKm;
+  const double eElevationDeg = eHopElevationDeg(g);
   for (int h = 1; h <= kHours; ++h) {
     HourResult& hour = r.hours[static_cast<std::size_t>(h - 1)];
     hour.utcHour = h;
@@ -59,8 +51,10 @@ PathResult pathResultOf(const PassState& s) {
     hour.upperLimitMhz = t.upperLimitMhz[h];
     hour.eMufMhz = t.eMufMhz[h];
     hour.m3000F2 = t.m3000F2[h];
-    const ModeHour mode = modeHourOf(t, h);
+    const ModeHour mode =
+        modeHourOf(t.mufMhz[h], t.fotMhz[h], t.eMufMhz[h], t.m3000F2[h], eElevationDeg, g);
     hour.atMuf = frequencyResultAt(hour.mufMhz, t.fieldStrengthDb[1][h], mode, g);
+    hour.frequencies.reserve(static_cast<std::size_t>(userFrequencyCount(c)));
     for (int k = 2; k <= c.freqCount; ++k)
       hour.frequencies.push_back(frequencyResultAt(c.freqMhz[k], t.fieldStrengthDb[k][h], mode, g));
   }

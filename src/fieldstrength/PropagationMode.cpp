@@ -15,6 +15,22 @@ constexpr double kModeLimitFactor = 1.04;
 
 }  // namespace
 
+double eHopElevationDeg(const PathGeometry& path) {
+  return elevationAngle(kEReflectionHeightKm, path.eHopKm).elevationDeg;
+}
+
+ModeHour modeHourOf(double mufMhz, double fotMhz, double eMufMhz, double m3000F2,
+                    double eElevationDeg, const PathGeometry& path) {
+  ModeHour m;
+  m.mufMhz = mufMhz;
+  m.fotMhz = fotMhz;
+  m.eMufMhz = eMufMhz;
+  m.eElevationDeg = eElevationDeg;
+  const double fHeightKm = kFHeightNumeratorKm / m3000F2 - kFHeightOffsetKm;
+  m.fElevationDeg = elevationAngle(fHeightKm, path.fHopKm).elevationDeg;
+  return m;
+}
+
 FrequencyResult frequencyResultAt(double freqMhz, std::int16_t fieldDb, const ModeHour& hour,
                                   const PathGeometry& path) {
   FrequencyResult r;
@@ -24,11 +40,9 @@ FrequencyResult frequencyResultAt(double freqMhz, std::int16_t fieldDb, const Mo
   if (freqMhz > limitMhz || fieldDb < kNoSignalBelowDb) return r;
 
   const bool fMode = freqMhz > hour.eMufMhz;
-  const double heightKm =
-      fMode ? kFHeightNumeratorKm / hour.m3000F2 - kFHeightOffsetKm : kEReflectionHeightKm;
   r.layer = fMode ? Layer::kF : Layer::kE;
   r.hopCount = fMode ? path.fHopCount : path.eHopCount;
-  r.elevationDeg = elevationAngle(heightKm, fMode ? path.fHopKm : path.eHopKm).elevationDeg;
+  r.elevationDeg = fMode ? hour.fElevationDeg : hour.eElevationDeg;
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -231,6 +232,38 @@ TEST(OutputSafety, MapSizeAgainstTheFreeSpace) {
             0u)
       << readFile(dir / "progress");
   EXPECT_EQ(readFile(dir / "out.map"), kEarlier);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ionhop
+
+namespace ionhop {
+namespace {
+
+// Outputs that cannot be written give the defined message before any
+// prediction, as opening them for writing did: an empty name, a folder, a
+// file this process may not write (not for root, who may write any file).
+TEST(OutputSafety, OutputsThatCannotBeWritten) {
+  const auto dir = testing::makeScratchDirWithCoefficients("unwritable");
+  writeFile(dir / "circuit.txt", testing::kAcceptedCircuit);
+  std::filesystem::create_directories(dir / "folder");
+  for (const std::string& out : {std::string(""), std::string("folder"), std::string("folder/")}) {
+    const auto r = runIonhopIn(dir, {"circuit.txt", out});
+    EXPECT_EQ(r.exitStatus, 1) << out;
+    EXPECT_EQ(r.standardError, "\nUnable to open/write '" + out + "'\n");
+  }
+  if (::geteuid() != 0) {
+    writeFile(dir / "read-only.txt", kEarlier);
+    ::chmod((dir / "read-only.txt").c_str(), 0444);
+    const auto r = runIonhopIn(dir, {"circuit.txt", "read-only.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.standardError, "\nUnable to open/write 'read-only.txt'\n");
+    EXPECT_EQ(readFile(dir / "read-only.txt"), kEarlier);
+  }
+  std::vector<std::string> names = filesIn(dir);
+  names.erase(std::remove(names.begin(), names.end(), "read-only.txt"), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"circuit.txt", "folder", "zormuf2.dat"}));
   std::filesystem::remove_all(dir);
 }
 

@@ -11,14 +11,6 @@ namespace {
 // MUF 10.5, FOT 8 (the mode limit 10.5^2 x 1.04 / 8 = 14.3325 MHz), E-layer
 // MUF 5, M(3000)F2 3.5 (F layer at 1490 / 3.5 - 176 = 249.71 km); one F hop
 // of 2300 km, twelve E hops.
-ModeHour hour() {
-  ModeHour m;
-  m.mufMhz = 10.5;
-  m.fotMhz = 8.0;
-  m.eMufMhz = 5.0;
-  m.m3000F2 = 3.5;
-  return m;
-}
 
 PathGeometry path(double eHopKm) {
   PathGeometry g;
@@ -63,7 +55,10 @@ TEST(PropagationMode, LayerHopsAndElevation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const FrequencyResult r =
-        frequencyResultAt(c.freqMhz, static_cast<std::int16_t>(c.fieldDb), hour(), path(c.eHopKm));
+        frequencyResultAt(c.freqMhz, static_cast<std::int16_t>(c.fieldDb),
+                          modeHourOf(10.5, 8.0, 5.0, 3.5, eHopElevationDeg(path(c.eHopKm)),
+                                     path(c.eHopKm)),
+                          path(c.eHopKm));
     EXPECT_EQ(r.freqMhz, c.freqMhz);
     EXPECT_EQ(r.fieldStrengthDb, c.fieldDb);
     EXPECT_EQ(r.layer, c.layer);

@@ -9,6 +9,7 @@
 #   EXTRA_COMPILE_FLAGS, EXTRA_LINK_FLAGS   flags, space-separated (the sanitizer's, in such a build)
 #   LIBDIR, BINDIR, DATADIR   the install folders relative to the prefix
 #   PKG_CONFIG    the pkg-config program (MODE pkgconfig)
+#   SHARED        ON when the build makes the shared library too
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -55,11 +56,14 @@ if(MODE STREQUAL "cmake")
       COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}/tests/package/consumer" -B "${WORK_DIR}/build"
               -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
               "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" "-DCMAKE_PREFIX_PATH=${prefix}"
-              "-DIONHOP_EXPECTED_PREFIX=${prefix}"
+              "-DIONHOP_EXPECTED_PREFIX=${prefix}" "-DIONHOP_EXPECT_SHARED=${SHARED}"
               "-DCMAKE_CXX_FLAGS=${compileFlags}" "-DCMAKE_EXE_LINKER_FLAGS=${linkFlags}")
   run("building the consumer" COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/build"
                                       --config "${BUILD_TYPE}")
-  set(consumers ionhop-consumer-static ionhop-consumer-shared)
+  set(consumers ionhop-consumer-static)
+  if(SHARED)
+    list(APPEND consumers ionhop-consumer-shared)
+  endif()
   foreach(consumer ${consumers})
     file(GLOB_RECURSE found "${WORK_DIR}/build/${consumer}")
     list(GET found 0 ${consumer}_PATH)
@@ -79,7 +83,7 @@ elseif(MODE STREQUAL "pkgconfig")
   if(includeAt EQUAL -1)
     message(FATAL_ERROR "pkg-config --cflags does not point into ${prefix}: ${flags}")
   endif()
-  if(NOT EXISTS "${libdir}/libionhop.so")
+  if(SHARED AND NOT EXISTS "${libdir}/libionhop.so")
     message(FATAL_ERROR "pkg-config's libdir ${libdir} holds no libionhop.so")
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")

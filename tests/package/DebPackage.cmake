@@ -3,6 +3,7 @@
 # bin reaches its Python package through the link. Run with cmake -P and:
 #   BUILD_DIR, WORK_DIR (emptied first), CPACK, DPKG_DEB, VERSION, PYTHON
 #   PREFIX    the package's install prefix; LIBDIR, BINDIR, DATADIR, MANDIR, DOCDIR, INCLUDEDIR
+#   SHARED    ON when the build makes the shared library too
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -37,8 +38,6 @@ set(expected
   "${share}/plot/ionhop-plot"
   "${share}/plot/ionhop_plot/cli.py"
   "${p}/${LIBDIR}/libionhop.a"
-  "${p}/${LIBDIR}/libionhop.so.${VERSION}"
-  "${p}/${LIBDIR}/libionhop.so -> libionhop.so.${VERSION}"
   "${p}/${INCLUDEDIR}/ionhop/ionhop.h"
   "${p}/${INCLUDEDIR}/ionhop/Prediction.h"
   "${p}/${LIBDIR}/cmake/Ionhop/IonhopConfig.cmake"
@@ -46,6 +45,7 @@ set(expected
   "${p}/${LIBDIR}/cmake/Ionhop/IonhopTargets.cmake"
   "${p}/${LIBDIR}/pkgconfig/ionhop.pc"
   "${share}/zormuf2.dat"
+  "${share}/zormuf2-maps.dat"
   "${share}/ccir/ccir11.asc"
   "${share}/ccir/ursi/ursi22.asc"
   "${share}/ccir/modip/modip2001_wrapped.asc"
@@ -54,6 +54,10 @@ set(expected
   "${share}/ccir/PROVENANCE.md"
   "${p}/${MANDIR}/man1/ionhop.1"
   "${p}/${DOCDIR}/LICENSE")
+if(SHARED)
+  list(APPEND expected "${p}/${LIBDIR}/libionhop.so.${VERSION}"
+                       "${p}/${LIBDIR}/libionhop.so -> libionhop.so.${VERSION}")
+endif()
 set(missing "")
 foreach(entry ${expected})
   string(FIND "${listing}" " ./${entry}\n" at)

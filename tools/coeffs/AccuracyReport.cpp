@@ -7,6 +7,7 @@
 #include "ModelDipole.h"
 #include "ModelForm.h"
 #include "ReportText.h"
+#include "SeededSequence.h"
 #include "geometry/DistanceFactors.h"
 #include "muf/F2LayerParams.h"
 #include "state/Constants.h"
@@ -37,24 +38,6 @@ struct UtcHourOfLocalHour {
   explicit UtcHourOfLocalHour(double longDeg) {
     for (int hour = 1; hour <= kLocalHours; ++hour) utc[localHour(hour, longDeg)] = hour;
   }
-};
-
-// SplitMix64: a small generator whose sequence is fixed by the seed on every
-// platform, turned into doubles in [0, 1) from its top 53 bits.
-class SeededSequence {
- public:
-  explicit SeededSequence(std::uint64_t seed) : state_(seed) {}
-  double next() {
-    state_ = state_ + 0x9E3779B97F4A7C15ULL;
-    std::uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z = z ^ (z >> 31);
-    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
-  }
-
- private:
-  std::uint64_t state_;
 };
 
 void appendStatsRow(std::string& text, const char* label, const ErrorStats* bands) {

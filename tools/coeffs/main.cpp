@@ -1,10 +1,12 @@
 // ionhop-coeffs: derives the F2-layer model's coefficient file from the CCIR
 // maps of foF2 and M(3000)F2 and the published foF2 decile factors.
 //
-//   ionhop-coeffs CCIR_DIR OUTFILE [--foF2 ccir|ursi] [--report]
+//   ionhop-coeffs CCIR_DIR MAPS_FILE [PATH_MUF_FILE] [--foF2 ccir|ursi] [--report]
 //
-// Writes OUTFILE, reads it back with the model's own loader, prints the fit
-// residuals and, with --report, the accuracy of the model with the new tables.
+// Writes MAPS_FILE, the tables fitted to the longitude means of the maps, and
+// with PATH_MUF_FILE the tables refitted to the maps' path MUF; reads each
+// back with the model's own loader, prints the fit residuals and, with
+// --report, the accuracy of the model with the new tables.
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +14,9 @@
 
 #include "AccuracyReport.h"
 #include "CoefficientGeneration.h"
+#include "ModelReach.h"
+#include "PathMufGeneration.h"
+#include "PathMufReport.h"
 #include "coefficients/CoefficientFile.h"
 
 namespace {
@@ -20,7 +25,7 @@ using namespace ionhop;
 using namespace ionhop::coeffs;
 
 constexpr const char* kUsage =
-    "usage: ionhop-coeffs CCIR_DIR OUTFILE [--foF2 ccir|ursi] [--report]\n";
+    "usage: ionhop-coeffs CCIR_DIR MAPS_FILE [PATH_MUF_FILE] [--foF2 ccir|ursi] [--report]\n";
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
@@ -33,6 +38,21 @@ int fail(const std::string& message) {
   return kFailureStatus;
 }
 
+// Writes text to path and reads it back with the model's loader; returns an
+// empty string on success, else a one-line message.
+std::string writeAndLoad(const std::string& path, const std::string& text,
+                         CoefficientTables& loaded) {
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) return "cannot write '" + path + "'";
+  }
+  const CoefficientLoadResult load = loadCoefficients(path.c_str(), loaded);
+  if (!load.ok) return "the file written does not load: " + load.message;
+  if (const std::string e = nonPositiveF2Values(loaded); !e.empty()) return path + ": " + e;
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,11 +62,14 @@ int main(int argc, char** argv) {
   }
   const std::string ccirDir = argv[1];
   const std::string outFile = argv[2];
+  std::string pathMufFile;
   FoF2MapSet foF2Set = FoF2MapSet::ccir;
   bool report = false;
   for (int i = 3; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--report") {
+    if (i == 3 && option.rfind("--", 0) != 0) {
+      pathMufFile = option;
+    } else if (option == "--report") {
       report = true;
     } else if (option == "--foF2" && i + 1 < argc) {
       const std::string value = argv[++i];
@@ -75,15 +98,9 @@ int main(int argc, char** argv) {
   GeneratedCoefficients generated;
   if (const std::string e = generateCoefficients(inputs, generated); !e.empty()) return fail(e);
 
-  {
-    std::ofstream out(outFile, std::ios::binary);
-    out << generated.fileText;
-    if (!out.flush()) return fail("cannot write '" + outFile + "'");
-  }
-  // The file must load with the model's own loader.
   CoefficientTables loaded;
-  const CoefficientLoadResult load = loadCoefficients(outFile.c_str(), loaded);
-  if (!load.ok) return fail("the file written does not load: " + load.message);
+  if (const std::string e = writeAndLoad(outFile, generated.fileText, loaded); !e.empty())
+    return fail(e);
 
   std::fputs(fitResidualText(generated).c_str(), stdout);
   if (report) {
@@ -92,6 +109,34 @@ int main(int argc, char** argv) {
     const MapAccuracy full =
         fullMapAccuracy(loaded, *inputs.maps, inputs.modip, kReportPlaces, kReportSeed);
     std::fputs("\n", stdout);
+    std::fputs(accuracyReportText(fitted, full).c_str(), stdout);
+  }
+  if (pathMufFile.empty()) return 0;
+
+  PathMufCoefficients pathMuf;
+  if (const std::string e = generatePathMufCoefficients(inputs, generated, pathMuf); !e.empty())
+    return fail(e);
+  CoefficientTables pathLoaded;
+  if (const std::string e = writeAndLoad(pathMufFile, pathMuf.fileText, pathLoaded); !e.empty())
+    return fail(e);
+  std::fputs("\n", stdout);
+  std::fputs(pathFitText(pathMuf.fit).c_str(), stdout);
+  if (report) {
+    std::fputs("\n", stdout);
+    std::fputs(pathAgreementText("Path MUF against the maps' path MUF, held-out paths, "
+                                 "the map-mean file:",
+                                 heldOutAgreement(loaded, pathMuf.paths))
+                   .c_str(),
+               stdout);
+    std::fputs(pathAgreementText("The same, the path-MUF file:",
+                                 heldOutAgreement(pathLoaded, pathMuf.paths))
+                   .c_str(),
+               stdout);
+    const FittedAccuracy fitted =
+        fittedAccuracy(pathLoaded, *generated.foF2Means, *generated.m3000Means);
+    const MapAccuracy full =
+        fullMapAccuracy(pathLoaded, *inputs.maps, inputs.modip, kReportPlaces, kReportSeed);
+    std::fputs("\nThe path-MUF file against the maps:\n", stdout);
     std::fputs(accuracyReportText(fitted, full).c_str(), stdout);
   }
   return 0;

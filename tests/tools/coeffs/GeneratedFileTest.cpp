@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,28 +14,33 @@
 #include "CcirData.h"
 #include "CoefficientGeneration.h"
 #include "FoF2Fit.h"
+#include "PathMufGeneration.h"
+#include "PathMufReport.h"
 #include "ScratchPath.h"
 #include "coefficients/CoefficientFile.h"
 #include "coefficients/UnpackCoefficient.h"
 #include "muf/F2LayerParams.h"
 
-// The committed coefficient file data/zormuf2.dat: that it loads and is sane,
-// that the tool makes it again byte for byte from the public maps, and that
-// the model with it meets the accuracy targets against the longitude means
-// it was fitted to.
+// The committed coefficient files, data/zormuf2-maps.dat (fitted to the
+// longitude means of the maps) and data/zormuf2.dat (refitted to the maps'
+// path MUF): that they load and are sane, that the tool makes both again
+// byte for byte from the public maps, that the model with the first meets
+// the accuracy targets against the longitude means, and with the second the
+// bias target on the held-out paths.
 namespace ionhop::coeffs {
 namespace {
 
 const std::string kCommittedFile = IONHOP_COEFFICIENT_FILE;
+const std::string kCommittedMapsFile = IONHOP_MAPS_COEFFICIENT_FILE;
 
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(CommittedCoefficientFile, LoadsAndHoldsUnsaturatedBytes) {
+void expectLoadsAndHoldsUnsaturatedBytes(const std::string& file) {
   CoefficientTables t;
-  const CoefficientLoadResult r = loadCoefficients(kCommittedFile.c_str(), t);
+  const CoefficientLoadResult r = loadCoefficients(file.c_str(), t);
   ASSERT_TRUE(r.ok) << r.message;
   // No packed byte of either hemisphere sits at either end of a byte (0 or
   // 255): the fit keeps them within kByteMin..kByteMax.
@@ -79,20 +86,45 @@ TEST(CommittedCoefficientFile, LoadsAndHoldsUnsaturatedBytes) {
           }
 }
 
-TEST(CommittedCoefficientFile, ToolRegeneratesItByteForByte) {
-  IONHOP_SKIP_WITHOUT_CCIR_DATA("the byte-for-byte regeneration of data/zormuf2.dat");
-  const std::string out = scratchPath("ionhop_coeffs_regenerated.dat");
+TEST(CommittedCoefficientFile, LoadsAndHoldsUnsaturatedBytes) {
+  for (const std::string& file : {kCommittedFile, kCommittedMapsFile}) {
+    SCOPED_TRACE(file);
+    expectLoadsAndHoldsUnsaturatedBytes(file);
+  }
+}
+
+TEST(CommittedCoefficientFile, PathMufFileSharesTheMapsFilesM3000AndFotTables) {
+  // The path-MUF fit refits the foF2 tables alone.
+  CoefficientTables paths, maps;
+  ASSERT_TRUE(loadCoefficients(kCommittedFile.c_str(), paths).ok);
+  ASSERT_TRUE(loadCoefficients(kCommittedMapsFile.c_str(), maps).ok);
+  EXPECT_EQ(std::memcmp(paths.m3000HourTable, maps.m3000HourTable, sizeof maps.m3000HourTable),
+            0);
+  EXPECT_EQ(std::memcmp(paths.m3000NoonTable, maps.m3000NoonTable, sizeof maps.m3000NoonTable),
+            0);
+  EXPECT_EQ(std::memcmp(paths.fotRatioTable, maps.fotRatioTable, sizeof maps.fotRatioTable), 0);
+  EXPECT_NE(std::memcmp(paths.foF2HourTable, maps.foF2HourTable, sizeof maps.foF2HourTable), 0);
+}
+TEST(CommittedCoefficientFile, ToolRegeneratesBothFilesByteForByte) {
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the byte-for-byte regeneration of the coefficient files");
+  const std::string maps = scratchPath("ionhop_coeffs_regenerated_maps.dat");
+  const std::string paths = scratchPath("ionhop_coeffs_regenerated_paths.dat");
   const std::string log = scratchPath("ionhop_coeffs_regenerated.log");
   const std::string command = std::string("\"") + IONHOP_COEFFS_BINARY + "\" \"" + ccirDataDir() +
-                              "\" \"" + out + "\" > \"" + log + "\"";
+                              "\" \"" + maps + "\" \"" + paths + "\" > \"" + log + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileBytes(log);
-  const std::string regenerated = fileBytes(out);
-  const std::string committed = fileBytes(kCommittedFile);
-  std::filesystem::remove(out);
-  std::filesystem::remove(log);
-  EXPECT_FALSE(committed.empty());
-  EXPECT_TRUE(regenerated == committed)
-      << "data/zormuf2.dat differs from what ionhop-coeffs makes from " << ccirDataDir();
+  const struct {
+    std::string regenerated, committed;
+  } files[] = {{fileBytes(maps), fileBytes(kCommittedMapsFile)},
+               {fileBytes(paths), fileBytes(kCommittedFile)}};
+  for (const std::string& f : {maps, paths, log}) std::filesystem::remove(f);
+  for (const auto& f : files) {
+    EXPECT_FALSE(f.committed.empty());
+    EXPECT_TRUE(f.regenerated == f.committed)
+        << "a committed coefficient file differs from what ionhop-coeffs makes from "
+        << ccirDataDir();
+  }
+  EXPECT_NE(files[0].committed, files[1].committed);
 }
 
 // The inputs read once and the tables generated once for the tests below.
@@ -135,11 +167,11 @@ TEST(CommittedCoefficientFile, MeetsTheTargetsAgainstTheLongitudeMeans) {
   // at sunspot numbers 0 and 100 and in both hemispheres (geomagnetic for
   // foF2, geographic for M(3000)F2), the committed file evaluated with the
   // project's model against the longitude means of the CCIR maps.
-  IONHOP_SKIP_WITHOUT_CCIR_DATA("the accuracy targets of data/zormuf2.dat");
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the accuracy targets of data/zormuf2-maps.dat");
   constexpr double kFoF2RmsTarget = 0.05;
   constexpr double kM3000RmsTarget = 0.03;
   CoefficientTables t;
-  const CoefficientLoadResult r = loadCoefficients(kCommittedFile.c_str(), t);
+  const CoefficientLoadResult r = loadCoefficients(kCommittedMapsFile.c_str(), t);
   ASSERT_TRUE(r.ok) << r.message;
   const GeneratedCoefficients& g = generation().generated;
   const auto accuracy =
@@ -174,6 +206,40 @@ TEST(CommittedCoefficientFile, TargetCheckCatchesAFileOfTheWrongMonths) {
   const auto accuracy =
       std::make_unique<FittedAccuracy>(fittedAccuracy(t, *g.foF2Means, *g.m3000Means));
   EXPECT_GT(accuracy->foF2[0][0][kAllLatitudes].rms(), 0.05);
+}
+
+TEST(CommittedCoefficientFile, PathMufFileMeetsTheBiasTargetOnHeldOutPaths) {
+  // Target: the mean of model / target - 1 within +-2 % on the held-out paths
+  // of the corpus, overall and in every class of path, the model's own path
+  // MUF with data/zormuf2.dat against the maps' path MUF; and no worse a
+  // median than the map-mean file's. The longitude means of foF2 are still
+  // met within 6 % rms (the map-mean file: 5 %).
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the held-out figures of data/zormuf2.dat");
+  constexpr double kBiasTarget = 0.02;
+  constexpr double kMedianSlack = 0.002;
+  constexpr double kFoF2RmsBound = 0.06;
+  CoefficientTables paths, maps;
+  ASSERT_TRUE(loadCoefficients(kCommittedFile.c_str(), paths).ok);
+  ASSERT_TRUE(loadCoefficients(kCommittedMapsFile.c_str(), maps).ok);
+  const Generation& g = generation();
+  const std::vector<PreparedPath> corpus = preparePaths(
+      drawPathCorpus(kCorpusPaths, kCorpusSeed), *g.inputs.maps, g.inputs.modip);
+  const PathAgreementByClass withPaths = heldOutAgreement(paths, corpus);
+  const PathAgreementByClass withMaps = heldOutAgreement(maps, corpus);
+  for (int c = 0; c < kPathClasses; ++c) {
+    EXPECT_GT(withPaths.byClass[c].hours, 1000) << pathClassName(c);
+    EXPECT_LE(std::fabs(withPaths.byClass[c].bias), kBiasTarget) << pathClassName(c);
+  }
+  const PathAgreement& all = withPaths.byClass[kAllPaths];
+  EXPECT_LT(std::fabs(all.bias), std::fabs(withMaps.byClass[kAllPaths].bias));
+  EXPECT_LE(all.medianAbs, withMaps.byClass[kAllPaths].medianAbs + kMedianSlack);
+
+  const auto accuracy = std::make_unique<FittedAccuracy>(
+      fittedAccuracy(paths, *g.generated.foF2Means, *g.generated.m3000Means));
+  for (int h = 0; h < kHemispheres; ++h)
+    for (int level = 0; level < kSolarLevels; ++level)
+      EXPECT_LE(accuracy->foF2[h][level][kAllLatitudes].rms(), kFoF2RmsBound)
+          << "hemisphere " << h << " level " << level;
 }
 
 }  // namespace

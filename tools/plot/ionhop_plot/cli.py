@@ -6,18 +6,24 @@ import sys
 import tempfile
 
 from ionhop_plot.errors import InputError
-from ionhop_plot.mapfile import HOURS_PER_DAY, PATH_INDEX
+from ionhop_plot.sources import HOURS_PER_DAY, PATH_NAMES
+from ionhop_plot.worldmap import PROJECTIONS
 
 DESCRIPTION = """\
-Pictures of ionhop's output.
+Pictures of ionhop's predictions.
 
-  ionhop-plot map CIRCUIT MAPFILE OUT.png [--hour H] [--freq N] [--path short|long]
-      World map of the signal in S-units from a map file, with the circuit file
-      it was computed from.  Without --hour, a contact sheet of all 24 hours.
+  ionhop-plot map INPUT OUT.png [--hour H] [--freq N] [--path short|long]
+                                [--projection equirectangular|azimuthal]
+      World map of the signal in S-units of a map run.  Without --hour, a
+      contact sheet of all 24 hours.
 
-  ionhop-plot report REPORTFILE OUT.png
-      Hourly charts of a circuit report: MUF, FOT and LUF, and the signal at
-      each user frequency, for the short and the long path.
+  ionhop-plot report INPUT OUT.png
+      Hourly charts of a point-to-point prediction: MUF, FOT and LUF, and the
+      signal at each user frequency, for the short and the long path.
+
+INPUT is the JSON that `ionhop --format json` writes, or a circuit file, which
+the tool runs through ionhop (found as $IONHOP_BINARY or on the PATH; the
+coefficient file as ionhop finds it, or --coefficients FILE).
 """
 
 
@@ -27,28 +33,35 @@ def _parser():
     commands = parser.add_subparsers(dest="command", required=True, metavar="{map,report}")
 
     mapCommand = commands.add_parser(
-        "map", help="world map from a map file",
+        "map", help="world map of a map run",
         description="World map of the signal in S-units at every grid cell of an ionhop map "
-                    "file, over the coastlines, with site 1 marked.")
-    mapCommand.add_argument("circuit", metavar="CIRCUIT",
-                            help="the circuit file the map was computed from (frequencies, "
-                                 "site 1, names, date)")
-    mapCommand.add_argument("mapfile", metavar="MAPFILE", help="ionhop's map file")
+                    "run, over the coastlines, with site 1, the night and the grey line.")
+    mapCommand.add_argument("input", metavar="INPUT",
+                            help="the JSON of a map run (ionhop --format json), or its "
+                                 "circuit file ([Output] Map)")
     mapCommand.add_argument("out", metavar="OUT.png", help="picture to write (PNG)")
     mapCommand.add_argument("--hour", type=int, metavar="H",
                             help="UTC hour 1 to 24 as in the report (24 is midnight); "
                                  "without it, a contact sheet of all 24 hours")
     mapCommand.add_argument("--freq", type=int, default=1, metavar="N",
                             help="user frequency N, the N of [FreqNN] (default 1)")
-    mapCommand.add_argument("--path", choices=sorted(PATH_INDEX), default="short",
+    mapCommand.add_argument("--path", choices=list(PATH_NAMES), default="short",
                             help="great-circle path (default short)")
+    mapCommand.add_argument("--projection", choices=list(PROJECTIONS), default=PROJECTIONS[0],
+                            help="equirectangular (default) or azimuthal: azimuthal-equidistant "
+                                 "centred on site 1, with distance rings and bearings")
 
     reportCommand = commands.add_parser(
-        "report", help="hourly charts from a report",
+        "report", help="hourly charts of a prediction",
         description="MUF, FOT and LUF against UTC hour, and the signal at each user frequency, "
-                    "for the short and the long path of an ionhop report.")
-    reportCommand.add_argument("report", metavar="REPORTFILE", help="ionhop's circuit report")
+                    "for the short and the long path of an ionhop prediction.")
+    reportCommand.add_argument("input", metavar="INPUT",
+                               help="the JSON of a point-to-point prediction (ionhop --format "
+                                    "json), or its circuit file")
     reportCommand.add_argument("out", metavar="OUT.png", help="picture to write (PNG)")
+    for command in (mapCommand, reportCommand):
+        command.add_argument("--coefficients", metavar="FILE",
+                             help="coefficient file for ionhop when INPUT is a circuit file")
     return parser
 
 
@@ -59,33 +72,38 @@ def _progress(hour):
     sys.stderr.flush()
 
 
+def _document(args):
+    from ionhop_plot.sources import documentOf
+    try:
+        return documentOf(args.input, args.coefficients)
+    except OSError as error:
+        raise InputError("cannot read '%s': %s" % (args.input, error.strerror)) from None
+
+
 def runMap(args):
-    from ionhop_plot.circuit import readCircuit
-    from ionhop_plot.mapfile import checkCircuitMatchesMap, readMapFile
+    from ionhop_plot.sources import parseCoverage
     from ionhop_plot.worldmap import contactSheetFigure, mapFigure
 
-    circuit = readCircuit(args.circuit)
-    mapFile = readMapFile(args.mapfile)
-    checkCircuitMatchesMap(circuit, args.circuit, mapFile, args.mapfile)
-    if not 1 <= args.freq <= mapFile.userFreqCount:
+    coverage = parseCoverage(_document(args), args.input)
+    circuit = coverage.circuit
+    if not 1 <= args.freq <= coverage.userFreqCount:
         raise InputError("--freq %d: the circuit has user frequencies 1 to %d (%s MHz)"
-                         % (args.freq, mapFile.userFreqCount,
-                            ", ".join("%g" % f for f in circuit.userFreqMhz[:mapFile.userFreqCount])))
+                         % (args.freq, coverage.userFreqCount,
+                            ", ".join("%g" % f for f in circuit.userFreqMhz)))
     if args.hour is None:
-        figure = contactSheetFigure(circuit, mapFile, args.freq, args.path, progress=_progress)
-    else:
-        if not 1 <= args.hour <= HOURS_PER_DAY:
-            raise InputError("--hour %d: the UTC hours of a map are 1 to %d"
-                             % (args.hour, HOURS_PER_DAY))
-        figure = mapFigure(circuit, mapFile, args.hour, args.freq, args.path)
-    return figure
+        return contactSheetFigure(coverage, args.freq, args.path, args.projection,
+                                  progress=_progress)
+    if not 1 <= args.hour <= HOURS_PER_DAY:
+        raise InputError("--hour %d: the UTC hours of a map are 1 to %d"
+                         % (args.hour, HOURS_PER_DAY))
+    return mapFigure(coverage, args.hour, args.freq, args.path, args.projection)
 
 
 def runReport(args):
     from ionhop_plot.chart import reportFigure
-    from ionhop_plot.report import readReport
+    from ionhop_plot.sources import parsePrediction
 
-    return reportFigure(readReport(args.report))
+    return reportFigure(parsePrediction(_document(args), args.input))
 
 
 # A new file is readable and writable by all, less what the umask takes away.

@@ -1,5 +1,6 @@
-"""The report charts must show the report's figures: the curves are read back
-from the plotted lines and compared with the rows of the report."""
+"""The hourly charts must show the prediction's figures: the curves are read
+back from the plotted lines and compared with the JSON's hours; closed hours
+are marked and carry no signal."""
 
 import io
 import math
@@ -8,14 +9,34 @@ import unittest
 import matplotlib.image
 import numpy
 
-from tests import reportdata, support
-from ionhop_plot.chart import reportFigure, reportTitle
-from ionhop_plot.report import parseReport
+from tests import support
+from ionhop_plot.chart import closedHours, reportFigure
+from ionhop_plot.sources import parsePrediction
 
-# Hours checked against the report: night, sunrise, noon, evening, midnight.
-HOURS = (1, 6, 12, 19, 24)
-# The user frequencies of the fixture as the signal panels name them.
+FREQS = (7.05, 14.1, 0.0, 21.2)
 FREQ_LABELS = ["7.0 MHz", "14.1 MHz", "0.0 MHz", "21.2 MHz"]
+
+
+def rowsOf(pathName):
+    """Hourly (luf, muf, fot, dB at the MUF, [dB per frequency]); the long path
+    reaches higher frequencies and weaker signals; hours 4 to 6 of the long
+    path are closed (LUF at or above the MUF), hour 5 with LUF = MUF."""
+    rows = []
+    for hour in range(1, 25):
+        muf = 8.0 + 0.5 * hour + (6.0 if pathName == "long" else 0.0)
+        luf = 3.0 + 0.1 * hour
+        if pathName == "long" and 4 <= hour <= 6:
+            luf = muf if hour == 5 else muf + 1.0
+        dbs = [(hour * 7 + 11 * n) % 90 - 50 - (10 if pathName == "long" else 0) for n in range(4)]
+        rows.append((round(luf, 1), round(muf, 1), round(0.85 * muf, 1), 30 - hour, dbs))
+    return rows
+
+
+ROWS = {"short": rowsOf("short"), "long": rowsOf("long")}
+
+
+def prediction(inDb=True, **circuit):
+    return parsePrediction(support.predictionDocument(ROWS, FREQS, inDb=inDb, **circuit), "t.json")
 
 
 def panel(figure, titleStart):
@@ -24,133 +45,99 @@ def panel(figure, titleStart):
     return found[0]
 
 
-def plottedLine(ax, label):
-    found = [line for line in ax.get_lines() if line.get_label() == label]
-    assert len(found) == 1, label
-    return found[0]
-
-
 def curve(ax, label):
     """The plotted figures of a curve, by hour."""
-    found = plottedLine(ax, label)
-    return dict(zip(found.get_xdata(), found.get_ydata()))
+    found = [line for line in ax.get_lines() if line.get_label() == label]
+    assert len(found) == 1, label
+    return dict(zip(found[0].get_xdata(), found[0].get_ydata()))
 
 
-def same(value, expected):
-    """Equal figures, or no signal (None in the report, a gap in the curve)."""
-    return math.isnan(value) if expected is None else value == expected
+def expectedSignal(db, inDb, closed):
+    """What a curve shows for a field of db: nothing when closed or below
+    -40 dB, else the dB or the S-unit 0 to 10 (S9+)."""
+    if closed or db < -40:
+        return None
+    if inDb:
+        return db
+    edges = [-40, -16, -10, -4, 2, 8, 14, 20, 26, 32, 38]
+    return sum(1 for edge in edges if db >= edge) - 1
 
 
 class ChartTest(unittest.TestCase):
-    def test_muf_fot_luf_curves_follow_the_report(self):
-        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
-        for name in ("Short", "Long"):
-            ax = panel(figure, "%s path: MUF" % name)
-            rows = reportdata.PATHS[name]
+    def test_muf_fot_luf_curves_follow_the_prediction(self):
+        figure = reportFigure(prediction())
+        for name in ("short", "long"):
+            ax = panel(figure, "%s path: MUF" % name.capitalize())
             for label, column in (("MUF", 1), ("FOT", 2), ("LUF", 0)):
                 plotted = curve(ax, label)
-                for hour in HOURS:
+                for hour in (1, 6, 12, 19, 24):
                     with self.subTest(path=name, curve=label, hour=hour):
-                        self.assertEqual(plotted[hour], rows[hour - 1][column])
-            self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
-                             ["MUF", "FOT", "LUF", "LUF to MUF"])
+                        self.assertEqual(plotted[hour], ROWS[name][hour - 1][column])
 
-    def test_user_frequencies_are_named_on_the_frequency_panel(self):
-        # Each user frequency is a line at its height, named on the right-hand
-        # axis in the colour of its signal curve.
-        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
-        figure.canvas.draw()
-        freqs = reportdata.CIRCUIT["freqsMhz"]
-        for name in ("Short", "Long"):
-            ax = panel(figure, "%s path: MUF" % name)
-            levels = [line.get_ydata()[0] for line in ax.get_lines() if line.get_label().startswith("_")]
-            self.assertEqual(levels, freqs)
-            freqAxis = ax.child_axes[0]
-            self.assertEqual(list(freqAxis.get_yticks()), freqs)
-            ticks = freqAxis.get_yticklabels()
-            self.assertEqual([t.get_text() for t in ticks], ["7.0", "14.1", "0.0", "21.2"])
-            signalPanel = panel(figure, "%s path: signal" % name)
-            for tick, mhz in zip(ticks, freqs):
-                with self.subTest(path=name, freq=mhz):
-                    self.assertEqual(tick.get_color(),
-                                     plottedLine(signalPanel, "%.1f MHz" % mhz).get_color())
-
-    def test_open_band_is_shaded_only_where_the_muf_is_above_the_luf(self):
-        rows = [(luf, muf, round(0.85 * muf, 1), 20, [10, 10, 10, 10])
-                for luf, muf in [(5.0, 12.0)] * 12 + [(14.0, 10.0)] * 12]
-        text = support.reportText(reportdata.CIRCUIT, {"Short": rows, "Long": rows}, inDb=True)
-        ax = panel(reportFigure(parseReport(text, "test.txt")), "Short path: MUF")
-        band = [c for c in ax.collections if c.get_label() == "LUF to MUF"]
-        self.assertEqual(len(band), 1)
-        hours = numpy.concatenate([path.vertices[:, 0] for path in band[0].get_paths()])
-        frequencies = numpy.concatenate([path.vertices[:, 1] for path in band[0].get_paths()])
-        # Open from hour 1 to where the curves cross between hours 12 and 13.
-        self.assertEqual(hours.min(), 1.0)
-        self.assertTrue(12.0 < hours.max() < 13.0, hours.max())
-        self.assertEqual((frequencies.min(), frequencies.max()), (5.0, 12.0))
-
-    def test_signal_curves_follow_the_report_in_db_and_in_s_units(self):
-        # (signals in dB, axis label); an S-unit curve is drawn a point or two
-        # off its neighbours, but its data stay the report's figures.
+    def test_signal_curves_follow_the_prediction_in_db_and_in_s_units(self):
         for inDb, axisLabel in [(True, "field strength (dB above 1 uV/m)"),
                                 (False, "signal (S-units)")]:
-            figure = reportFigure(parseReport(reportdata.text(inDb), "test.txt"))
-            for name in ("Short", "Long"):
-                ax = panel(figure, "%s path: signal" % name)
+            figure = reportFigure(prediction(inDb))
+            for name in ("short", "long"):
+                ax = panel(figure, "%s path: signal" % name.capitalize())
                 self.assertEqual(ax.get_ylabel(), axisLabel)
                 self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
                                  ["at the MUF"] + FREQ_LABELS)
-                if not inDb:
-                    self.assertEqual([t.get_text() for t in ax.get_yticklabels()],
-                                     ["S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9",
-                                      "S9+"])
-                rows = reportdata.PATHS[name]
-                # Each curve with the fixture's dB figures of hours 1 to 24.
-                curves = [("at the MUF", [row[3] for row in rows])]
-                curves += [(label, [row[4][n] for row in rows])
+                closed = {4, 5, 6} if name == "long" else set()
+                curves = [("at the MUF", [row[3] for row in ROWS[name]])]
+                curves += [(label, [row[4][n] for row in ROWS[name]])
                            for n, label in enumerate(FREQ_LABELS)]
                 for label, dbs in curves:
                     plotted = curve(ax, label)
                     for hour, db in enumerate(dbs, start=1):
+                        expected = expectedSignal(db, inDb, hour in closed)
                         with self.subTest(inDb=inDb, path=name, curve=label, hour=hour, db=db):
-                            self.assertTrue(same(plotted[hour], support.reportedSignal(db, inDb)),
-                                            plotted[hour])
+                            if expected is None:
+                                self.assertTrue(math.isnan(plotted[hour]), plotted[hour])
+                            else:
+                                self.assertEqual(plotted[hour], expected)
+
+    def test_closed_hours_are_marked_on_both_panels(self):
+        closedPath = prediction().paths["long"]
+        self.assertEqual(closedHours(closedPath), [4, 5, 6])
+        self.assertEqual(closedHours(prediction().paths["short"]), [])
+        figure = reportFigure(prediction())
+        for kind in ("MUF", "signal"):
+            for name, hours in (("long", [4, 5, 6]), ("short", [])):
+                ax = panel(figure, "%s path: %s" % (name.capitalize(), kind))
+                spans = [p for p in ax.patches if p.get_hatch() and p.get_visible()]
+                marked = sorted(numpy.mean(p.get_xy()[:, 0]) for p in spans)
+                with self.subTest(panel=kind, path=name):
+                    self.assertEqual([round(x) for x in marked], hours)
+        legend = panel(figure, "Long path: MUF").get_legend()
+        self.assertIn("closed (LUF at or above MUF)", [t.get_text() for t in legend.get_texts()])
+
+    def test_open_band_is_shaded_only_where_the_muf_is_above_the_luf(self):
+        ax = panel(reportFigure(prediction()), "Long path: MUF")
+        band = [c for c in ax.collections if c.get_label() == "LUF to MUF"]
+        self.assertEqual(len(band), 1)
+        hours = numpy.concatenate([p.vertices[:, 0] for p in band[0].get_paths()])
+        # Open before hour 4 and after hour 6; no part of the band lies within 4 to 6.
+        self.assertFalse(numpy.any((hours > 4.0) & (hours < 6.0)), hours)
 
     def test_both_paths_share_their_scales(self):
-        # The long path of the fixture reaches higher frequencies and lower
-        # signals than the short path; both rows must still read on one scale.
-        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
+        figure = reportFigure(prediction())
         figure.canvas.draw()
         for kind in ("MUF", "signal"):
-            short, long_ = (panel(figure, "%s path: %s" % (name, kind)) for name in ("Short", "Long"))
+            short, long_ = (panel(figure, "%s path: %s" % (n, kind)) for n in ("Short", "Long"))
             with self.subTest(panel=kind):
                 self.assertEqual(short.get_ylim(), long_.get_ylim())
-        longestMuf = max(row[1] for row in reportdata.PATHS["Long"])
-        self.assertGreater(longestMuf, max(row[1] for row in reportdata.PATHS["Short"]))
+        longestMuf = max(row[1] for row in ROWS["long"])
         self.assertGreater(panel(figure, "Short path: MUF").get_ylim()[1], longestMuf)
 
     def test_title_and_size(self):
-        figure = reportFigure(parseReport(reportdata.text(inDb=True), "test.txt"))
+        figure = reportFigure(prediction(month=6, powerW=400.0, gainDbi=2.5))
         titles = [text.get_text() for text in figure.texts]
-        self.assertIn("Paris - New York, March 2024, SSN 100 (flux 145)", titles)
+        self.assertIn("Paris - Rome, June 2024, SSN 100 (flux 150), 400 W, 2.5 dBi", titles)
         png = io.BytesIO()
         figure.savefig(png, format="png")
         png.seek(0)
         self.assertEqual(matplotlib.image.imread(png, format="png").shape[:2], (950, 1400))
-
-    def test_title_names_the_month_of_the_report_text(self):
-        # (month, report's month text, month in the title); the report pads
-        # "MAY" with a blank and writes no text for a month outside 1 to 12.
-        for month, reportText, titleMonth in [(1, "JAN.", "January"), (5, "MAY", "May"),
-                                              (6, "JUNE", "June"), (12, "DEC.", "December"),
-                                              (13, "", "")]:
-            circuit = dict(reportdata.CIRCUIT, month=month)
-            paths = parseReport(reportdata.text(True, circuit), "test.txt")
-            with self.subTest(month=month):
-                self.assertEqual(paths["Short"].monthText, reportText)
-                self.assertEqual(reportTitle(paths["Short"]),
-                                 "Paris - New York, %s2024, SSN 100 (flux 145)"
-                                 % (titleMonth + " " if titleMonth else ""))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-"""ionhop-plot on ionhop's own output: a map and reports of the same circuit
-must tell the same signal, cell by cell, and both must draw."""
+"""ionhop-plot on ionhop's own output: the map run's JSON agrees with the
+map file and with point-to-point predictions at its cell centres, and the
+tool draws both kinds of picture from a circuit file it runs through ionhop."""
 
 import os
 import shutil
@@ -7,13 +8,13 @@ import subprocess
 import unittest
 
 import matplotlib.image
+import numpy
 
 from tests import support
-from ionhop_plot.circuit import readCircuit
-from ionhop_plot.mapfile import cellCentreLatDeg, cellCentreLongDeg, readMapFile
-from ionhop_plot.report import readReport
+from ionhop_plot import sunits
+from ionhop_plot.sources import loadDocument, parseCoverage, parsePrediction
 
-LAT_COUNT, LONG_COUNT = 6, 12
+ROWS, COLS = 6, 12
 # A 0 MHz slot below the highest frequency stays in use: three user frequencies.
 FREQS = "[Freq01] 7.1\n[Freq02] 0\n[Freq03] 14.2\n"
 CIRCUIT = """Test circuit for the plotting tool.
@@ -30,10 +31,10 @@ CIRCUIT = """Test circuit for the plotting tool.
 [MinAngle] 3
 [S-Signal] Y
 """
-MAP_CIRCUIT = (CIRCUIT + FREQS
-               + "[Output] Map\n[Nb-Lat] %d\n[Nb-Long] %d\n" % (LAT_COUNT, LONG_COUNT))
-# Grid cells whose centres are also given to ionhop as site 2 of a report.
+MAP_CIRCUIT = CIRCUIT + FREQS + "[Output] Map\n[Nb-Lat] %d\n[Nb-Long] %d\n" % (ROWS, COLS)
+# Grid cells whose centres are also given to ionhop as site 2 of a prediction.
 CELLS = [(1, 6), (3, 2), (5, 11), (0, 0)]
+MAP_CHARACTERS = b" 0123456789+"
 
 
 def ionhopBinary():
@@ -52,47 +53,57 @@ class WithIonhopTest(support.TemporaryDirectoryCase, unittest.TestCase):
                                "zormuf2-test.dat")
         shutil.copy(fixture, self.path("zormuf2.dat"))
 
-    def ionhop(self, circuitName, circuitText, outName):
+    def ionhop(self, circuitName, circuitText, outName, *options):
         self.write(circuitName, circuitText)
-        result = subprocess.run([self.binary, circuitName, outName], cwd=self.path(""),
+        result = subprocess.run([self.binary, *options, circuitName, outName], cwd=self.path(""),
                                 capture_output=True, text=True, timeout=300)
         self.assertEqual(result.returncode, 0, result.stderr)
         return self.path(outName)
 
-    def test_map_cells_agree_with_reports_at_their_centres(self):
-        mapPath = self.ionhop("map.cir", MAP_CIRCUIT, "map.out")
-        mapFile = readMapFile(mapPath)
-        self.assertEqual(readCircuit(self.path("map.cir")).userFreqCount, mapFile.userFreqCount)
-        self.assertEqual(mapFile.userFreqCount, 3)
+    def test_map_json_agrees_with_the_map_file_and_with_predictions(self):
+        coverage = parseCoverage(loadDocument(self.ionhop("map.cir", MAP_CIRCUIT, "map.json",
+                                                          "--format", "json")), "map.json")
+        self.assertEqual(coverage.classes.shape, (ROWS, COLS, 2, 24, 3))
         # The comparison means something only if the map holds signals of several levels.
-        self.assertGreater(len(set(mapFile.classes[:, :, 0].flat)), 4)
+        self.assertGreater(len(set(coverage.classes[:, :, 0].flat)), 4)
+        with open(self.ionhop("map.cir", MAP_CIRCUIT, "map.out"), "rb") as stream:
+            body = stream.read().split(b"\n", 1)[1]
+        mapClasses = numpy.array([MAP_CHARACTERS.index(b) for b in body]).reshape(ROWS, COLS, 2, 24, 3)
+        numpy.testing.assert_array_equal(coverage.classes, mapClasses)
         for i, j in CELLS:
-            lat, lon = cellCentreLatDeg(mapFile, i), cellCentreLongDeg(mapFile, j)
-            reportPath = self.ionhop("point.cir", CIRCUIT + FREQS + "[Lat2] %r\n[Long2] %r\n" % (lat, lon),
-                                     "point.txt")
-            paths = readReport(reportPath)
-            for path in ("short", "long"):
-                report = paths[path.capitalize()]
-                for hour in range(1, 25):
-                    for n in range(1, 4):
-                        signal = report.signals[n - 1][hour - 1]
-                        expectedClass = 0 if signal is None else int(signal) + 1
-                        with self.subTest(cell=(i, j), path=path, hour=hour, freq=n):
-                            self.assertEqual(mapFile.grid(hour, n, path)[i, j], expectedClass)
+            point = CIRCUIT + FREQS + "[Lat2] %r\n[Long2] %r\n" % (coverage.rowLatDeg[i],
+                                                                   coverage.colLongDeg[j])
+            prediction = parsePrediction(loadDocument(self.ionhop(
+                "point.cir", point, "point.json", "--format", "json")), "point.json")
+            for p, path in enumerate(("short", "long")):
+                signals = numpy.array(prediction.paths[path].signals).T  # hours x frequencies
+                with self.subTest(cell=(i, j), path=path):
+                    numpy.testing.assert_array_equal(coverage.classes[i, j, p],
+                                                     sunits.classOfDb(signals))
 
-    def test_both_pictures_draw(self):
-        mapPath = self.ionhop("map.cir", MAP_CIRCUIT, "map.out")
-        reportPath = self.ionhop("point.cir", CIRCUIT + FREQS + "[Lat2] 40.71\n[Long2] -74.01\n",
-                                 "point.txt")
-        for command, inputs, size in [
-                ("map", (self.path("map.cir"), mapPath), (525, 1040)),
-                ("report", (reportPath,), (950, 1400))]:
+    def test_both_pictures_draw_from_circuit_files(self):
+        mapCircuit = self.write("map.cir", MAP_CIRCUIT)
+        pointCircuit = self.write("point.cir", CIRCUIT + FREQS + "[Lat2] 40.71\n[Long2] -74.01\n")
+        env = dict(os.environ, IONHOP_BINARY=self.binary)
+        coefficients = self.path("zormuf2.dat")
+        for command, circuit, options, size in [
+                ("map", mapCircuit, ("--hour", "12", "--freq", "3"), (560, 1160)),
+                ("map", mapCircuit, ("--hour", "12", "--projection", "azimuthal"), (760, 1040)),
+                ("report", pointCircuit, (), (950, 1400))]:
             out = self.path(command + ".png")
-            options = ("--hour", "12", "--freq", "3") if command == "map" else ()
-            with self.subTest(command=command):
-                result = support.runTool(command, *inputs, out, *options)
+            with self.subTest(command=command, options=options):
+                result = support.runTool(command, circuit, out, "--coefficients", coefficients,
+                                         *options, env=env)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertEqual(matplotlib.image.imread(out).shape[:2], size)
+
+    def test_a_refused_circuit_is_reported_with_ionhops_words(self):
+        circuit = self.write("bad.cir", CIRCUIT.replace("[Month] 6", "[Month] 13"))
+        result = support.runTool("report", circuit, self.path("never.png"), "--coefficients",
+                                 self.path("zormuf2.dat"), env=dict(os.environ, IONHOP_BINARY=self.binary))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("[Month] 13", result.stderr)
+        self.assertFalse(os.path.exists(self.path("never.png")))
 
 
 if __name__ == "__main__":

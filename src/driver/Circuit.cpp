@@ -1,0 +1,49 @@
+#include "ionhop/Circuit.h"
+
+#include <cmath>
+
+#include "state/Constants.h"
+
+namespace ionhop {
+
+double sunspotToFlux(double r) { return 0.728 * r + 63.7 + 0.00089 * r * r; }
+
+double fluxToSunspot(double f) {
+  return 4.525515e-06 * std::pow(f, 3.0) + ((1.797429 * f + (-103.7767)) - 0.003384356 * f * f);
+}
+
+Circuit completeCircuit(const CircuitInput& in) {
+  Circuit c;
+  c.day = in.day;
+  c.month = in.month;
+  c.year = in.year;
+  c.rxName = in.rxName;
+  c.txName = in.txName;
+  c.lat1 = in.lat1;
+  c.long1 = in.long1;
+  c.lat2 = in.lat2;
+  c.long2 = in.long2;
+  c.powerKw = in.powerW / kWattsPerKw;
+  c.gainDbi = in.gainDbi;
+  c.percentOfTime = in.percentOfTime;
+  c.minAngleDeg = in.minAngleDeg;
+  c.signalUnits = in.signalUnits;
+  c.outputMode = in.outputMode;
+  c.gridLatCount = in.gridLatCount;
+  c.gridLongCount = in.gridLongCount;
+  c.freqCount = 1;
+  for (int k = 0; k < kMaxUserFrequencies; ++k) {
+    c.freqMhz[k + 2] = in.freqMhz[static_cast<std::size_t>(k)];
+    if (c.freqMhz[k + 2] != 0.0) c.freqCount = static_cast<std::int16_t>(k + 2);
+  }
+  if (in.ssnOrMinusFlux < 0.0) {
+    c.solarFlux = -in.ssnOrMinusFlux;
+    c.sunspotNumber = fluxToSunspot(c.solarFlux);
+  } else {
+    c.sunspotNumber = in.ssnOrMinusFlux;
+    c.solarFlux = sunspotToFlux(c.sunspotNumber);
+  }
+  return c;
+}
+
+}  // namespace ionhop

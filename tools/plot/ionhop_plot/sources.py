@@ -1,0 +1,251 @@
+"""What the pictures are made from: ionhop's JSON documents.
+
+`ionhop --format json` writes one JSON document per run: for a point-to-point
+circuit the hourly figures of both paths, for a map run the grid and the field
+strength of every grid point.  Both carry the circuit as ionhop read and
+completed it, so a picture always shows the circuit that made its data.  The
+tool reads such a document from a file, or runs ionhop on a circuit file to
+make one.
+"""
+
+import dataclasses
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+
+import numpy
+
+from ionhop_plot.errors import InputError
+from ionhop_plot.inputfile import readInputBytes
+from ionhop_plot import sunits
+
+HOURS_PER_DAY = 24
+PATH_NAMES = ("short", "long")
+PATH_INDEX = {name: k for k, name in enumerate(PATH_NAMES)}
+
+
+@dataclasses.dataclass
+class CircuitInfo:
+    """The circuit of a document, as the titles and markers need it."""
+
+    txName: str
+    rxName: str
+    month: int
+    year: int
+    sunspotNumber: float
+    solarFlux: float
+    lat1: float
+    long1: float
+    lat2: float
+    long2: float
+    powerW: float
+    gainDbi: float
+    percentOfTime: int
+    inDb: bool
+    userFreqMhz: list
+
+
+@dataclasses.dataclass
+class PathHours:
+    """One path of a point-to-point prediction, hour by hour (UTC hours 1..24)."""
+
+    path: str  # "short" or "long"
+    hours: list
+    lufMhz: list
+    mufMhz: list
+    fotMhz: list
+    signalAtMuf: list  # dB above 1 uV/m per hour
+    signals: list      # one list per user frequency, dB per hour
+
+
+@dataclasses.dataclass
+class Prediction:
+    circuit: CircuitInfo
+    paths: dict  # PathHours by path name
+
+
+@dataclasses.dataclass
+class Coverage:
+    """A map run: S-unit classes (see sunits) of every grid point, of shape
+    (rows, columns, 2 paths, 24 hours, user frequencies); rows north to south,
+    columns west to east."""
+
+    circuit: CircuitInfo
+    rowLatDeg: numpy.ndarray
+    colLongDeg: numpy.ndarray
+    classes: numpy.ndarray
+
+    @property
+    def gridLatCount(self):
+        return self.classes.shape[0]
+
+    @property
+    def gridLongCount(self):
+        return self.classes.shape[1]
+
+    @property
+    def userFreqCount(self):
+        return self.classes.shape[4]
+
+    def grid(self, hour, userFreq, path):
+        """Classes of all grid cells for an hour 1 to 24, a user frequency 1 to
+        userFreqCount and the path "short" or "long"."""
+        return self.classes[:, :, PATH_INDEX[path], hour - 1, userFreq - 1]
+
+
+class _Document:
+    """Reads fields of a JSON document, naming the missing or wrong one."""
+
+    def __init__(self, where):
+        self.where = where
+
+    def get(self, obj, key, kind, path):
+        if not isinstance(obj, dict) or key not in obj:
+            raise InputError("%s: the JSON has no %s; is it ionhop's --format json output?"
+                             % (self.where, path + "." + key if path else key))
+        value = obj[key]
+        if kind is float and isinstance(value, int) and not isinstance(value, bool):
+            value = float(value)
+        if not isinstance(value, kind):
+            raise InputError("%s: %s is %s, expected %s" % (
+                self.where, path + "." + key if path else key, json.dumps(value)[:40], kind.__name__))
+        return value
+
+
+def _circuitInfo(doc, document):
+    c = doc.get(document, "circuit", dict, "")
+    site1 = doc.get(c, "site1", dict, "circuit")
+    site2 = doc.get(c, "site2", dict, "circuit")
+    freqs = doc.get(c, "frequenciesMhz", list, "circuit")
+    return CircuitInfo(
+        txName=doc.get(c, "txName", str, "circuit"),
+        rxName=doc.get(c, "rxName", str, "circuit"),
+        month=doc.get(c, "month", int, "circuit"),
+        year=doc.get(c, "year", int, "circuit"),
+        sunspotNumber=doc.get(c, "ssn", float, "circuit"),
+        solarFlux=doc.get(c, "flux", float, "circuit"),
+        lat1=doc.get(site1, "latDeg", float, "circuit.site1"),
+        long1=doc.get(site1, "longDeg", float, "circuit.site1"),
+        lat2=doc.get(site2, "latDeg", float, "circuit.site2"),
+        long2=doc.get(site2, "longDeg", float, "circuit.site2"),
+        powerW=doc.get(c, "powerW", float, "circuit"),
+        gainDbi=doc.get(c, "gainDbi", float, "circuit"),
+        percentOfTime=doc.get(c, "percent", int, "circuit"),
+        inDb=doc.get(c, "signalUnits", str, "circuit") == "dB",
+        userFreqMhz=[float(f) for f in freqs])
+
+
+def parsePrediction(document, where):
+    doc = _Document(where)
+    circuit = _circuitInfo(doc, document)
+    paths = {}
+    for k, entry in enumerate(doc.get(document, "paths", list, "")):
+        at = "paths[%d]" % k
+        name = doc.get(entry, "path", str, at)
+        hours = doc.get(entry, "hours", list, at)
+        if name not in PATH_INDEX or len(hours) != HOURS_PER_DAY:
+            raise InputError("%s: %s is path %r with %d hours; expected the short and the long "
+                             "path with %d hours each" % (where, at, name, len(hours), HOURS_PER_DAY))
+        rows = PathHours(name, [], [], [], [], [], [[] for _ in circuit.userFreqMhz])
+        for h, hour in enumerate(hours):
+            hat = "%s.hours[%d]" % (at, h)
+            rows.hours.append(doc.get(hour, "utcHour", int, hat))
+            rows.lufMhz.append(doc.get(hour, "lufMhz", float, hat))
+            rows.mufMhz.append(doc.get(hour, "mufMhz", float, hat))
+            rows.fotMhz.append(doc.get(hour, "fotMhz", float, hat))
+            atMuf = doc.get(hour, "atMuf", dict, hat)
+            rows.signalAtMuf.append(doc.get(atMuf, "fieldStrengthDb", int, hat + ".atMuf"))
+            cells = doc.get(hour, "frequencies", list, hat)
+            if len(cells) != len(circuit.userFreqMhz):
+                raise InputError("%s: %s has %d frequencies; the circuit has %d"
+                                 % (where, hat, len(cells), len(circuit.userFreqMhz)))
+            for n, cell in enumerate(cells):
+                rows.signals[n].append(doc.get(cell, "fieldStrengthDb", int, "%s.frequencies[%d]" % (hat, n)))
+        paths[name] = rows
+    for name in PATH_NAMES:
+        if name not in paths:
+            raise InputError("%s: no %s path in the JSON; is it a point-to-point prediction "
+                             "(not a map run)?" % (where, name))
+    return Prediction(circuit, paths)
+
+
+# The arrays of each grid point in a map run's JSON, in this order.
+POINT_ARRAYS = ["mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"]
+FIELD_ARRAY = POINT_ARRAYS.index("fieldStrengthDb")
+
+
+def parseCoverage(document, where):
+    """A map run: "grid" gives the rows and columns, "points" one entry per grid
+    point in sweep order, each the arrays POINT_ARRAYS, the field strengths
+    indexed [(path x 24 + hour - 1) x frequencies + frequency]."""
+    doc = _Document(where)
+    circuit = _circuitInfo(doc, document)
+    grid = doc.get(document, "grid", dict, "")
+    rowLat = numpy.asarray(doc.get(grid, "rowLatDeg", list, "grid"), dtype=float)
+    colLong = numpy.asarray(doc.get(grid, "colLongDeg", list, "grid"), dtype=float)
+    arrays = doc.get(document, "pointArrays", list, "")
+    if arrays != POINT_ARRAYS:
+        raise InputError("%s: pointArrays is %s; this tool reads %s" % (where, arrays, POINT_ARRAYS))
+    points = doc.get(document, "points", list, "")
+    freqCount = len(circuit.userFreqMhz)
+    if freqCount == 0 or not points:
+        raise InputError("%s: the map run has no user frequency or no grid point; nothing to plot"
+                         % where)
+    perPoint = len(PATH_NAMES) * HOURS_PER_DAY * freqCount
+    if len(points) != len(rowLat) * len(colLong) or any(
+            not isinstance(p, list) or len(p) != len(POINT_ARRAYS) or len(p[FIELD_ARRAY]) != perPoint
+            for p in points):
+        raise InputError("%s: points do not match the grid: %d points for %d x %d, each with "
+                         "%d field strengths (2 paths x 24 hours x %d frequencies)"
+                         % (where, len(points), len(rowLat), len(colLong), perPoint, freqCount))
+    field = numpy.array([p[FIELD_ARRAY] for p in points], dtype=numpy.int32)
+    classes = sunits.classOfDb(field).reshape(len(rowLat), len(colLong), len(PATH_NAMES),
+                                              HOURS_PER_DAY, freqCount)
+    return Coverage(circuit, rowLat, colLong, classes)
+
+
+def loadDocument(path):
+    """The JSON document in the file at path."""
+    raw = readInputBytes(path, "JSON")
+    try:
+        return json.loads(raw)
+    except ValueError as error:
+        raise InputError("%s: not ionhop's JSON (%s)" % (path, error)) from None
+
+
+def ionhopProgram():
+    """The ionhop program to run: $IONHOP_BINARY, else ionhop on the PATH."""
+    program = os.environ.get("IONHOP_BINARY") or shutil.which("ionhop")
+    if not program:
+        raise InputError("cannot find the ionhop program to run: put it on the PATH or set "
+                         "IONHOP_BINARY")
+    return program
+
+
+def runIonhop(circuitPath, coefficients=None):
+    """The JSON document that ionhop writes for the circuit file at circuitPath."""
+    command = [ionhopProgram(), "--quiet", "--format", "json"]
+    if coefficients:
+        command += ["--coefficients", coefficients]
+    with tempfile.TemporaryDirectory(prefix="ionhop-plot-") as directory:
+        out = os.path.join(directory, "run.json")
+        try:
+            result = subprocess.run(command + [circuitPath, out], capture_output=True)
+        except OSError as error:
+            raise InputError("cannot run ionhop '%s': %s" % (command[0], error.strerror)) from None
+        if result.returncode != 0:
+            message = result.stderr.decode("utf-8", "replace").strip().splitlines()
+            raise InputError("ionhop refused %s: %s" % (circuitPath, message[-1] if message else
+                                                         "exit status %d" % result.returncode))
+        return loadDocument(out)
+
+
+def documentOf(path, coefficients=None):
+    """A JSON file as it is, or a circuit file run through ionhop."""
+    with open(path, "rb") as stream:
+        start = stream.read(64).lstrip()
+    if start.startswith(b"{"):
+        return loadDocument(path)
+    return runIonhop(path, coefficients)
