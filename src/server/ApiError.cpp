@@ -1,0 +1,16 @@
+#include "ApiError.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ionhop::server {
+
+std::string apiErrorJson(const ApiError& e) {
+  const nlohmann::json body = {{"error", e.error},
+                               {"parameter", e.parameter},
+                               {"value", e.value},
+                               {"accepted", e.accepted}};
+  // Replacement characters stand for bytes of a request that are not UTF-8.
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace ionhop::server

@@ -1,0 +1,45 @@
+#pragma once
+
+// The circuit of a request: query parameters named after the circuit file's
+// keys in lower case, or a circuit file's text as a text/plain POST body.
+// Both are read and checked by the library's reader, so a value is refused
+// in the same words as on the command line.
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ApiError.h"
+#include "ionhop/CircuitReader.h"
+
+namespace ionhop::server {
+
+// What a request brings that can hold a circuit.
+struct CircuitSource {
+  bool isPost = false;
+  std::string queryText;    // the raw query string, without the '?'
+  std::string contentType;  // of the body; empty when none was given
+  std::string body;
+  // The map and coverage endpoints read every circuit in map mode (as if its
+  // [Output] were Map), so that their grid is checked as the command line
+  // checks a map-mode circuit.
+  bool mapMode = false;
+};
+
+// The (key, value) pairs of a query string, decoded, in the order given.
+std::vector<std::pair<std::string, std::string>> queryPairs(const std::string& queryText);
+
+// The accepted circuit, or the refusal (400 naming the parameter, the value
+// and what is accepted; 415 for a body that is not text/plain).
+std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& source);
+
+// Splits a reader's problem "[Key] VALUE: what is accepted" into the value
+// and the accepted part; knownValue, when not empty, is the value given.
+void splitProblem(const std::string& problem, const std::string& problemKey,
+                  const std::string& knownValue, std::string& value, std::string& accepted);
+
+// "[Nb-Lat]" -> "nb-lat": the query parameter of a circuit file key.
+std::string parameterOfKey(const std::string& problemKey);
+
+}  // namespace ionhop::server

@@ -1,0 +1,114 @@
+#include "WebFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace ionhop::server {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kIndexFile = "index.html";
+
+std::string programFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+bool isFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+std::string defaultWebFolder() {
+  const std::string exeDir = programFolder();
+  if (!exeDir.empty() && fs::path(exeDir).filename() == IONHOP_INSTALL_BIN_RELATIVE) {
+    const fs::path installed = fs::path(exeDir).parent_path() / IONHOP_INSTALL_WEB_RELATIVE;
+    if (isFolder(installed)) return installed.string();
+  }
+  if (isFolder(IONHOP_SOURCE_WEB_DIR)) return IONHOP_SOURCE_WEB_DIR;
+  return {};
+}
+
+bool isTraversalAttempt(const std::string& urlPath) {
+  if (urlPath.find('\\') != std::string::npos || urlPath.find('\0') != std::string::npos) {
+    return true;
+  }
+  std::size_t start = 0;
+  while (start <= urlPath.size()) {
+    const std::size_t slash = urlPath.find('/', start);
+    const std::size_t end = slash == std::string::npos ? urlPath.size() : slash;
+    const std::string_view segment(urlPath.data() + start, end - start);
+    if (segment == ".." || segment == ".") return true;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return false;
+}
+
+std::string fileBelow(const std::string& webFolder, const std::string& urlPath) {
+  if (webFolder.empty() || urlPath.empty() || urlPath.front() != '/' ||
+      isTraversalAttempt(urlPath)) {
+    return {};
+  }
+  std::error_code ec;
+  const fs::path root = fs::canonical(webFolder, ec);
+  if (ec) return {};
+  fs::path wanted = root / fs::path(urlPath.substr(1));
+  if (urlPath.back() == '/') wanted /= kIndexFile;
+  const fs::path real = fs::canonical(wanted, ec);
+  if (ec || !fs::is_regular_file(real, ec)) return {};
+  // Below the root, also after links are followed.
+  const auto [rootEnd, realAt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  if (rootEnd != root.end()) return {};
+  return real.string();
+}
+
+}  // namespace ionhop::server
+
+namespace ionhop::server {
+
+const char* contentTypeOf(const std::string& filePath) {
+  struct TypeOfExtension {
+    const char* extension;
+    const char* contentType;
+  };
+  // The kinds of file a page is made of: markup, scripts, styles, fonts,
+  // images and map data.
+  static constexpr TypeOfExtension kTypes[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".htm", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".geojson", "application/geo+json"},
+      {".topojson", "application/json"},
+      {".map", "application/json"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".webp", "image/webp"},
+      {".ico", "image/x-icon"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"},
+      {".otf", "font/otf"},
+      {".wasm", "application/wasm"},
+      {".pbf", "application/x-protobuf"},
+      {".webmanifest", "application/manifest+json"},
+  };
+  const std::string extension = fs::path(filePath).extension().string();
+  for (const auto& t : kTypes) {
+    if (extension == t.extension) return t.contentType;
+  }
+  return "application/octet-stream";
+}
+
+}  // namespace ionhop::server

@@ -1,0 +1,417 @@
+"""API tests of ionhop-server, each class against a server of its own on a free loopback port.
+
+Run by ctest with the paths in the environment:
+IONHOP_SERVER, IONHOP_CLI (the command line, for byte comparisons),
+IONHOP_COEFFICIENT_FILE (the shipped file the server uses by default),
+IONHOP_FIXTURE_DIR (tests/fixtures).
+"""
+
+import hashlib
+import json
+import os
+import struct
+import sys
+import tempfile
+import threading
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_harness import (Server, circuit_pairs, decode_coverage, run_cli,  # noqa: E402
+                            wait_until)
+
+SERVER = os.environ.get("IONHOP_SERVER", "")
+CLI = os.environ.get("IONHOP_CLI", "")
+COEFFICIENTS = os.environ.get("IONHOP_COEFFICIENT_FILE", "")
+FIXTURES = os.environ.get("IONHOP_FIXTURE_DIR", "")
+
+API = "/api/v1/"
+
+# A short accepted circuit: London to New York, two user frequencies.
+BASE_PARAMS = [("month", "6"), ("year", "2025"), ("ssn", "80"), ("txname", "London"),
+               ("lat1", "51.5"), ("long1", "-0.12"), ("rxname", "New York"),
+               ("lat2", "40.71"), ("long2", "-74.01"), ("power", "100"), ("gain", "0"),
+               ("percent", "50"), ("minangle", "3"), ("freq01", "7.1"), ("freq02", "14.2")]
+
+# The map file's S-unit characters: the lowest dB of each, from the strongest down;
+# below the last one, no signal (' ').
+S_UNIT_FLOORS = [(38, "+"), (32, "9"), (26, "8"), (20, "7"), (14, "6"), (8, "5"), (2, "4"),
+                 (-4, "3"), (-10, "2"), (-16, "1"), (-40, "0")]
+
+
+def s_unit_char(db):
+    for floor, char in S_UNIT_FLOORS:
+        if db >= floor:
+            return char
+    return " "
+
+
+def fixture_text(name):
+    with open(os.path.join(FIXTURES, "circuits", name)) as f:
+        return f.read()
+
+
+def with_params(changes, drop=()):
+    """BASE_PARAMS with some values changed or added and some keys dropped."""
+    out = [(k, changes.get(k, v)) for k, v in BASE_PARAMS if k not in drop]
+    known = {k for k, _ in BASE_PARAMS}
+    out += [(k, v) for k, v in changes.items() if k not in known]
+    return out
+
+
+def circuit_file_of(pairs):
+    """A circuit file's text with the given query parameters as its keys."""
+    names = {"ssn": "SSN", "txname": "TXName", "rxname": "RXName", "minangle": "MinAngle",
+             "s-signal": "S-Signal", "nb-lat": "Nb-Lat", "nb-long": "Nb-Long"}
+    lines = ["A circuit made by the server tests."]
+    for key, value in pairs:
+        name = names.get(key, key[:1].upper() + key[1:])
+        lines.append("[%s] %s" % (name, value))
+    return "\n".join(lines) + "\n"
+
+
+class ServerTestCase(unittest.TestCase):
+    server_options = ()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(SERVER, *cls.server_options).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.server.stop()
+        assert status == 0, "ionhop-server ended with %r" % status
+
+    def get_json(self, path, params=None, **kwargs):
+        status, headers, body = self.server.request(path, params, **kwargs)
+        self.assertIn("application/json", headers.get("Content-Type", ""))
+        return status, json.loads(body)
+
+
+class Endpoints(ServerTestCase):
+    # Four sweep threads whatever the machine: large coverage bodies are then
+    # compressed in several pieces.
+    server_options = ("--threads", "4")
+
+    def test_health_and_version(self):
+        status, health = self.get_json(API + "health")
+        self.assertEqual(status, 200)
+        self.assertEqual(health["status"], "ok")
+        self.assertEqual(health["sweepsRunning"], 0)
+        status, version = self.get_json(API + "version")
+        self.assertEqual(status, 200)
+        self.assertRegex(version["ionhop"], r"^\d+\.\d+$")
+        # With no --coefficients the server predicts with the shipped file.
+        with open(COEFFICIENTS, "rb") as f:
+            self.assertEqual(version["coefficients"]["sha256"], hashlib.sha256(f.read()).hexdigest())
+        self.assertEqual(version["maxGrid"], {"rows": 180, "cols": 360})
+
+    def test_prediction_is_the_same_from_query_and_from_body(self):
+        status, by_query = self.get_json(API + "prediction", BASE_PARAMS)
+        self.assertEqual(status, 200)
+        status, by_body = self.get_json(API + "prediction", body=circuit_file_of(BASE_PARAMS))
+        self.assertEqual(status, 200)
+        self.assertEqual(by_query["paths"], by_body["paths"])
+        self.assertEqual(len(by_query["paths"]), 2)
+        for path in by_query["paths"]:
+            self.assertEqual(len(path["hours"]), 24)
+
+    def test_prediction_moves_with_the_circuit(self):
+        # The document is the prediction of the circuit asked for, not a fixed one.
+        _, near = self.get_json(API + "prediction", with_params({"lat2": "48.85", "long2": "2.35"}))
+        _, far = self.get_json(API + "prediction", BASE_PARAMS)
+        self.assertNotEqual(json.dumps(near["paths"]), json.dumps(far["paths"]))
+
+    def test_report_bytes_equal_the_command_line(self):
+        for name in ("london-cairo-db90.txt", "sydney-wellington.txt"):
+            with self.subTest(circuit=name):
+                text = fixture_text(name)
+                exit_status, expected, stderr = run_cli(CLI, COEFFICIENTS, text)
+                self.assertEqual(exit_status, 0, stderr)
+                status, headers, by_body = self.server.request(API + "report", body=text)
+                self.assertEqual(status, 200)
+                self.assertTrue(headers["Content-Type"].startswith("text/plain"))
+                self.assertEqual(by_body, expected)
+                status, _, by_query = self.server.request(API + "report", circuit_pairs(text))
+                self.assertEqual(status, 200)
+                self.assertEqual(by_query, expected)
+
+    def test_map_bytes_equal_the_command_line(self):
+        tokyo = circuit_pairs(fixture_text("tokyo-map-2x4.txt"))
+        # The map endpoint reads a circuit in map mode whether or not it says [Output] Map.
+        odd_grid = [(k, v) for k, v in tokyo if k not in ("nb-lat", "nb-long", "output")] + [
+            ("nb-lat", "5"), ("nb-long", "7"), ("s-signal", "No")]
+        for name, pairs in (("tokyo-map-2x4", tokyo), ("5x7 in dB, no [Output]", odd_grid)):
+            with self.subTest(circuit=name):
+                text = circuit_file_of(pairs + [("output", "Map")])
+                exit_status, expected, stderr = run_cli(CLI, COEFFICIENTS, text, "out.map")
+                self.assertEqual(exit_status, 0, stderr)
+                self.assertTrue(expected.startswith(b"ionhop "))
+                status, _, by_query = self.server.request(API + "map", pairs)
+                self.assertEqual(status, 200)
+                self.assertEqual(by_query, expected)
+                status, _, by_body = self.server.request(API + "map", body=circuit_file_of(pairs))
+                self.assertEqual(by_body, expected)
+
+    def test_coverage_agrees_with_the_map_file_and_the_prediction(self):
+        # A small grid, and one whose arrays are compressed in several pieces.
+        for rows, cols, point in ((6, 9, (2, 5)), (60, 120, (47, 101))):
+            with self.subTest(grid="%dx%d" % (rows, cols)):
+                self.check_coverage(rows, cols, point)
+
+    def check_coverage(self, rows, cols, point):
+        pairs = with_params({"nb-lat": str(rows), "nb-long": str(cols), "output": "Map",
+                             "freq03": "21.3"})
+        freqs = 3
+        status, headers, body = self.server.request(API + "coverage", pairs)
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Encoding"], "gzip")
+        self.assertEqual(headers["Content-Type"], "application/octet-stream")
+        header, arrays, raw = decode_coverage(body)
+        self.assertEqual(header["format"], "ionhop-coverage-1")
+        self.assertEqual((header["grid"]["rows"], header["grid"]["cols"]), (rows, cols))
+        self.assertEqual(len(header["grid"]["rowLatDeg"]), rows)
+        self.assertEqual(len(header["grid"]["colLongDeg"]), cols)
+        self.assertEqual(header["frequenciesMhz"], [7.1, 14.2, 21.3])
+        self.assertEqual(header["paths"], ["short", "long"])
+        self.assertEqual(header["hours"], 24)
+        self.assertEqual(header["site1"], {"latDeg": 51.5, "longDeg": -0.12})
+        self.assertEqual(header["circuit"], self.get_json(API + "prediction", pairs)[1]["circuit"])
+        self.assertEqual((struct.unpack_from("<I", raw)[0] + 4) % 8, 0)
+        self.assertEqual(header["arrays"]["fieldStrengthDb"]["shape"], [2, 24, freqs, rows, cols])
+        for name in ("mufMhz", "fotMhz", "lufMhz"):
+            self.assertEqual(header["arrays"][name]["shape"], [2, 24, rows, cols])
+            self.assertEqual(header["arrays"][name]["offset"] % 8, 0)
+
+        # Every S-unit character of the map file is the coverage's field strength in S-units.
+        status, _, map_bytes = self.server.request(API + "map", pairs)
+        self.assertEqual(status, 200)
+        records = map_bytes[map_bytes.index(b"\n") + 1:].decode("ascii")
+        field = arrays["fieldStrengthDb"]
+        points = rows * cols
+        expected = []
+        for p in range(points):
+            for plane in range(2 * 24 * freqs):  # path, hour, frequency: the map's order
+                expected.append(s_unit_char(field[plane * points + p]))
+        self.assertEqual(records, "".join(expected))
+
+        # The MUF, FOT and LUF at a grid point are the point-to-point prediction's with site 2
+        # there, as float32.
+        row, col = point
+        lat = header["grid"]["rowLatDeg"][row]
+        lon = header["grid"]["colLongDeg"][col]
+        _, prediction = self.get_json(API + "prediction",
+                                      with_params({"lat2": repr(lat), "long2": repr(lon)}))
+        for name in ("mufMhz", "fotMhz", "lufMhz"):
+            for path in range(2):
+                for hour in range(24):
+                    want = prediction["paths"][path]["hours"][hour][name]
+                    got = arrays[name][(path * 24 + hour) * points + row * cols + col]
+                    self.assertEqual(got, struct.unpack("<f", struct.pack("<f", want))[0],
+                                     "%s path %d hour %d" % (name, path, hour + 1))
+
+    def test_warnings_are_the_command_lines(self):
+        pairs = with_params({"percent": "x", "power": "100 W"})
+        _, _, cli_stderr = run_cli(CLI, COEFFICIENTS, circuit_file_of(pairs))
+        cli_warnings = [line.split("circuit.txt: warning: ", 1)[1]
+                        for line in cli_stderr.splitlines() if "circuit.txt: warning: " in line]
+        self.assertTrue(cli_warnings)
+        for endpoint in ("prediction", "report"):
+            with self.subTest(endpoint=endpoint):
+                status, headers, _ = self.server.request(API + endpoint, pairs)
+                self.assertEqual(status, 200)
+                self.assertEqual(json.loads(headers["Ionhop-Warnings"]), cli_warnings)
+        _, headers, _ = self.server.request(API + "prediction", BASE_PARAMS)
+        self.assertNotIn("Ionhop-Warnings", headers)
+
+    def test_unknown_endpoint_is_a_json_404(self):
+        status, error = self.get_json(API + "forecast", BASE_PARAMS)
+        self.assertEqual(status, 404)
+        self.assertEqual(error["parameter"], "path")
+        self.assertEqual(error["value"], API + "forecast")
+
+    def test_each_request_is_logged(self):
+        self.server.request(API + "health")
+        self.server.request(API + "prediction", [("month", "13")])
+        log = wait_until(lambda: "/api/v1/prediction 400" in self.server.log_text(), 10)
+        self.assertTrue(log, self.server.log_text())
+        self.assertRegex(self.server.log_text(), r"(?m)^GET /api/v1/health 200 \d+\.\d+ ms$")
+        self.assertRegex(self.server.log_text(), r"(?m)^GET /api/v1/prediction 400 \d+\.\d+ ms$")
+
+    def test_concurrent_requests_give_the_answers_of_single_ones(self):
+        circuits = [with_params({"lat2": str(lat), "long2": str(lon)})
+                    for lat, lon in ((40.71, -74.01), (-33.9, 18.4), (35.7, 139.7), (64.1, -21.9))]
+        alone = [self.server.request(API + "report", c)[2] for c in circuits]
+        self.assertEqual(len(set(alone)), len(circuits))
+        jobs = [circuits[i % len(circuits)] for i in range(64)]
+        with ThreadPoolExecutor(max_workers=16) as pool:
+            answers = list(pool.map(lambda c: self.server.request(API + "report", c), jobs))
+        for i, (status, _, body) in enumerate(answers):
+            self.assertEqual(status, 200)
+            self.assertEqual(body, alone[i % len(circuits)])
+
+
+class Refusals(ServerTestCase):
+    server_options = ("--max-body", "4096")
+
+    def cli_problem(self, pairs):
+        """The command line's refusal of the same circuit, after 'circuit.txt: '."""
+        exit_status, _, stderr = run_cli(CLI, COEFFICIENTS, circuit_file_of(pairs))
+        self.assertEqual(exit_status, 2, stderr)
+        return stderr.strip().split("circuit.txt: ", 1)[1]
+
+    def test_refused_values_name_the_parameter_in_the_command_lines_words(self):
+        cases = [("month", "13"), ("lat1", "91"), ("long2", "-181"), ("percent", "50.5"),
+                 ("ssn", "9999"), ("power", "0"), ("freq02", "-3"), ("minangle", "90"),
+                 ("locator2", "ZZ99")]
+        for key, value in cases:
+            with self.subTest(key=key, value=value):
+                pairs = with_params({key: value})
+                for how, kwargs in (("query", {"params": pairs}),
+                                    ("body", {"body": circuit_file_of(pairs)})):
+                    status, error = self.get_json(API + "prediction", **kwargs)
+                    self.assertEqual(status, 400, how)
+                    self.assertEqual(error["parameter"], key, how)
+                    self.assertEqual(error["value"], value, how)
+                    self.assertTrue(error["accepted"], how)
+                    self.assertEqual(error["error"], self.cli_problem(pairs), how)
+
+    def test_unknown_parameter_is_refused(self):
+        status, error = self.get_json(API + "report", with_params({"frequency": "7.1"}))
+        self.assertEqual(status, 400)
+        self.assertEqual((error["parameter"], error["value"]), ("frequency", "7.1"))
+        self.assertIn("freq01", error["accepted"])
+
+    def test_grid_outside_the_bounds_names_the_key(self):
+        for endpoint in ("map", "coverage"):
+            for key, value, other, accepted in (("nb-lat", "181", ("nb-long", "2"), "to 180"),
+                                                ("nb-long", "361", ("nb-lat", "2"), "to 360"),
+                                                ("nb-lat", "0", ("nb-long", "2"), "from 1")):
+                with self.subTest(endpoint=endpoint, key=key, value=value):
+                    pairs = with_params({key: value, other[0]: other[1]})
+                    status, error = self.get_json(API + endpoint, pairs)
+                    self.assertEqual(status, 400)
+                    self.assertEqual((error["parameter"], error["value"]), (key, value))
+                    self.assertIn(accepted, error["accepted"])
+        # A grid the server sweeps is refused in the command line's words for map mode.
+        pairs = with_params({"nb-lat": "0", "nb-long": "2"})
+        _, error = self.get_json(API + "map", pairs)
+        self.assertEqual(error["error"], self.cli_problem(pairs + [("output", "Map")]))
+
+    def test_body_larger_than_the_bound(self):
+        body = circuit_file_of(BASE_PARAMS) + ("; padding\n" * 500)
+        status, error = self.get_json(API + "report", body=body)
+        self.assertEqual(status, 413)
+        self.assertEqual(error["parameter"], "body")
+        self.assertIn("4096", error["accepted"])
+
+    def test_body_of_another_content_type(self):
+        for content_type in ("application/json", "application/x-www-form-urlencoded", None):
+            with self.subTest(content_type=content_type):
+                status, error = self.get_json(API + "report", body=circuit_file_of(BASE_PARAMS),
+                                              content_type=content_type)
+                self.assertEqual(status, 415)
+                self.assertEqual(error["parameter"], "Content-Type")
+                self.assertEqual(error["accepted"], "text/plain")
+        status, _, body = self.server.request(API + "report", body=circuit_file_of(BASE_PARAMS),
+                                              content_type="text/plain; charset=utf-8")
+        self.assertEqual(status, 200, body)
+
+    def test_post_with_query_parameters_is_refused(self):
+        status, error = self.get_json(API + "report", [("month", "6")],
+                                      body=circuit_file_of(BASE_PARAMS))
+        self.assertEqual(status, 400)
+        self.assertEqual((error["parameter"], error["value"]), ("month", "6"))
+
+
+class StaticFiles(ServerTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        root = cls.folder.name
+        cls.web = os.path.join(root, "web")
+        os.makedirs(os.path.join(cls.web, "lib"))
+        files = {"index.html": "<!doctype html><title>t</title>", "lib/app.js": "let a = 1;",
+                 "lib/style.css": "body{}", "lib/land.geojson": "{}", "lib/font.woff2": "w2"}
+        for name, text in files.items():
+            with open(os.path.join(cls.web, name), "w") as f:
+                f.write(text)
+        with open(os.path.join(root, "secret.txt"), "w") as f:
+            f.write("SECRET-OUTSIDE-THE-WEB-FOLDER")
+        os.symlink(os.path.join(root, "secret.txt"), os.path.join(cls.web, "escape.txt"))
+        cls.server_options = ("--web", cls.web)
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        cls.folder.cleanup()
+
+    def test_files_are_served_with_their_content_types(self):
+        cases = [("/", "text/html", b"<!doctype html>"), ("/index.html", "text/html", b"<!doc"),
+                 ("/lib/app.js", "text/javascript", b"let a"), ("/lib/style.css", "text/css", b"body"),
+                 ("/lib/land.geojson", "application/geo+json", b"{}"),
+                 ("/lib/font.woff2", "font/woff2", b"w2")]
+        for path, content_type, start in cases:
+            with self.subTest(path=path):
+                status, headers, body = self.server.request(path)
+                self.assertEqual(status, 200)
+                self.assertTrue(headers["Content-Type"].startswith(content_type),
+                                headers["Content-Type"])
+                self.assertTrue(body.startswith(start))
+
+    def test_nothing_outside_the_web_folder_is_served(self):
+        attempts = ["/../secret.txt", "/lib/../../secret.txt", "/%2e%2e/secret.txt",
+                    "/lib/%2E%2E/%2e%2e/secret.txt", "/..%2fsecret.txt", "/lib/..%5c..%5csecret.txt",
+                    "/escape.txt", "/%2e%2e/%2e%2e/%2e%2e/%2e%2e/etc/passwd", "/missing.html"]
+        for raw in attempts:
+            with self.subTest(path=raw):
+                status, _, body = self.server.raw_get(raw)
+                self.assertIn(status, (400, 404))
+                self.assertNotIn(b"SECRET-OUTSIDE", body)
+                self.assertNotIn(b"root:", body)
+
+
+class SweepQueueAndTimeLimit(ServerTestCase):
+    # One sweep at a time and none waiting; a grid far too large for the time limit.
+    server_options = ("--max-sweeps", "1", "--max-queued", "0", "--threads", "1",
+                      "--max-grid", "720x1440", "--timeout", "3")
+
+    def test_a_full_queue_answers_503_and_an_overlong_sweep_504(self):
+        slow = with_params({"nb-lat": "720", "nb-long": "1440"}, drop=("freq02",))
+        outcome = {}
+        worker = threading.Thread(
+            target=lambda: outcome.update(slow=self.server.request(API + "map", slow)))
+        worker.start()
+        running = wait_until(lambda: self.get_json(API + "health")[1]["sweepsRunning"] == 1, 30)
+        self.assertTrue(running)
+        status, error = self.get_json(API + "coverage", with_params({"nb-lat": "2", "nb-long": "2"}))
+        self.assertEqual(status, 503)
+        self.assertIn("try again", error["error"])
+        worker.join(120)
+        status, headers, body = outcome["slow"]
+        self.assertEqual(status, 504)
+        self.assertIn("cancelled", json.loads(body)["error"])
+        # The place is free again: the next sweep runs.
+        self.assertEqual(self.get_json(API + "health")[1]["sweepsRunning"], 0)
+        status, _, _ = self.server.request(API + "coverage", with_params({"nb-lat": "2",
+                                                                         "nb-long": "2"}))
+        self.assertEqual(status, 200)
+
+
+class CommandLine(unittest.TestCase):
+    def test_refused_options_name_the_option(self):
+        import subprocess
+        for option, value in (("--max-grid", "0x360"), ("--max-grid", "180by360"),
+                              ("--listen", "localhost"), ("--listen", "127.0.0.1:70000"),
+                              ("--web", "/nonexistent-folder")):
+            with self.subTest(option=option, value=value):
+                done = subprocess.run([SERVER, option, value], capture_output=True, text=True,
+                                      timeout=60, stdin=subprocess.DEVNULL)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(option, done.stderr)
+                self.assertIn(value, done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
