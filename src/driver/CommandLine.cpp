@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ionhop/Coefficients.h"
@@ -13,6 +14,24 @@ namespace {
 const char* const kOptionSummary =
     "the options are --help, --version, --coefficients FILE, --threads N, "
     "--format report|map|json|csv and --quiet, before the two file names";
+
+// The options that take a value, with what they accept.
+const std::pair<const char*, const char*> kValueOptions[] = {
+    {"--coefficients", "the name of a coefficient file"},
+    {"--threads", "a whole number from 1 to 1024"},
+    {"--format", "report, map, json or csv"},
+};
+
+// How often an option is given before the file names (as "--name" or "--name=value").
+int occurrences(int argc, char** argv, const std::string& name) {
+  int count = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg == name || arg.rfind(name + "=", 0) == 0) ++count;
+  }
+  return count;
+}
 
 CommandLine badOption(std::string problem) {
   CommandLine c;
@@ -79,6 +98,18 @@ CommandLine parseCommandLine(int argc, char** argv) {
   app.add_option("files", files);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch& e) {
+    // An option with a value: the value missing, or the option given twice.
+    for (const auto& [name, accepted] : kValueOptions) {
+      const std::string what = e.what();
+      if (what.rfind(std::string(name) + ":", 0) != 0) continue;
+      const int count = occurrences(argc, argv, name);
+      if (count > 1)
+        return badOption(std::string(name) + " is given " + std::to_string(count) +
+                         " times: it takes one value, " + accepted);
+      return badOption(std::string(name) + " needs a value: " + accepted);
+    }
+    return badOption(std::string(e.what()) + "; " + kOptionSummary);
   } catch (const CLI::ParseError& e) {
     return badOption(std::string(e.what()) + "; " + kOptionSummary);
   }

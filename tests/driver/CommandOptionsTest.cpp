@@ -97,10 +97,23 @@ TEST(CommandOptions, WrongOptionsNameTheOptionAndWhatIsAccepted) {
   const auto r = runIonhopIn(dir, {"circuit.txt", "out.txt", "--threads"});
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.standardError, "\nUsage: ionhop inputfile outputfile\n");
-  const auto missing = runIonhopIn(dir, {"--threads"});
-  EXPECT_EQ(missing.exitStatus, 2);
-  EXPECT_EQ(missing.standardError.rfind("\nionhop: --threads", 0), 0u) << missing.standardError;
-  EXPECT_NE(missing.standardError.find(summary), std::string::npos) << missing.standardError;
+  struct ValueCase {
+    std::vector<std::string> args;
+    std::string message;
+  } valueCases[] = {
+      {{"--threads"}, "--threads needs a value: a whole number from 1 to 1024\n"},
+      {{"--format"}, "--format needs a value: report, map, json or csv\n"},
+      {{"--coefficients"}, "--coefficients needs a value: the name of a coefficient file\n"},
+      {{"--threads", "2", "--threads=3", "a", "b"},
+       "--threads is given 2 times: it takes one value, a whole number from 1 to 1024\n"},
+      {{"--format", "map", "--format", "csv", "a", "b"},
+       "--format is given 2 times: it takes one value, report, map, json or csv\n"},
+  };
+  for (const ValueCase& c : valueCases) {
+    const auto missing = runIonhopIn(dir, c.args);
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_EQ(missing.standardError, "\nionhop: " + c.message);
+  }
   std::filesystem::remove_all(dir);
 }
 

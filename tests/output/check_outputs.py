@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The output formats of several circuits, checked against each other.
 
-  check_outputs.py SAMPLE_PROGRAM SOURCE_DIR
+  check_outputs.py SAMPLE_PROGRAM SOURCE_DIR IONHOP
 
 For each circuit, SAMPLE_PROGRAM (tests/output/sample) writes the report,
 the JSON document and the CSV table of a prediction, or the map file and the
@@ -9,7 +9,8 @@ coverage JSON of a map run. The JSON documents must validate against
 docs/prediction.schema.json and docs/coverage.schema.json; the MUF, FOT, LUF,
 field strengths, modes and elevations of the JSON must print as the report's
 figures; the CSV must hold the same figures as the JSON; the coverage JSON's
-field strengths must give the map file's characters. Exit status 0 when all
+field strengths must give the map file's characters; and IONHOP with
+--format json and --format csv must write the same documents. Exit status 0 when all
 hold; else each failure is printed and the status is 1.
 """
 import csv
@@ -25,6 +26,7 @@ import jsonschema
 
 SAMPLE = sys.argv[1]
 SOURCE = pathlib.Path(sys.argv[2])
+IONHOP = sys.argv[3]
 COEFFICIENTS = SOURCE / "tests" / "fixtures" / "zormuf2-test.dat"
 SHA256 = hashlib.sha256(COEFFICIENTS.read_bytes()).hexdigest()
 
@@ -183,6 +185,28 @@ def run_sample(circuit, out):
     return True
 
 
+def run_ionhop(where, circuit, fmt, out):
+    result = subprocess.run([IONHOP, "--quiet", "--coefficients", str(COEFFICIENTS),
+                             "--format", fmt, str(circuit), str(out)],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(where, f"ionhop --format {fmt} exit {result.returncode}: {result.stderr}")
+        return None
+    return out.read_text()
+
+
+def check_program_output(where, circuit, out, formats):
+    """ionhop's documents equal the library's of the sample program."""
+    for fmt, sample_name, as_json in formats:
+        text = run_ionhop(where, circuit, fmt, out / f"ionhop.{fmt}")
+        if text is None:
+            continue
+        sample = (out / sample_name).read_text()
+        same = json.loads(text) == json.loads(sample) if as_json else text == sample
+        if not same:
+            fail(where, f"ionhop --format {fmt} differs from the library's document")
+
+
 with tempfile.TemporaryDirectory() as scratch:
     for n, circuit in enumerate(REPORT_CIRCUITS + MAP_CIRCUITS):
         out = pathlib.Path(scratch) / str(n)
@@ -198,11 +222,14 @@ with tempfile.TemporaryDirectory() as scratch:
                 fail(where, "checksum of the coefficient file")
             check_report(where, doc, (out / "report.txt").read_text())
             check_csv(where, doc, (out / "prediction.csv").read_text())
+            check_program_output(where, circuit, out, [("json", "prediction.json", True),
+                                                       ("csv", "prediction.csv", False)])
         else:
             doc = json.loads((out / "coverage.json").read_text())
             for error in COVERAGE_SCHEMA.iter_errors(doc):
                 fail(where, f"schema: {error.message} at {list(error.absolute_path)}")
             check_coverage(where, doc, (out / "map.txt").read_text())
+            check_program_output(where, circuit, out, [("json", "coverage.json", True)])
 
     # The schemas refuse what they must: a document with a mode but no
     # elevation, and one with an hour missing.
