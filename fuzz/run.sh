@@ -5,7 +5,7 @@
 #   fuzz/run.sh [seconds] [target ...]
 #
 # seconds: run time of each target (default 60); targets: circuit_fuzzer,
-# coefficient_fuzzer (default both). Work files go to build-fuzz/ (or
+# coefficient_fuzzer, coefficient_predict_fuzzer (default all three). Work files go to build-fuzz/ (or
 # $IONHOP_FUZZ_DIR): corpus/<target>/, artifacts/<target>-crash-..., <target>.log.
 # A crash input found is kept there; copy it to tests/fixtures/fuzz/<target>/
 # so that ctest replays it.
@@ -15,7 +15,7 @@ root=$(dirname "$here")
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer)
+[ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer coefficient_predict_fuzzer)
 work=${IONHOP_FUZZ_DIR:-$root/build-fuzz}
 cxx=${IONHOP_FUZZ_CXX:-clang++}
 jobs=${IONHOP_FUZZ_BUILD_JOBS:-4}
@@ -30,13 +30,14 @@ if ! "$cxx" -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
 fi
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -Wall -Wextra -Wpedantic
-       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$here")
+       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$root/include" -I"$here"
+       -DIONHOP_VERSION="\"fuzz\"" -DIONHOP_INSTALL_DATA_DIR="\"$work/no-install\"" -DIONHOP_SOURCE_DATA_DIR="\"$root/data\"")
 mkdir -p "$work/obj" "$work/artifacts"
 
 # The model, built once for both targets.
 objects=()
 pids=()
-for src in $(cd "$root" && find src -name '*.cpp' ! -path 'src/driver/main.cpp' | sort); do
+for src in $(cd "$root" && find src -name '*.cpp' ! -path 'src/driver/main.cpp' ! -path 'src/server/*' ! -path 'src/python/*' | sort); do
   obj="$work/obj/$(echo "$src" | tr / _).o"
   objects+=("$obj")
   if [ ! -f "$obj" ] || [ "$root/$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" | head -1)" ]; then
@@ -49,7 +50,7 @@ for p in "${pids[@]}"; do wait "$p"; done
 
 for t in "${targets[@]}"; do
   "$cxx" "${flags[@]}" -fsanitize=fuzzer -DIONHOP_FIXTURE_DIR="\"$root/tests/fixtures\"" \
-    "$here/$t.cpp" "${objects[@]}" -o "$work/$t"
+    "$here/$t.cpp" "${objects[@]}" -lcrypto -o "$work/$t"
 done
 
 # Seeds: the example circuits and handwritten edge cases; the test
@@ -60,8 +61,10 @@ seed() {
   case $t in
     circuit_fuzzer)
       cp "$root"/examples/*.txt "$here"/seeds/circuit/* "$dir"/ ;;
-    coefficient_fuzzer)
-      cp "$root/tests/fixtures/zormuf2-test.dat" "$dir"/ ;;
+    coefficient_fuzzer|coefficient_predict_fuzzer)
+      cp "$root/tests/fixtures/zormuf2-test.dat" "$dir"/
+      cp "$root/data/zormuf2.dat" "$dir"/shipped-zormuf2.dat
+      cp "$root/data/zormuf2-maps.dat" "$dir"/shipped-zormuf2-maps.dat ;;
   esac
   if [ -d "$root/tests/fixtures/fuzz/$t" ]; then cp "$root/tests/fixtures/fuzz/$t"/* "$dir"/ 2>/dev/null || true; fi
 }
@@ -71,9 +74,10 @@ for t in "${targets[@]}"; do
   seed "$t"
   dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  [ "$t" = coefficient_predict_fuzzer ] && dict=(-dict="$here/coefficient_fuzzer.dict")
   # A coefficient file is 1168 numbers, some 7 kB: its inputs need room for a whole file.
   maxLen=4096
-  [ "$t" = coefficient_fuzzer ] && maxLen=16384
+  [ "$t" != circuit_fuzzer ] && maxLen=16384
   "$work/$t" "$work/corpus/$t" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/$t-" -max_len=$maxLen -timeout=10 -rss_limit_mb=2048 \
     >"$work/$t.log" 2>&1 &

@@ -72,7 +72,9 @@ enum class SweepOutcome {
 };
 
 // Sweeps site 2 of circuit over grid and hands the results to sink. The
-// results are the same, bit for bit, for every thread count.
+// results are the same, bit for bit, for every thread count. A
+// PredictionError of any grid point ends the sweep and is thrown from here,
+// in the calling thread.
 SweepOutcome sweepCoverage(const Circuit& circuit, const CoefficientTables& tables,
                            const CoverageGrid& grid, const CoverageOptions& options,
                            const CoverageSink& sink);

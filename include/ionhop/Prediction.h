@@ -65,7 +65,9 @@ struct Prediction {
 };
 
 // Predicts the circuit (its sites as given; in map mode too, for site 2 as given).
-// The circuit must be one that the reader accepts.
+// The circuit must be one that the reader accepts. Throws PredictionError
+// (ionhop/PredictionError.h) when an intermediate value is not finite, which
+// the coefficient file's check at load rules out for accepted circuits.
 Prediction predict(const Circuit& circuit, const Coefficients& coefficients);
 Prediction predict(const Circuit& circuit, const CoefficientTables& tables);
 

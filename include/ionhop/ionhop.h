@@ -8,4 +8,5 @@
 #include "ionhop/Coverage.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
+#include "ionhop/PredictionError.h"
 #include "ionhop/Version.h"

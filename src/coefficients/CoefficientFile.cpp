@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "coefficients/CoefficientSoundness.h"
+
 namespace ionhop {
 namespace {
 
@@ -31,7 +33,35 @@ static_assert(kFotRatioFirst + kFotRatioCount - 1 == kCoefficientCount);
 // Longest piece of an offending token quoted in a message.
 constexpr std::size_t kQuotedTokenChars = 24;
 
-enum class ReadStatus { kNumber, kEndOfFile, kNotANumber, kOutOfRange };
+enum class ReadStatus { kNumber, kEndOfFile, kNotANumber, kOutOfRange, kTooLong };
+
+// Characters of the file taken so far; past kMaxCoefficientFileChars the
+// file counts as too long, so that an endless stream ends the load.
+class CappedReader {
+ public:
+  explicit CappedReader(std::FILE* file) : file_(file) {}
+  // The next character, EOF at the end; EOF too once the cap is passed.
+  int next() {
+    if (count_ > kMaxCoefficientFileChars) {
+      capPassed_ = true;
+      return EOF;
+    }
+    const int c = std::getc(file_);
+    if (c != EOF) ++count_;
+    return c;
+  }
+  void unread(int c) {
+    std::ungetc(c, file_);
+    --count_;
+  }
+  bool capPassed() const { return capPassed_; }
+  std::FILE* file() const { return file_; }
+
+ private:
+  std::FILE* file_;
+  long count_ = 0;
+  bool capPassed_ = false;
+};
 
 struct ReadResult {
   ReadStatus status = ReadStatus::kEndOfFile;
@@ -49,17 +79,17 @@ void appendQuoted(std::string& text, int c) {
 
 // One optionally signed decimal integer after leading white space, as a
 // formatted "%d" read takes it; the character that ends it stays unread.
-ReadResult readDecimalInteger(std::FILE* file) {
+ReadResult readDecimalIntegerUncapped(CappedReader& file) {
   ReadResult r;
-  int c = std::getc(file);
-  while (c != EOF && std::isspace(c)) c = std::getc(file);
+  int c = file.next();
+  while (c != EOF && std::isspace(c)) c = file.next();
   if (c == EOF) return r;
 
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = (c == '-');
     appendQuoted(r.text, c);
-    c = std::getc(file);
+    c = file.next();
   }
   bool anyDigit = false;
   long magnitude = 0;  // held at most one past the range, so it cannot overflow
@@ -67,17 +97,17 @@ ReadResult readDecimalInteger(std::FILE* file) {
     anyDigit = true;
     appendQuoted(r.text, c);
     if (magnitude <= kWordMax + 1) magnitude = magnitude * 10 + (c - '0');
-    c = std::getc(file);
+    c = file.next();
   }
   if (!anyDigit) {
     while (c != EOF && !std::isspace(c)) {
       appendQuoted(r.text, c);
-      c = std::getc(file);
+      c = file.next();
     }
     r.status = ReadStatus::kNotANumber;
     return r;
   }
-  if (c != EOF) std::ungetc(c, file);
+  if (c != EOF) file.unread(c);
 
   const long value = negative ? -magnitude : magnitude;
   if (value < kWordMin || value > kWordMax) {
@@ -86,6 +116,13 @@ ReadResult readDecimalInteger(std::FILE* file) {
   }
   r.status = ReadStatus::kNumber;
   r.word = static_cast<std::int16_t>(value);
+  return r;
+}
+
+// The same, or kTooLong when the cap is passed before the number ends.
+ReadResult readDecimalInteger(CappedReader& file) {
+  ReadResult r = readDecimalIntegerUncapped(file);
+  if (file.capPassed()) r.status = ReadStatus::kTooLong;
   return r;
 }
 
@@ -160,35 +197,47 @@ std::string shortFileMessage(const std::string& fileName, int position,
   return m + ")\n";
 }
 
-CoefficientLoadResult refused(std::string message) {
+CoefficientLoadResult refused(CoefficientLoadFailure failure, std::string message) {
   CoefficientLoadResult r;
   r.ok = false;
   r.message = std::move(message);
+  r.failure = failure;
   return r;
 }
 
 }  // namespace
 
+CoefficientLoadResult readCoefficients(const char* fileName, CoefficientTables& tables) {
+  std::FILE* file = std::fopen(fileName, "r");
+  if (file == nullptr) return refused(CoefficientLoadFailure::kCannotOpen, unreadableMessage(fileName));
+  CoefficientLoadResult r = readCoefficientsFrom(file, fileName, tables);
+  std::fclose(file);
+  return r;
+}
+
 CoefficientLoadResult loadCoefficients(const char* fileName, CoefficientTables& tables) {
   std::FILE* file = std::fopen(fileName, "r");
-  if (file == nullptr) return refused(unreadableMessage(fileName));
+  if (file == nullptr) return refused(CoefficientLoadFailure::kCannotOpen, unreadableMessage(fileName));
   CoefficientLoadResult r = loadCoefficientsFrom(file, fileName, tables);
   std::fclose(file);
   return r;
 }
 
-CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName,
+CoefficientLoadResult readCoefficientsFrom(std::FILE* file, const char* fileName,
                                            CoefficientTables& tables) {
   const std::string name = fileName;
   std::int16_t words[kCoefficientCount] = {};
   std::string problem;
+  CoefficientLoadFailure failure = CoefficientLoadFailure::kMalformed;
+  CappedReader reader(file);
   for (int position = 1; position <= kCoefficientCount && problem.empty(); ++position) {
-    const ReadResult r = readDecimalInteger(file);
+    const ReadResult r = readDecimalInteger(reader);
     switch (r.status) {
       case ReadStatus::kNumber:
         words[position - 1] = r.word;
         break;
       case ReadStatus::kEndOfFile:
+        if (std::ferror(file)) failure = CoefficientLoadFailure::kCannotOpen;
         problem = std::ferror(file) ? unreadableMessage(name)
                                     : shortFileMessage(name, position, "");
         break;
@@ -199,9 +248,15 @@ CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName
         problem = name + ": number " + std::to_string(position) + " is " + r.text +
                   ", outside the range -32768..32767 of a coefficient\n";
         break;
+      case ReadStatus::kTooLong:
+        problem = name + ": number " + std::to_string(position) +
+                  " does not end within the first " + std::to_string(kMaxCoefficientFileChars) +
+                  " characters (a coefficient file of " + std::to_string(kCoefficientCount) +
+                  " numbers holds far fewer)\n";
+        break;
     }
   }
-  if (!problem.empty()) return refused(problem);
+  if (!problem.empty()) return refused(failure, problem);
 
   // The model divides by M(3000)F2 (reflection height) and by the FOT ratio.
   problem = firstNonPositive(name, words, kM3000HourFirst, kM3000HourCount,
@@ -210,11 +265,23 @@ CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName
     problem = firstNonPositive(name, words, kFotRatioFirst, kFotRatioCount,
                                "fotRatioTable", "FOT ratios");
   }
-  if (!problem.empty()) return refused(problem);
+  if (!problem.empty()) return refused(CoefficientLoadFailure::kUnusable, problem);
 
   storeInFileOrder(words, tables);
   CoefficientLoadResult r;
   r.ok = true;
+  return r;
+}
+
+CoefficientLoadResult loadCoefficientsFrom(std::FILE* file, const char* fileName,
+                                           CoefficientTables& tables) {
+  CoefficientTables loaded;
+  CoefficientLoadResult r = readCoefficientsFrom(file, fileName, loaded);
+  if (!r.ok) return r;
+  // Values the model cannot use somewhere in the accepted inputs.
+  const std::string problem = coefficientSoundnessProblem(loaded, fileName);
+  if (!problem.empty()) return refused(CoefficientLoadFailure::kUnusable, problem);
+  tables = loaded;
   return r;
 }
 

@@ -22,13 +22,12 @@ std::string oneLine(const std::string& consoleText) {
   return consoleText.substr(first, last - first + 1);
 }
 
-// The loader's messages tell the failures apart: the open failure by its
-// words, a value the model cannot use by the table it names.
-CoefficientErrorKind kindOfMessage(const std::string& message) {
-  if (message.find("Unable to open/read") != std::string::npos)
-    return CoefficientErrorKind::kCannotOpen;
-  if (message.find("Table)") != std::string::npos) return CoefficientErrorKind::kUnusable;
-  return CoefficientErrorKind::kMalformed;
+CoefficientErrorKind kindOf(CoefficientLoadFailure failure) {
+  switch (failure) {
+    case CoefficientLoadFailure::kCannotOpen: return CoefficientErrorKind::kCannotOpen;
+    case CoefficientLoadFailure::kUnusable: return CoefficientErrorKind::kUnusable;
+    default: return CoefficientErrorKind::kMalformed;
+  }
 }
 
 // SHA-256 of the file's bytes in lower-case hex; empty when it cannot be read.
@@ -64,7 +63,7 @@ CoefficientError::CoefficientError(CoefficientErrorKind kind, const std::string&
 Coefficients loadCoefficients(const std::string& path) {
   auto tables = std::make_shared<CoefficientTables>();
   const CoefficientLoadResult loaded = loadCoefficients(path.c_str(), *tables);
-  if (!loaded.ok) throw CoefficientError(kindOfMessage(loaded.message), loaded.message);
+  if (!loaded.ok) throw CoefficientError(kindOf(loaded.failure), loaded.message);
   Coefficients c;
   c.tables = std::move(tables);
   c.file = path;

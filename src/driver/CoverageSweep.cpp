@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -79,12 +80,15 @@ class Sweep {
     slots_.assign(static_cast<std::size_t>(window_), Slot{});
     std::vector<std::thread> helpers;
     try {
-      for (unsigned i = 1; i < threadCount; ++i) helpers.emplace_back([this] { work(); });
+      for (unsigned i = 1; i < threadCount; ++i) helpers.emplace_back([this] { workGuarded(); });
     } catch (const std::system_error&) {
       // Too few threads to be had.
     }
-    work();
+    workGuarded();
     for (std::thread& t : helpers) t.join();
+    // A grid point that failed (a PredictionError) in any thread fails the
+    // sweep, in the calling thread.
+    if (failure_) std::rethrow_exception(failure_);
   }
 
   SweepOutcome outcome() const { return outcome_; }
@@ -187,6 +191,21 @@ class Sweep {
     }
   }
 
+  // work(), with an exception kept for the calling thread instead of ending
+  // the process; every thread then stops.
+  void workGuarded() {
+    try {
+      work();
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        stopped_ = true;
+      }
+      slotFree_.notify_all();
+    }
+  }
+
   void stopLocked(SweepOutcome why) {
     stopped_ = true;
     outcome_ = why;
@@ -211,6 +230,7 @@ class Sweep {
   std::int64_t blocksDelivered_ = 0;
   bool stopped_ = false;
   bool delivering_ = false;  // a thread is delivering blocks
+  std::exception_ptr failure_;  // the first exception of a worker, if any
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ionhop/Coefficients.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
+#include "ionhop/PredictionError.h"
 #include "ionhop/Version.h"
 #include "state/RunState.h"
 
@@ -237,25 +238,33 @@ int runIonhop(int argc, char** argv) {
   const CoefficientTables& tables = *coefficients.tables;
   run.startTime = static_cast<std::int32_t>(std::time(nullptr));
 
-  if (!writeOk) {
-    // Nothing more can reach the output: no prediction is run for it.
-  } else if (format == OutputFormat::kReport) {
-    // The grid counts play no part in a single prediction.
-    out = reportSections(predict(circuit, tables));
-    writeOk = writeAll(run.outFile, out);
-  } else if (format == OutputFormat::kMap) {
-    const unsigned threads = line.threads == 0 ? sweepThreadCount() : line.threads;
-    writeOk = runMapSweep(circuit, tables, run, threads, line.quiet ? nullptr : stderr);
-  } else {
-    RunSources sources;
-    sources.input = reading.input;
-    sources.coefficients = coefficients;
-    if (format == OutputFormat::kCsv)
-      writeOk = writeAll(run.outFile, formatCsv(predict(circuit, tables)));
-    else if (run.mapMode == 0)
-      writeOk = writeAll(run.outFile, formatJson(predict(circuit, tables), sources) + "\n");
-    else
-      writeOk = writeCoverageJson(circuit, tables, sources, line, run.outFile);
+  // A prediction that meets a value it cannot use ends the run (the output
+  // file is left as it was).
+  try {
+    if (!writeOk) {
+      // Nothing more can reach the output: no prediction is run for it.
+    } else if (format == OutputFormat::kReport) {
+      // The grid counts play no part in a single prediction.
+      out = reportSections(predict(circuit, tables));
+      writeOk = writeAll(run.outFile, out);
+    } else if (format == OutputFormat::kMap) {
+      const unsigned threads = line.threads == 0 ? sweepThreadCount() : line.threads;
+      writeOk = runMapSweep(circuit, tables, run, threads, line.quiet ? nullptr : stderr);
+    } else {
+      RunSources sources;
+      sources.input = reading.input;
+      sources.coefficients = coefficients;
+      if (format == OutputFormat::kCsv)
+        writeOk = writeAll(run.outFile, formatCsv(predict(circuit, tables)));
+      else if (run.mapMode == 0)
+        writeOk = writeAll(run.outFile, formatJson(predict(circuit, tables), sources) + "\n");
+      else
+        writeOk = writeCoverageJson(circuit, tables, sources, line, run.outFile);
+    }
+  } catch (const PredictionError& e) {
+    output.discard();
+    std::fprintf(stderr, "\n%s: the prediction stopped: %s\n", inName, e.what());
+    return kExitFileFailure;
   }
 
   if (writeOk)

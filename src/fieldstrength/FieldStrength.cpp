@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "state/Constants.h"
+#include "state/PredictionGuard.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -72,6 +73,11 @@ void computeFieldStrength(PassState& s) {
       if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
       fieldDb = fieldDb + aboveMufCorrection(s.path.pathLengthKm, fMhz, mufMhz);
       fieldDb = fieldDb + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, mufMhz);
+      if (!std::isfinite(fieldDb)) {
+        const std::string where =
+            "at UTC hour " + std::to_string(h) + ", frequency " + std::to_string(k);
+        throwPredictionError("a field strength (dB)", fieldDb, where.c_str());
+      }
       s.hours.fieldStrengthDb[k][h] = roundToInt(fieldDb);
     }
   }

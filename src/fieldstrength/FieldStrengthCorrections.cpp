@@ -1,6 +1,11 @@
 #include "fieldstrength/FieldStrength.h"
 #include "fieldstrength/FieldStrengthTables.h"
 
+#include <cmath>
+#include <string>
+
+#include "state/PredictionGuard.h"
+
 namespace ionhop {
 
 namespace {
@@ -23,12 +28,19 @@ constexpr int kDecileLastInterval = 25;
 constexpr int kMedianPercent = 50;
 constexpr int kUpperDecilePercent = 10;
 
+[[noreturn]] void throwFrequencyRatio(double ratio, double freqMhz) {
+  char where[64];
+  std::snprintf(where, sizeof where, "at a frequency of %g MHz", freqMhz);
+  throwPredictionError("a frequency-to-MUF ratio", ratio, where);
+}
+
 }  // namespace
 
 double aboveMufCorrection(double pathLengthKm, double freqMhz, double mufMhz) {
   if (pathLengthKm > kAboveMufMaxPathKm) return 0.0;
 
   double x = freqMhz / mufMhz;
+  if (!std::isfinite(x)) throwFrequencyRatio(x, freqMhz);
   if (x < 1.0) return 0.0;
   if (x > kRatioUpperBound) x = kRatioUpperBound;
 
@@ -53,6 +65,8 @@ double percentOfTimeCorrection(int percentOfTime, double freqMhz, double mufMhz)
   const double sign = percent == kUpperDecilePercent ? 1.0 : -1.0;
 
   double c = freqMhz / mufMhz;
+  // c becomes an index of the decile tables.
+  if (!std::isfinite(c)) throwFrequencyRatio(c, freqMhz);
   if (c > kRatioUpperBound) {
     c = kRatioUpperBound;
   } else if (c < kDecileRatioLowerBound) {

@@ -6,6 +6,7 @@
 
 #include "coefficients/UnpackCoefficient.h"
 #include "state/Constants.h"
+#include "state/PredictionGuard.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -32,16 +33,8 @@ constexpr double kPolarBandStartDeg = 60.0;
 // Geographic latitude of the second M(3000)F2 latitude point.
 constexpr double kM3000LatPointDeg = 40.0;
 
-// Latitude rule of the FOT ratio: limits and the 40-degree hinge.
-constexpr double kFotLatLowDeg = 15.0;
-constexpr double kFotLatHighDeg = 75.0;
-constexpr double kFotLatHingeDeg = 40.0;
-
 // Gyro term: kGyroEquatorMhz at the equator, rising by 1 MHz per 100 degrees.
 constexpr double kGyroEquatorMhz = 0.8;
-
-// The FOT critical frequency is foF2 / ratio reduced by this factor.
-constexpr double kFotReduction = 0.96;
 
 // Month counted in the other hemisphere: six months on, 1..12.
 int shiftedMonth(int month) {
@@ -75,6 +68,11 @@ double geomagneticLatitudeDeg(double latDeg, double longDeg) {
              kDipoleSinTerm * std::sin(phi);
   if (s > 1.0) s = 1.0;
   if (s < -1.0) s = -1.0;
+  return radToDeg(std::atan(s / std::sqrt(1.0 - s * s)));
+}
+
+double maxGeomagneticLatitudeDeg() {
+  const double s = std::sqrt(kDipoleCosTerm * kDipoleCosTerm + kDipoleSinTerm * kDipoleSinTerm);
   return radToDeg(std::atan(s / std::sqrt(1.0 - s * s)));
 }
 
@@ -256,6 +254,11 @@ double fotRatioAt(const CoefficientTables& tables, int month, double latDeg,
 
 F2PlaceTerms f2PlaceTermsAt(const CoefficientTables& tables, int month, double sunspotNumber,
                             double latDeg, double longDeg) {
+  // The latitude bands and local hour below become table indices.
+  if (!std::isfinite(latDeg))
+    throwPredictionError("a control-point latitude (degrees)", latDeg, "in the F2 layer");
+  if (!std::isfinite(longDeg))
+    throwPredictionError("a control-point longitude (degrees)", longDeg, "in the F2 layer");
   F2PlaceTerms t;
   t.longDeg = longDeg;
   const double g = geomagneticLatitudeDeg(latDeg, longDeg);

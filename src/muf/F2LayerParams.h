@@ -8,6 +8,15 @@ namespace ionhop {
 // The MUF and the FOT of a long F2 hop are 1.1 times those for 3000 km.
 inline constexpr double kLongHopFactor = 1.1;
 
+// The FOT critical frequency is foF2 / FOT ratio reduced by this factor.
+inline constexpr double kFotReduction = 0.96;
+
+// Latitude rule of the FOT ratio: the latitude is held within these limits,
+// and the ratio follows one line below the hinge and another above it.
+inline constexpr double kFotLatLowDeg = 15.0;
+inline constexpr double kFotLatHighDeg = 75.0;
+inline constexpr double kFotLatHingeDeg = 40.0;
+
 // F2-layer results at one control point and hour.
 struct F2LayerParams {
   double foF2Mhz = 0.0;
@@ -27,6 +36,11 @@ F2LayerParams computeF2LayerParamsAt(const CoefficientTables& tables, int month,
 
 // Latitude (degrees) relative to a dipole pole at about 78.5 N, 69.0 W.
 double geomagneticLatitudeDeg(double latDeg, double longDeg);
+
+// The largest geomagnetic latitude (degrees) geomagneticLatitudeDeg reaches
+// anywhere, about 89.658: the dipole terms' squares sum to just under 1, so
+// the sine never reaches 1.
+double maxGeomagneticLatitudeDeg();
 
 // Local time at longDeg rounded to a whole hour, 1..24 (24 is midnight).
 int localHour(int utcHour, double longDeg);

@@ -1,6 +1,7 @@
 #include "muf/HourlyMuf.h"
 
 #include "muf/F2LayerParams.h"
+#include "state/PredictionGuard.h"
 
 namespace ionhop {
 
@@ -33,6 +34,8 @@ void computeHourlyMuf(PassState& s) {
       const double tFot = 0.5 * p.gyroFreqMhz + p.foF2ReducedMhz;
       t.cpFotMhz[k][h] =
           tFot + (p.foF2ReducedMhz * p.m3000F2Value * kLongHopFactor - tFot) * fd;
+      requireFiniteAbove0(t.cpMufMhz[k][h], "a MUF (MHz)", h, k);
+      requireFiniteAbove0(t.cpFotMhz[k][h], "an FOT (MHz)", h, k);
 
       t.m3000F2[h] = t.m3000F2[h] + p.m3000F2Value;
     }

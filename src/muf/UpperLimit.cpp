@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "state/Constants.h"
+#include "state/PredictionGuard.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -55,6 +56,7 @@ void computeUpperLimit(PassState& s, int k) {
                (kUpperLimitBase +
                 g.orientCoefCubeRoot * (std::pow(Mn / M, kUpperLimitExponent) - 1.0) +
                 g.orientCoefRatio * (M / Mn) + q);
+    requireFinite(upper[h], "an upper limit (MHz)", h, k);
   }
 }
 

@@ -35,10 +35,12 @@ long sumOfAllElements(const CoefficientTables& t) {
   return sum;
 }
 
+// The numbers of these files are positions and test words, not a usable
+// file: they are read without the check over the accepted inputs.
 CoefficientTables loadOk(const std::string& text) {
   const std::string path = writeTestFile("zormuf2.dat", text);
   CoefficientTables t;
-  const CoefficientLoadResult r = loadCoefficients(path.c_str(), t);
+  const CoefficientLoadResult r = readCoefficients(path.c_str(), t);
   EXPECT_TRUE(r.ok) << r.message;
   return t;
 }
@@ -204,10 +206,13 @@ TEST(LoadCoefficients, RefusesShortOrBadFiles) {
 
 // Noon increments of M(3000)F2 may be zero or negative: nothing divides by them.
 TEST(LoadCoefficients, AcceptsZeroAndNegativeNoonIncrements) {
-  std::vector<long> numbers = positions();
+  std::vector<long> numbers = test::numbersInFileOrder(test::plainValues());
   numbers[1113 - 1] = 0;
   numbers[1132 - 1] = -40;
-  const CoefficientTables t = loadOk(layoutText(numbers, Layout::kOnePerLine));
+  const std::string path = writeTestFile("zormuf2.dat", layoutText(numbers, Layout::kOnePerLine));
+  CoefficientTables t;
+  const CoefficientLoadResult r = loadCoefficients(path.c_str(), t);
+  ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(t.m3000NoonTable[1][1], 0);
   EXPECT_EQ(t.m3000NoonTable[10][2], -40);
 }

@@ -13,6 +13,7 @@
 
 #include "CircuitInputCheck.h"
 #include "CoefficientInputCheck.h"
+#include "CoefficientPredictCheck.h"
 #include "support/RunProgram.h"
 
 namespace ionhop {
@@ -83,6 +84,21 @@ TEST(FuzzRegression, CoefficientInputs) {
   for (const fs::path& file : files) {
     const auto bytes = bytesOf(file);
     EXPECT_EQ(fuzzcheck::coefficientInputProblem(bytes.data(), bytes.size()), "") << file;
+  }
+}
+
+// Coefficient files that are loaded and then used for predictions: the
+// shipped file, the test file and every input the fuzzer has found (files
+// the loader once accepted whose MUF became NaN and crashed the run).
+TEST(FuzzRegression, CoefficientPredictInputs) {
+  std::vector<fs::path> files = filesIn({kFixtures / "fuzz" / "coefficient_predict_fuzzer"});
+  ASSERT_GE(files.size(), 1u);
+  files.push_back(kFixtures / "zormuf2-test.dat");
+  files.push_back(kSource / "data" / "zormuf2.dat");
+  files.push_back(kSource / "data" / "zormuf2-maps.dat");
+  for (const fs::path& file : files) {
+    const auto bytes = bytesOf(file);
+    EXPECT_EQ(fuzzcheck::coefficientPredictProblem(bytes.data(), bytes.size()), "") << file;
   }
 }
 

@@ -100,12 +100,14 @@ inline std::string writeTestFile(const std::string& name, const std::string& tex
   return path.string();
 }
 
-// Tables loaded through the loader from a file of the given values.
+// Tables read through the loader's reader from a file of the given values.
+// Model tests isolate single terms with tables that no run accepts (zero
+// bytes, levels far apart), so the check over the accepted inputs is left out.
 inline CoefficientTables loadTables(const CoefficientValues& v) {
   const std::string path =
       writeTestFile("zormuf2.dat", layoutText(numbersInFileOrder(v), Layout::kOnePerLine));
   CoefficientTables tables;
-  const CoefficientLoadResult r = loadCoefficients(path.c_str(), tables);
+  const CoefficientLoadResult r = readCoefficients(path.c_str(), tables);
   EXPECT_TRUE(r.ok) << r.message;
   return tables;
 }

@@ -119,14 +119,15 @@ TEST(CoefficientAssembly, FileTextLoadsBackIntoTheSameTables) {
   };
   for (const auto& c : cases) EXPECT_EQ(numbers[c.position - 1], c.element) << c.name;
 
-  // The model's loader reads every element back to where it came from.
+  // The model's loader reads every element back to where it came from (its
+  // reader alone: these tables are arbitrary, not a file the model can use).
   const std::string path = scratchPath("ionhop_coeffs_assembly.dat");
   {
     std::ofstream out(path, std::ios::binary);
     out << text;
   }
   auto loaded = std::make_unique<CoefficientTables>();
-  const CoefficientLoadResult r = loadCoefficients(path.c_str(), *loaded);
+  const CoefficientLoadResult r = readCoefficients(path.c_str(), *loaded);
   std::filesystem::remove(path);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(std::memcmp(loaded.get(), &t, sizeof t), 0);

@@ -150,12 +150,13 @@ TEST(ModelForm, FotRatioRuleAtItsCorners) {
 
 TEST(ModelForm, FileTextLoadsIntoTheSameTables) {
   // The writer's file order against the model's loader: every element of the
-  // six tables comes back where the assembly put it.
+  // six tables comes back where the assembly put it (the loader's reader
+  // alone: the tables are arbitrary, not a file the model can use).
   const Arbitrary a;
   const std::string path = scratchPath("ionhop_coeffs_order.dat");
   std::ofstream(path, std::ios::binary) << coefficientFileText(a.tables);
   CoefficientTables loaded;
-  const CoefficientLoadResult r = loadCoefficients(path.c_str(), loaded);
+  const CoefficientLoadResult r = readCoefficients(path.c_str(), loaded);
   std::filesystem::remove(path);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(std::memcmp(&loaded, &a.tables, sizeof loaded), 0);
