@@ -1,0 +1,394 @@
+// ionhop.Circuit and ionhop.read_circuit: circuits read and checked by the
+// library's reader, so that a value is refused with the command line's words.
+
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PyModule.h"
+
+namespace ionhop::python {
+namespace {
+
+// The keyword that stands for [Freq01]..[Freq11] as one list.
+constexpr const char* kFrequenciesKeyword = "frequencies";
+
+// The reader's key for a keyword: keywords cannot hold '-', so "s_signal"
+// stands for the circuit file's [S-Signal].
+std::string readerKeyOf(const std::string& keyword) {
+  std::string key = keyword;
+  for (char& ch : key) {
+    if (ch == '_') ch = '-';
+  }
+  return key;
+}
+
+std::string keywordOf(const std::string& readerKey) {
+  std::string keyword = readerKey;
+  for (char& ch : keyword) {
+    if (ch == '-') ch = '_';
+  }
+  return keyword;
+}
+
+bool isReaderKey(const std::string& key) {
+  for (const std::string& name : circuitKeyNames()) {
+    if (name == key) return true;
+  }
+  return false;
+}
+
+std::string acceptedKeywords() {
+  std::string list;
+  for (const std::string& name : circuitKeyNames()) {
+    if (name.rfind("freq", 0) == 0) continue;  // given as the frequencies list
+    list += keywordOf(name) + ", ";
+  }
+  return list + kFrequenciesKeyword;
+}
+
+// Shortest text that reads back to the same double.
+std::string doubleText(double value) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+// The text the reader gets for one keyword value: text as given, a whole
+// number in decimal, a real number as its shortest exact text (repr), so that
+// nothing of the value is lost on the way.
+std::string valueText(const std::string& keyword, const py::handle& value) {
+  if (py::isinstance<py::str>(value)) return value.cast<std::string>();
+  if (PyBool_Check(value.ptr())) {
+    throw py::type_error("Circuit() keyword '" + keyword +
+                         "': " + py::repr(value).cast<std::string>() +
+                         " is a bool; give a number or a text");
+  }
+  if (PyIndex_Check(value.ptr()) && !PyFloat_Check(value.ptr())) {
+    return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())))
+        .cast<std::string>();
+  }
+  if (PyFloat_Check(value.ptr()) || py::hasattr(value, "__float__")) {
+    return doubleText(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
+  }
+  throw py::type_error("Circuit() keyword '" + keyword +
+                       "': " + py::repr(value).cast<std::string>() + " (" +
+                       py::str(py::type::of(value).attr("__name__")).cast<std::string>() +
+                       ") is not accepted; give a number or a text");
+}
+
+// [Freq01]..[Freq11] from a list of MHz.
+void appendFrequencies(const py::handle& value,
+                       std::vector<std::pair<std::string, std::string>>& pairs) {
+  if (py::isinstance<py::str>(value) || !py::isinstance<py::iterable>(value)) {
+    throw py::type_error(std::string("Circuit() keyword 'frequencies': ") +
+                         py::repr(value).cast<std::string>() +
+                         " is not a list; give a list of up to 11 frequencies in MHz");
+  }
+  const py::list list = py::list(py::reinterpret_borrow<py::iterable>(value));
+  if (list.size() > static_cast<std::size_t>(kMaxUserFrequencies)) {
+    throw py::value_error("frequencies: " + std::to_string(list.size()) +
+                          " values given; at most 11 frequencies in MHz ([Freq01] to [Freq11])");
+  }
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "freq%02d", i + 1);
+    pairs.emplace_back(key, valueText(kFrequenciesKeyword, list[static_cast<std::size_t>(i)]));
+  }
+}
+
+void raiseReadFailure(const CircuitReading& reading, const std::string& prefix) {
+  const std::string lead = prefix.empty() ? std::string() : prefix + ": ";
+  if (reading.status == CircuitReadStatus::kRefused) throw py::value_error(lead + reading.problem);
+  throw std::runtime_error(
+      lead + (reading.problem.empty() ? "the circuit could not be read" : reading.problem));
+}
+
+void emitWarnings(const std::vector<std::string>& warnings,
+                  const std::vector<std::string>& alreadyGiven, const std::string& prefix) {
+  for (const std::string& text : warnings) {
+    bool given = false;
+    for (const std::string& old : alreadyGiven) given = given || old == text;
+    if (given) continue;
+    const std::string message = prefix.empty() ? text : prefix + ": warning: " + text;
+    if (PyErr_WarnEx(circuitWarningCategory().ptr(), message.c_str(), 1) != 0) {
+      throw py::error_already_set();
+    }
+  }
+}
+
+PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& item : keywords) {
+    const std::string keyword = item.first.cast<std::string>();
+    if (keyword == kFrequenciesKeyword) {
+      appendFrequencies(item.second, pairs);
+      continue;
+    }
+    const std::string key = readerKeyOf(keyword);
+    // One spelling of a keyword: "s_signal", not the file's "s-signal".
+    if (!isReaderKey(key) || keyword.find('-') != std::string::npos) {
+      throw py::type_error("Circuit() got an unexpected keyword argument '" + keyword +
+                           "'; accepted: " + acceptedKeywords());
+    }
+    pairs.emplace_back(key, valueText(keyword, item.second));
+  }
+  return readCircuitPairs(pairs);
+}
+
+// The command line's words for a circuit file it cannot read, raised as the
+// OSError of the failing errno (FileNotFoundError, PermissionError, ...).
+[[noreturn]] void raiseCannotRead(const std::string& path, int error, const std::string& detail) {
+  const std::string message = "Unable to open/read '" + path + "'" + detail;
+  PyObject* type = PyExc_OSError;
+  if (error == ENOENT) type = PyExc_FileNotFoundError;
+  if (error == EACCES || error == EPERM) type = PyExc_PermissionError;
+  if (error == EISDIR) type = PyExc_IsADirectoryError;
+  PyErr_SetString(type, message.c_str());
+  throw py::error_already_set();
+}
+
+PyCircuit circuitOfFile(const py::object& pathLike) {
+  const std::string path =
+      py::str(py::module_::import("os").attr("fspath")(pathLike)).cast<std::string>();
+  // Opened here first so that a file that cannot be opened is told apart
+  // from one that cannot be read to its end, as the command line does.
+  std::FILE* probe = std::fopen(path.c_str(), "r");
+  if (probe == nullptr) raiseCannotRead(path, errno, "");
+  std::fclose(probe);
+  CircuitReading reading;
+  {
+    py::gil_scoped_release unlocked;
+    reading = readCircuitFile(path);
+  }
+  if (reading.status == CircuitReadStatus::kReadError) {
+    raiseCannotRead(path, EIO, ": the file cannot be read to its end");
+  }
+  if (reading.status == CircuitReadStatus::kTooLong) {
+    raiseCannotRead(path, EFBIG,
+                    ": the file cannot be read to its end (a circuit file holds at most " +
+                        std::to_string(kMaxCircuitFileChars) + " characters)");
+  }
+  if (!reading.accepted()) raiseReadFailure(reading, path);
+  emitWarnings(reading.warnings, {}, path);
+  return PyCircuit{reading.input, reading.circuit, reading.warnings};
+}
+
+py::dict keywordsOf(const PyCircuit& c) {
+  const CircuitInput& in = c.input;
+  py::dict k;
+  k["day"] = in.day;
+  k["month"] = in.month;
+  k["year"] = in.year;
+  k["ssn"] = in.ssnOrMinusFlux;
+  k["txname"] = textOf(in.txName);
+  k["rxname"] = textOf(in.rxName);
+  k["lat1"] = in.lat1;
+  k["long1"] = in.long1;
+  k["lat2"] = in.lat2;
+  k["long2"] = in.long2;
+  k["power"] = in.powerW;
+  k["gain"] = in.gainDbi;
+  k["percent"] = in.percentOfTime;
+  k["minangle"] = in.minAngleDeg;
+  k["s_signal"] = textOf(in.signalUnits);
+  k["output"] = textOf(in.outputMode);
+  k["nb_lat"] = in.gridLatCount;
+  k["nb_long"] = in.gridLongCount;
+  py::list frequencies;
+  for (int n = 2; n <= c.circuit.freqCount; ++n) frequencies.append(c.circuit.freqMhz[n]);
+  k[kFrequenciesKeyword] = frequencies;
+  return k;
+}
+
+}  // namespace
+
+py::object circuitWarningCategory() {
+  static py::object category = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+      "ionhop.CircuitWarning", "A circuit value that was ignored or assumed, not refused.",
+      PyExc_UserWarning, nullptr));
+  return category;
+}
+
+PyCircuit readCircuitPairs(const std::vector<std::pair<std::string, std::string>>& pairs,
+                           const std::vector<std::string>& alreadyGiven) {
+  const CircuitReading reading = readCircuitKeys(pairs);
+  if (!reading.accepted()) raiseReadFailure(reading, "");
+  emitWarnings(reading.warnings, alreadyGiven, "");
+  return PyCircuit{reading.input, reading.circuit, reading.warnings};
+}
+
+std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in) {
+  std::vector<std::pair<std::string, std::string>> pairs = {
+      {"day", std::to_string(in.day)},
+      {"month", std::to_string(in.month)},
+      {"year", std::to_string(in.year)},
+      {"ssn", doubleText(in.ssnOrMinusFlux)},
+      {"rxname", in.rxName},
+      {"lat1", doubleText(in.lat1)},
+      {"long1", doubleText(in.long1)},
+      {"txname", in.txName},
+      {"lat2", doubleText(in.lat2)},
+      {"long2", doubleText(in.long2)},
+      {"power", doubleText(in.powerW)},
+      {"gain", doubleText(in.gainDbi)},
+      {"percent", std::to_string(in.percentOfTime)},
+      {"minangle", doubleText(in.minAngleDeg)},
+      {"s-signal", in.signalUnits},
+      {"output", in.outputMode},
+      {"nb-lat", std::to_string(in.gridLatCount)},
+      {"nb-long", std::to_string(in.gridLongCount)},
+  };
+  int lastSlot = 0;
+  for (int i = 0; i < kMaxUserFrequencies; ++i) {
+    if (in.freqMhz[i] != 0.0) lastSlot = i + 1;
+  }
+  for (int i = 0; i < lastSlot; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "freq%02d", i + 1);
+    pairs.emplace_back(key, doubleText(in.freqMhz[i]));
+  }
+  return pairs;
+}
+
+void registerCircuit(py::module_& m) {
+  m.attr("CircuitWarning") = circuitWarningCategory();
+
+  py::class_<PyCircuit> circuit(m, "Circuit", R"doc(
+A circuit: two sites, the month, the solar activity, the transmitter and up to
+eleven frequencies, read and checked exactly as a circuit file is.
+
+Circuit(**keys) takes the circuit file's keys in lower case, '-' written '_':
+day, month, year, ssn, txname, rxname, lat1, long1, lat2, long2, locator1,
+locator2, power, gain, percent, minangle, s_signal, output, nb_lat, nb_long,
+and frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward).
+Values may be numbers or text; numbers are passed on without loss. A value
+the command line would refuse raises ValueError with its message; an unknown
+keyword raises TypeError. What the reader ignores or assumes is reported as an
+ionhop.CircuitWarning through the warnings module.
+
+Example: ionhop.Circuit(month=6, ssn=100, lat1=51.5, long1=-0.12, lat2=40.71,
+long2=-74.01, power=1000, frequencies=[7.1, 14.2])
+)doc");
+  circuit.def(py::init(&circuitOfKeywords))
+      .def_property_readonly(
+          "day", [](const PyCircuit& c) { return c.input.day; },
+          "Day of the month (read, not used).")
+      .def_property_readonly(
+          "month", [](const PyCircuit& c) { return c.input.month; }, "Month, 1 to 12.")
+      .def_property_readonly(
+          "year", [](const PyCircuit& c) { return c.input.year; }, "Year, shown in the report.")
+      .def_property_readonly(
+          "ssn", [](const PyCircuit& c) { return c.input.ssnOrMinusFlux; },
+          "[SSN] as given: the sunspot number, or minus the solar flux (sfu).")
+      .def_property_readonly(
+          "sunspot_number", [](const PyCircuit& c) { return c.circuit.sunspotNumber; },
+          "Sunspot number the model uses (after the solar-flux conversion).")
+      .def_property_readonly(
+          "solar_flux_sfu", [](const PyCircuit& c) { return c.circuit.solarFlux; },
+          "Solar flux the model uses, sfu (solar flux units, 10^-22 W/m^2/Hz).")
+      .def_property_readonly(
+          "txname", [](const PyCircuit& c) { return textOf(c.input.txName); },
+          "Name of site 1 (the transmitter), at most 24 characters.")
+      .def_property_readonly(
+          "rxname", [](const PyCircuit& c) { return textOf(c.input.rxName); },
+          "Name of site 2 (the receiver), at most 24 characters.")
+      .def_property_readonly(
+          "lat1", [](const PyCircuit& c) { return c.input.lat1; },
+          "Latitude of site 1, degrees north.")
+      .def_property_readonly(
+          "long1", [](const PyCircuit& c) { return c.input.long1; },
+          "Longitude of site 1, degrees east.")
+      .def_property_readonly(
+          "lat2", [](const PyCircuit& c) { return c.input.lat2; },
+          "Latitude of site 2, degrees north.")
+      .def_property_readonly(
+          "long2", [](const PyCircuit& c) { return c.input.long2; },
+          "Longitude of site 2, degrees east.")
+      .def_property_readonly(
+          "power", [](const PyCircuit& c) { return c.input.powerW; }, "Transmitter power, watts.")
+      .def_property_readonly(
+          "power_kw", [](const PyCircuit& c) { return c.circuit.powerKw; },
+          "Transmitter power, kW, as the model takes it.")
+      .def_property_readonly(
+          "gain", [](const PyCircuit& c) { return c.input.gainDbi; },
+          "Transmitting antenna gain, dBi.")
+      .def_property_readonly(
+          "percent", [](const PyCircuit& c) { return c.input.percentOfTime; },
+          "Percentage of time the field strength is exceeded: 50 (median), "
+          "10, anything else 90.")
+      .def_property_readonly(
+          "minangle", [](const PyCircuit& c) { return c.input.minAngleDeg; },
+          "Minimum elevation angle of a hop, degrees.")
+      .def_property_readonly(
+          "s_signal", [](const PyCircuit& c) { return textOf(c.input.signalUnits); },
+          "Signal units of the report: dB above 1 uV/m when it begins with "
+          "'N', else S-units.")
+      .def_property_readonly(
+          "output", [](const PyCircuit& c) { return textOf(c.input.outputMode); },
+          "Output mode: 'Map' for a map file, anything else the report.")
+      .def_property_readonly(
+          "nb_lat", [](const PyCircuit& c) { return c.input.gridLatCount; },
+          "Map grid rows (map mode).")
+      .def_property_readonly(
+          "nb_long", [](const PyCircuit& c) { return c.input.gridLongCount; },
+          "Map grid columns (map mode).")
+      .def_property_readonly(
+          "frequencies",
+          [](const PyCircuit& c) {
+            std::vector<double> mhz;
+            for (int k = 2; k <= c.circuit.freqCount; ++k) mhz.push_back(c.circuit.freqMhz[k]);
+            return mhz;
+          },
+          "User frequencies, MHz, in circuit order up to the last one that is not 0.")
+      .def_property_readonly(
+          "map_mode", [](const PyCircuit& c) { return isMapMode(c.circuit); },
+          "True when the output mode is 'Map' exactly.")
+      .def_property_readonly(
+          "warnings", [](const PyCircuit& c) { return py::tuple(py::cast(c.warnings)); },
+          "What the reader ignored or assumed, one text each (also issued "
+          "as ionhop.CircuitWarning).")
+      .def("keys", &keywordsOf,
+           "The keywords that give this circuit again: Circuit(**c.keys()) is the same "
+           "circuit (sites as latitude and longitude, frequencies in MHz).")
+      .def("__repr__", [](const PyCircuit& c) {
+        std::string text = "ionhop.Circuit(";
+        bool first = true;
+        for (const auto& item : keywordsOf(c)) {
+          if (!first) text += ", ";
+          first = false;
+          text += item.first.cast<std::string>() + "=" + py::repr(item.second).cast<std::string>();
+        }
+        return text + ")";
+      });
+
+  m.def("read_circuit", &circuitOfFile, py::arg("path"), R"doc(
+Reads and checks a circuit file, as the command line does.
+
+path: str or os.PathLike. Returns an ionhop.Circuit. A file that cannot be
+opened or read raises OSError (FileNotFoundError, PermissionError, ...) with
+the command line's message ("Unable to open/read 'path'"); a refused value
+raises ValueError with the line the command line prints ("path: [Month] 13:
+..."). Warnings go through the warnings module as ionhop.CircuitWarning.
+)doc");
+
+  m.def(
+      "circuit_keys",
+      [] {
+        std::vector<std::string> keywords;
+        for (const std::string& name : circuitKeyNames()) {
+          if (name.rfind("freq", 0) != 0) keywords.push_back(keywordOf(name));
+        }
+        keywords.push_back(kFrequenciesKeyword);
+        return keywords;
+      },
+      "The keywords ionhop.Circuit accepts, in circuit-file order.");
+}
+
+}  // namespace ionhop::python

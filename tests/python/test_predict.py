@@ -1,0 +1,159 @@
+"""ionhop.predict: the arrays hold what the report prints, and the report is the
+command line's, byte for byte."""
+
+import json
+import math
+
+import numpy as np
+import pytest
+
+import ionhop
+from conftest import EXAMPLES, LONDON_NEW_YORK, circuit_text
+
+# S-unit thresholds, dB above 1 uV/m: the lowest value of S0, S1, ... S9, S9+.
+S_UNIT_FLOORS = [-40, -16, -10, -4, 2, 8, 14, 20, 26, 32, 38]
+S_UNIT_CHARS = "0123456789+"
+NO_SIGNAL_BELOW_DB = -40
+
+
+def s_unit(db):
+    if db < NO_SIGNAL_BELOW_DB:
+        return " "
+    return S_UNIT_CHARS[sum(1 for floor in S_UNIT_FLOORS if db >= floor) - 1]
+
+
+def signal_cell(db, decibels):
+    if db < NO_SIGNAL_BELOW_DB:
+        return "  ..."
+    return "%5d" % db if decibels else "   %s " % s_unit(db)
+
+
+def mode_cell(mode, elevation_deg):
+    if mode == "":
+        return "  ...."
+    rounded = math.floor(elevation_deg + 0.5)
+    return " %2d%s%02d" % (int(mode[:-1]), mode[-1], max(rounded, 0))
+
+
+def hour_rows(section_text):
+    """The 24 hourly rows of one report section."""
+    lines = section_text.split("\n")
+    heading = next(i for i, line in enumerate(lines) if line.startswith("UTC "))
+    return lines[heading + 2:heading + 2 + 24]
+
+
+def expected_rows(p, path, section, decibels):
+    rows = []
+    for h in range(24):
+        cells = []
+        for k in range(p.field_strength_db.shape[2]):
+            if section == 0:
+                cells.append(signal_cell(int(p.field_strength_db[path, h, k]), decibels))
+            else:
+                cells.append(mode_cell(str(p.mode[path, h, k]), p.elevation_deg[path, h, k]))
+        rows.append("%2d %4.1f %4.1f" % (h + 1, p.luf_mhz[path, h], p.muf_mhz[path, h]) +
+                    cells[0] + " %4.1f " % p.fot_mhz[path, h] +
+                    "".join("%6s" % cell for cell in cells[1:]))
+    return rows
+
+
+CIRCUITS = [
+    ("London-New York, S-units", LONDON_NEW_YORK),
+    ("London-New York, dB", dict(LONDON_NEW_YORK, s_signal="N")),
+    ("no user frequency", {k: v for k, v in LONDON_NEW_YORK.items() if k != "frequencies"}),
+    ("Johannesburg-London, long hops, flux given",
+     dict(month=12, ssn=-180, txname="Johannesburg", rxname="London", lat1=-26.2, long1=28.05,
+          lat2=51.5, long2=-0.12, power=500, gain=6, percent=90, minangle=1,
+          s_signal="No", frequencies=[3.6, 7.05, 0, 14.1, 21.1, 28.3, 9.5, 11.7, 13.6, 15.4,
+                                      17.7])),
+]
+
+
+@pytest.mark.parametrize("name,keys", CIRCUITS, ids=[c[0] for c in CIRCUITS])
+def test_arrays_hold_the_reports_figures(name, keys, coefficients):
+    circuit = ionhop.Circuit(**keys)
+    p = ionhop.predict(circuit, coefficients)
+    frequencies = len(keys.get("frequencies", []))
+    assert p.muf_mhz.shape == p.fot_mhz.shape == p.luf_mhz.shape == (2, 24)
+    assert p.upper_limit_mhz.shape == (2, 24)
+    assert p.field_strength_db.shape == p.mode.shape == p.elevation_deg.shape == \
+        (2, 24, 1 + frequencies)
+    assert p.frequencies_mhz.tolist() == list(keys.get("frequencies", []))
+    decibels = keys.get("s_signal", "Y").startswith("N")
+
+    sections = p.report().split("\f")
+    assert len(sections) == 4
+    for path in (0, 1):
+        for section in (0, 1):
+            text = sections[2 * path + section]
+            assert hour_rows(text) == expected_rows(p, path, section, decibels)
+            assert ("Azimuth : %5.1f Deg.                 %5.1f Deg." %
+                    tuple(p.azimuth_deg[path])) in text
+            assert "Distance: %5.0f km" % p.distance_km[path] in text
+
+
+def test_modes_and_elevations_are_empty_together(coefficients):
+    p = ionhop.predict(ionhop.Circuit(**CIRCUITS[3][1]), coefficients)
+    none = p.mode == ""
+    assert none.any() and (~none).any()
+    assert np.isnan(p.elevation_deg[none]).all()
+    assert not np.isnan(p.elevation_deg[~none]).any()
+    assert set(np.unique(p.mode[~none].astype(str))) <= {"%d%s" % (n, layer)
+                                                       for n in range(1, 30) for layer in "EF"}
+
+
+EXAMPLE_FILES = ["london-newyork.txt", "paris-rome.txt", "oslo-anchorage.txt",
+                 "johannesburg-london.txt"]
+
+
+@pytest.mark.parametrize("example", EXAMPLE_FILES)
+def test_report_is_the_command_lines_file(example, run_cli, coefficients):
+    cli, path = run_cli(circuit_path=EXAMPLES / example)
+    assert cli.status == 0, cli.stderr
+    p = ionhop.predict(ionhop.read_circuit(path), coefficients)
+    assert p.report().encode("utf-8", "surrogateescape") == cli.output
+
+
+def test_report_of_keywords_is_the_command_lines_file(run_cli, coefficients):
+    keys = CIRCUITS[3][1]
+    cli, _ = run_cli(circuit_text(keys))
+    assert cli.status == 0, cli.stderr
+    assert ionhop.predict(ionhop.Circuit(**keys), coefficients).report().encode() == cli.output
+
+
+def test_sites_given_as_locators(run_cli, coefficients):
+    keys = {k: v for k, v in LONDON_NEW_YORK.items() if k not in ("lat1", "long1", "lat2", "long2")}
+    keys.update(locator1="IO91wm", locator2="FN30as")
+    cli, _ = run_cli(circuit_text(keys))
+    assert cli.status == 0, cli.stderr
+    circuit = ionhop.Circuit(**keys)
+    assert ionhop.predict(circuit, coefficients).report().encode() == cli.output
+    # IO91wm: the centre of its subsquare, 50 + 1 + 12 x 2.5' + 1.25' north and
+    # -20 + 18 + 22 x 5' + 2.5' east.
+    assert (round(circuit.lat1, 4), round(circuit.long1, 4)) == (51.5208, -0.125)
+
+
+def test_json_document_holds_the_arrays_to_the_bit(coefficients):
+    keys = CIRCUITS[3][1]
+    p = ionhop.predict(ionhop.Circuit(**keys), coefficients)
+    document = json.loads(p.to_json())
+    assert document["coefficients"]["sha256"] == coefficients.sha256
+    assert document["circuit"]["frequenciesMhz"] == p.frequencies_mhz.tolist()
+    for path, kind in enumerate(("short", "long")):
+        paths = document["paths"][path]
+        assert paths["path"] == kind
+        assert paths["distanceKm"] == p.distance_km[path]
+        assert [paths["azimuth1Deg"], paths["azimuth2Deg"]] == p.azimuth_deg[path].tolist()
+        for h, hour in enumerate(paths["hours"]):
+            assert hour["utcHour"] == h + 1
+            for name, array in [("mufMhz", p.muf_mhz), ("fotMhz", p.fot_mhz),
+                                ("lufMhz", p.luf_mhz), ("upperLimitMhz", p.upper_limit_mhz),
+                                ("eMufMhz", p.e_muf_mhz)]:
+                assert hour[name] == array[path, h], (kind, h, name)
+            for k, cell in enumerate([hour["atMuf"]] + hour["frequencies"]):
+                assert cell["fieldStrengthDb"] == p.field_strength_db[path, h, k]
+                assert (cell["mode"] or "") == p.mode[path, h, k]
+                if cell["mode"] is None:
+                    assert cell["elevationDeg"] is None and np.isnan(p.elevation_deg[path, h, k])
+                else:
+                    assert cell["elevationDeg"] == p.elevation_deg[path, h, k]
