@@ -116,8 +116,14 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
 
+    def setUp(self):
+        self.refused_requests_expected = False
+
     def tearDown(self):
         errors = [e for e in self.driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
+        if self.refused_requests_expected:
+            # The browser's own line for a 400 answer, which the test asked for.
+            errors = [e for e in errors if "the server responded with a status of 400" not in e["message"]]
         self.assertEqual(errors, [], "the page wrote errors to the console")
 
     # ---- helpers ----
@@ -304,6 +310,29 @@ class PageTest(unittest.TestCase):
         self.assertEqual({f: d.find_element(By.ID, f).get_attribute("value") for f in fields}, values)
         self.assertEqual(d.find_element(By.ID, "hour").get_attribute("value"), str(view["hour"]))
         self.assertEqual(self.coverage_pixels(), pixels)
+
+    def test_refused_circuit_shows_the_servers_reason(self):
+        self.set_up_circuit()
+        self.refused_requests_expected = True
+        d = self.driver
+        power = d.find_element(By.ID, "power")
+        power.clear()
+        power.send_keys("-5")
+        d.find_element(By.ID, "run").click()
+        self.wait("return document.body.dataset.busy === 'false' && !document.getElementById('error').hidden",
+                  "no refusal was shown")
+        status, body = 0, b""
+        try:
+            http_get("/api/v1/prediction" + self.api_query())
+        except urllib.error.HTTPError as e:
+            status, body = e.code, e.read()
+            if e.headers.get("Content-Encoding") == "gzip":
+                body = gzip.decompress(body)
+        self.assertEqual(status, 400)
+        reason = json.loads(body)
+        self.assertEqual(reason["parameter"], "power")
+        self.assertIn(reason["error"], d.find_element(By.ID, "error").text)
+        self.assertIn("-5", d.find_element(By.ID, "error").text)
 
     def test_downloads_and_keyboard(self):
         self.set_up_circuit()
