@@ -235,6 +235,17 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.legend_value(0, 0), "17:00")
         self.assertEqual(self.legend_value(0, 1), f"{js_fixed(doc['paths'][0]['hours'][16]['mufMhz'], 1)} MHz")
 
+    def test_legend_gives_each_s_units_whole_db_range(self):
+        # The map file's thresholds: S0 from -40 dB, S1 from -16, one S-unit
+        # per 6 dB to S9+ from 38; field strengths are whole dB.
+        self.set_up_circuit()
+        text = self.driver.find_element(By.ID, "legend").text
+        expected = ["S0 -40 to -17 dB", "S1 -16 to -11 dB", "S2 -10 to -5 dB", "S3 -4 to 1 dB",
+                    "S4 2 to 7 dB", "S5 8 to 13 dB", "S6 14 to 19 dB", "S7 20 to 25 dB",
+                    "S8 26 to 31 dB", "S9 32 to 37 dB", "S9+ 38 dB and up"]
+        for entry in expected:
+            self.assertIn(entry, " ".join(text.split()))
+
     def test_slider_repaints_the_coverage_from_the_api_data(self):
         self.set_up_circuit()
         # The page asks for the coverage of the map file's circuit and grid.
