@@ -116,4 +116,17 @@ inline CoefficientTables loadTables(const CoefficientValues& v) {
   return tables;
 }
 
+// The tables of the test coefficient file (tests/fixtures/zormuf2-test.dat),
+// loaded once for the whole test program.
+inline const CoefficientTables& fixtureTables() {
+  static const CoefficientTables tables = [] {
+    CoefficientTables t;
+    const std::string path = std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat";
+    const CoefficientLoadResult r = loadCoefficients(path.c_str(), t);
+    EXPECT_TRUE(r.ok) << r.message;
+    return t;
+  }();
+  return tables;
+}
+
 }  // namespace ionhop::test
