@@ -27,18 +27,31 @@ failures=0
 count=0
 for circuit in "$here"/examples/*.txt "$here"/bench/identity/*.txt; do
   name=$(basename "$circuit" .txt)
+  # Build files next to the example circuits are not circuits.
+  [ "$name" = CMakeLists ] && continue
   cp "$circuit" "$work/circuit.txt"
+  rm -f "$work/ref.out" "$work/new.out"
   (cd "$work" && "$reference" circuit.txt ref.out 2>ref.err) || true
   (cd "$work" && "$candidate" circuit.txt new.out 2>new.err) || true
   count=$((count + 1))
-  if ! cmp -s "$work/ref.out" "$work/new.out"; then
+  refWrote=no; newWrote=no
+  [ -e "$work/ref.out" ] && refWrote=yes
+  [ -e "$work/new.out" ] && newWrote=yes
+  if [ "$refWrote" != "$newWrote" ]; then
+    echo "DIFFERENT output: $name (written by one binary only)"
+    failures=$((failures + 1))
+  elif [ "$refWrote" = yes ] && ! cmp -s "$work/ref.out" "$work/new.out"; then
     echo "DIFFERENT output: $name ($(cmp "$work/ref.out" "$work/new.out" 2>&1 | head -1))"
     failures=$((failures + 1))
   elif ! cmp -s <(consoleWithoutTiming "$work/ref.err") <(consoleWithoutTiming "$work/new.err"); then
     echo "DIFFERENT console: $name"
     failures=$((failures + 1))
   else
-    echo "identical: $name ($(stat -c %s "$work/new.out") bytes)"
+    if [ "$newWrote" = yes ]; then
+      echo "identical: $name ($(stat -c %s "$work/new.out") bytes)"
+    else
+      echo "identical: $name (no output file)"
+    fi
   fi
 done
 echo "$((count - failures)) passed, $failures failed"

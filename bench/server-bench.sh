@@ -61,6 +61,8 @@ print("compressed %.1f MB, arrays %.1f MB; seconds: min %.3f median %.3f max %.3
     len(body) / 1e6, len(raw) / 1e6, times[0], times[len(times) // 2], times[-1]))
 EOF
 
+echo "server's own time for each (from its log):" $(grep '^GET /api/v1/coverage 200' "$log" | awk '{print $4}')  "ms"
+
 echo
 echo "== server peak resident memory: $(grep VmHWM /proc/$pid/status | tr -s ' ')"
 requests=$(grep -c ' ms$' "$log" || true)

@@ -90,6 +90,7 @@ std::string gzipParallel(std::string_view data, unsigned threads, int level) {
   uLong crc = crc32(0L, Z_NULL, 0);
   for (std::size_t i = 0; i < pieceCount; ++i) {
     out += deflated[i];
+    std::string().swap(deflated[i]);  // each piece handed back once it is joined
     const std::size_t begin = i * pieceBytes;
     const std::size_t len = std::min(pieceBytes, data.size() - std::min(begin, data.size()));
     crc = crc32_combine(crc, crcs[i], static_cast<z_off_t>(len));

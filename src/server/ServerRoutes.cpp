@@ -15,6 +15,7 @@
 #include "WebFolder.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
+#include "ionhop/PredictionError.h"
 #include "ionhop/Version.h"
 
 namespace ionhop::server {
@@ -280,6 +281,29 @@ void installRoutes(httplib::Server& server, ServerContext& ctx) {
                                  "a shorter query"});
     }
   });
+
+  // A failure inside the model (ionhop::PredictionError: a value that is not
+  // finite) or any other exception is answered in the API's JSON; the sweep's
+  // place and threads are released as the exception leaves the handler.
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+        std::string what = "unknown failure";
+        std::string kind = "internal";
+        try {
+          std::rethrow_exception(failure);
+        } catch (const PredictionError& e) {
+          what = e.what();
+          kind = "prediction";
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        respondError(res, ApiError{500,
+                                   kind == "prediction"
+                                       ? "the model could not predict this circuit: " + what
+                                       : "the server failed: " + what,
+                                   "", "", ""});
+      });
 
   using Handler = void (*)(ServerContext&, const httplib::Request&, httplib::Response&);
   struct Endpoint {

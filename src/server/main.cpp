@@ -2,6 +2,7 @@
 // and the page that shows them.
 
 #include <httplib.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/socket.h>
 
@@ -24,11 +25,19 @@ namespace {
 constexpr int kExitFileFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Buffers of this size and more (a sweep's arrays, their compressed pieces,
+// a map file) are mapped for themselves and handed back to the system when
+// freed. A fixed threshold keeps the C library from raising it after the
+// first large buffer, which would leave each connection thread's heap holding
+// the largest answer it ever made.
+constexpr int kOwnMappingBytes = 1 << 20;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ionhop;
   using namespace ionhop::server;
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   const OptionsReading reading = readServerOptions(argc, argv);
   if (!reading.options) return reading.exitStatus;
   ServerOptions options = *reading.options;

@@ -11,22 +11,14 @@
 #include <vector>
 
 #include "coefficients/CoefficientFile.h"
+#include "support/CoefficientFileWriter.h"
 #include "driver/Prediction.h"
 #include "ionhop/Coverage.h"
 
 namespace ionhop {
 namespace {
 
-const CoefficientTables& testTables() {
-  static const CoefficientTables tables = [] {
-    CoefficientTables t;
-    const std::string path = std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat";
-    const CoefficientLoadResult r = loadCoefficients(path.c_str(), t);
-    EXPECT_TRUE(r.ok) << r.message;
-    return t;
-  }();
-  return tables;
-}
+const CoefficientTables& testTables() { return test::fixtureTables(); }
 
 // Sydney in March, three user frequencies (one of them 0, still a slot), on a
 // grid of rows x cols.

@@ -9,22 +9,14 @@
 #include <vector>
 
 #include "coefficients/CoefficientFile.h"
+#include "support/CoefficientFileWriter.h"
 #include "driver/Prediction.h"
 #include "ionhop/Format.h"
 
 namespace ionhop {
 namespace {
 
-const CoefficientTables& testTables() {
-  static const CoefficientTables tables = [] {
-    CoefficientTables t;
-    const std::string path = std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat";
-    const CoefficientLoadResult r = loadCoefficients(path.c_str(), t);
-    EXPECT_TRUE(r.ok) << r.message;
-    return t;
-  }();
-  return tables;
-}
+const CoefficientTables& testTables() { return test::fixtureTables(); }
 
 // A completed map circuit from site 1 with the given grid and user frequencies.
 Circuit mapCircuit(double lat1, double long1, int month, double sunspotNumber,

@@ -37,6 +37,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(circuit "${SOURCE_DIR}/examples/london-newyork.txt")
+set(mapCircuit "${SOURCE_DIR}/tests/fixtures/circuits/tokyo-map-2x4.txt")
 set(dataDir "${prefix}/${DATADIR}/ionhop")
 
 run("cmake --install" COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -45,6 +46,9 @@ run("cmake --install" COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix
 # The installed program's report, run where the installed coefficient file lies.
 run("the installed ionhop"
     COMMAND "${prefix}/${BINDIR}/ionhop" "${circuit}" "${WORK_DIR}/ionhop-report.txt"
+    WORKING_DIRECTORY "${dataDir}")
+run("the installed ionhop, map mode"
+    COMMAND "${prefix}/${BINDIR}/ionhop" --quiet "${mapCircuit}" "${WORK_DIR}/ionhop-map.txt"
     WORKING_DIRECTORY "${dataDir}")
 
 set(compileFlags "${EXTRA_COMPILE_FLAGS}")
@@ -99,18 +103,21 @@ else()
   message(FATAL_ERROR "MODE '${MODE}': accepted are cmake and pkgconfig")
 endif()
 
-file(READ "${WORK_DIR}/ionhop-report.txt" ionhopReport HEX)
 foreach(consumer ${consumers})
   run("${consumer}"
       COMMAND "${${consumer}_PATH}" "${circuit}" "${dataDir}/zormuf2.dat"
               "${WORK_DIR}/ionhop-report.txt" "${WORK_DIR}/${consumer}-report.txt"
+              "${mapCircuit}" "${WORK_DIR}/${consumer}-map.txt"
       OUTPUT said)
   message(STATUS "${consumer}: ${said}")
-  file(READ "${WORK_DIR}/${consumer}-report.txt" ownReport HEX)
-  if(NOT ownReport STREQUAL ionhopReport)
-    execute_process(COMMAND diff "${WORK_DIR}/ionhop-report.txt" "${WORK_DIR}/${consumer}-report.txt"
-                    OUTPUT_VARIABLE difference)
-    string(SUBSTRING "${difference}" 0 2000 difference)
-    message(FATAL_ERROR "${consumer}: formatReport differs from the installed ionhop's report:\n${difference}")
-  endif()
+  foreach(kind report map)
+    file(READ "${WORK_DIR}/ionhop-${kind}.txt" ionhopText HEX)
+    file(READ "${WORK_DIR}/${consumer}-${kind}.txt" ownText HEX)
+    if(NOT ownText STREQUAL ionhopText)
+      execute_process(COMMAND diff "${WORK_DIR}/ionhop-${kind}.txt" "${WORK_DIR}/${consumer}-${kind}.txt"
+                      OUTPUT_VARIABLE difference)
+      string(SUBSTRING "${difference}" 0 2000 difference)
+      message(FATAL_ERROR "${consumer}: its ${kind} differs from the installed ionhop's:\n${difference}")
+    endif()
+  endforeach()
 endforeach()

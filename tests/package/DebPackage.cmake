@@ -34,6 +34,10 @@ set(share "${p}/${DATADIR}/ionhop")
 set(expected
   "${p}/${BINDIR}/ionhop"
   "${p}/${BINDIR}/ionhop-coeffs"
+  "${p}/${BINDIR}/ionhop-server"
+  "${share}/web/index.html"
+  "${share}/web/js/app.js"
+  "${share}/web/vendor/leaflet/leaflet.js"
   "${p}/${BINDIR}/ionhop-plot -> ../${DATADIR}/ionhop/plot/ionhop-plot"
   "${share}/plot/ionhop-plot"
   "${share}/plot/ionhop_plot/cli.py"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "coefficients/CoefficientFile.h"
 #include "coefficients/CoefficientTables.h"
 
@@ -84,11 +86,13 @@ inline std::string layoutText(const std::vector<long>& numbers, Layout layout) {
   return text;
 }
 
-// A fresh directory for the running test.
+// A fresh directory for the running test, of this process alone: the same
+// test may run at once from two build trees.
 inline std::filesystem::path testDirectory() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ionhop-tests" /
-                              (std::string(info->test_suite_name()) + "." + info->name());
+                              (std::string(info->test_suite_name()) + "." + info->name() + "." +
+                               std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -109,6 +113,19 @@ inline CoefficientTables loadTables(const CoefficientValues& v) {
   CoefficientTables tables;
   const CoefficientLoadResult r = readCoefficients(path.c_str(), tables);
   EXPECT_TRUE(r.ok) << r.message;
+  return tables;
+}
+
+// The tables of the test coefficient file (tests/fixtures/zormuf2-test.dat),
+// loaded once for the whole test program.
+inline const CoefficientTables& fixtureTables() {
+  static const CoefficientTables tables = [] {
+    CoefficientTables t;
+    const std::string path = std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat";
+    const CoefficientLoadResult r = loadCoefficients(path.c_str(), t);
+    EXPECT_TRUE(r.ok) << r.message;
+    return t;
+  }();
   return tables;
 }
 

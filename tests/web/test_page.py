@@ -116,8 +116,14 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
 
+    def setUp(self):
+        self.refused_requests_expected = False
+
     def tearDown(self):
         errors = [e for e in self.driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
+        if self.refused_requests_expected:
+            # The browser's own line for a 400 answer, which the test asked for.
+            errors = [e for e in errors if "the server responded with a status of 400" not in e["message"]]
         self.assertEqual(errors, [], "the page wrote errors to the console")
 
     # ---- helpers ----
@@ -229,6 +235,17 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.legend_value(0, 0), "17:00")
         self.assertEqual(self.legend_value(0, 1), f"{js_fixed(doc['paths'][0]['hours'][16]['mufMhz'], 1)} MHz")
 
+    def test_legend_gives_each_s_units_whole_db_range(self):
+        # The map file's thresholds: S0 from -40 dB, S1 from -16, one S-unit
+        # per 6 dB to S9+ from 38; field strengths are whole dB.
+        self.set_up_circuit()
+        text = self.driver.find_element(By.ID, "legend").text
+        expected = ["S0 -40 to -17 dB", "S1 -16 to -11 dB", "S2 -10 to -5 dB", "S3 -4 to 1 dB",
+                    "S4 2 to 7 dB", "S5 8 to 13 dB", "S6 14 to 19 dB", "S7 20 to 25 dB",
+                    "S8 26 to 31 dB", "S9 32 to 37 dB", "S9+ 38 dB and up"]
+        for entry in expected:
+            self.assertIn(entry, " ".join(text.split()))
+
     def test_slider_repaints_the_coverage_from_the_api_data(self):
         self.set_up_circuit()
         # The page asks for the coverage of the map file's circuit and grid.
@@ -304,6 +321,29 @@ class PageTest(unittest.TestCase):
         self.assertEqual({f: d.find_element(By.ID, f).get_attribute("value") for f in fields}, values)
         self.assertEqual(d.find_element(By.ID, "hour").get_attribute("value"), str(view["hour"]))
         self.assertEqual(self.coverage_pixels(), pixels)
+
+    def test_refused_circuit_shows_the_servers_reason(self):
+        self.set_up_circuit()
+        self.refused_requests_expected = True
+        d = self.driver
+        power = d.find_element(By.ID, "power")
+        power.clear()
+        power.send_keys("-5")
+        d.find_element(By.ID, "run").click()
+        self.wait("return document.body.dataset.busy === 'false' && !document.getElementById('error').hidden",
+                  "no refusal was shown")
+        status, body = 0, b""
+        try:
+            http_get("/api/v1/prediction" + self.api_query())
+        except urllib.error.HTTPError as e:
+            status, body = e.code, e.read()
+            if e.headers.get("Content-Encoding") == "gzip":
+                body = gzip.decompress(body)
+        self.assertEqual(status, 400)
+        reason = json.loads(body)
+        self.assertEqual(reason["parameter"], "power")
+        self.assertIn(reason["error"], d.find_element(By.ID, "error").text)
+        self.assertIn("-5", d.find_element(By.ID, "error").text)
 
     def test_downloads_and_keyboard(self):
         self.set_up_circuit()

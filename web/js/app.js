@@ -271,7 +271,7 @@ function drawLegend() {
     list.append(li);
   };
   item(null, 'none', `below ${NO_SIGNAL_BELOW_DB} dB`);
-  for (const s of S_UNITS) item(s.css, s.label, s.toDb == null ? `${s.fromDb} dB and up` : `${s.fromDb} to ${s.toDb} dB`);
+  for (const s of S_UNITS) item(s.css, s.label, s.toDb == null ? `${s.fromDb} dB and up` : `${s.fromDb} to ${s.toDb - 1} dB`);
   box.append(title, list);
 }
 

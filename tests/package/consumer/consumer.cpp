@@ -7,9 +7,13 @@
 // must be the cells of the report's four hour tables. It also writes the
 // report that the library formats, which the test compares byte for byte with
 // ionhop's, and checks that the library is the version its package file names.
+// Given a map-mode circuit too, it sweeps its grid on two threads and writes
+// the map file from the blocks the sweep hands over, for the same comparison
+// with the map file of the installed ionhop.
 //
-// usage: ionhop-consumer CIRCUIT COEFFICIENTS REPORT OWN_REPORT
+// usage: ionhop-consumer CIRCUIT COEFFICIENTS REPORT OWN_REPORT [MAP_CIRCUIT OWN_MAP]
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -53,6 +57,46 @@ std::vector<std::vector<ReportRow>> readHourTables(std::istream& report) {
   return tables;
 }
 
+bool writeFile(const char* path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  file.close();
+  if (!file) std::cerr << path << ": cannot write\n";
+  return static_cast<bool>(file);
+}
+
+// The map file of a map-mode circuit from the coverage sweep; false, saying
+// why, when the sweep does not deliver every point once and in order.
+bool writeMapFile(const char* circuitPath, const ionhop::Coefficients& coefficients,
+                  const char* mapPath) {
+  const ionhop::CircuitReading reading = ionhop::readCircuitFile(circuitPath);
+  if (!reading.accepted() || !ionhop::isMapMode(reading.circuit)) {
+    std::cerr << circuitPath << ": not an accepted map-mode circuit: " << reading.problem << "\n";
+    return false;
+  }
+  const ionhop::Circuit& circuit = reading.circuit;
+  const ionhop::CoverageGrid grid = ionhop::coverageGridOf(circuit);
+  std::string map = ionhop::mapFileHeader(circuit);
+  ionhop::CoverageOptions options;
+  options.threads = 2;
+  std::int64_t nextPoint = 0;
+  bool inOrder = true;
+  const ionhop::SweepOutcome outcome = ionhop::sweepCoverage(
+      circuit, *coefficients.tables, grid, options, [&](const ionhop::CoverageBlock& block) {
+        inOrder = inOrder && block.firstPoint == nextPoint;
+        nextPoint += static_cast<std::int64_t>(block.points.size());
+        for (const ionhop::CoveragePoint& point : block.points)
+          ionhop::appendMapRecords(circuit, point, map);
+        return true;
+      });
+  if (outcome != ionhop::SweepOutcome::kCompleted || !inOrder || nextPoint != grid.pointCount()) {
+    std::cerr << circuitPath << ": the sweep delivered " << nextPoint << " of "
+              << grid.pointCount() << " points" << (inOrder ? "" : ", out of order") << "\n";
+    return false;
+  }
+  return writeFile(mapPath, map);
+}
+
 std::string printedMhz(double mhz) {
   char text[32];
   std::snprintf(text, sizeof text, "%4.1f", mhz);
@@ -63,8 +107,9 @@ std::string printedMhz(double mhz) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: ionhop-consumer CIRCUIT COEFFICIENTS REPORT OWN_REPORT\n";
+  if (argc != 5 && argc != 7) {
+    std::cerr << "usage: ionhop-consumer CIRCUIT COEFFICIENTS REPORT OWN_REPORT"
+                 " [MAP_CIRCUIT OWN_MAP]\n";
     return 2;
   }
   if (std::string(ionhop::versionString()) != IONHOP_EXPECTED_VERSION) {
@@ -80,14 +125,14 @@ int main(int argc, char** argv) {
   }
   const ionhop::Circuit circuit = ionhop::completeCircuit(reading.input);
 
-  ionhop::Prediction prediction;
+  ionhop::Coefficients coefficients;
   try {
-    const ionhop::Coefficients coefficients = ionhop::loadCoefficients(argv[2]);
-    prediction = ionhop::predict(circuit, coefficients);
+    coefficients = ionhop::loadCoefficients(argv[2]);
   } catch (const ionhop::CoefficientError& e) {
     std::cerr << e.consoleText();
     return 1;
   }
+  const ionhop::Prediction prediction = ionhop::predict(circuit, coefficients);
 
   std::ifstream report(argv[3]);
   const std::vector<std::vector<ReportRow>> tables = readHourTables(report);
@@ -125,13 +170,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::ofstream own(argv[4], std::ios::binary);
-  own << ionhop::formatReport(prediction);
-  own.close();
-  if (!own) {
-    std::cerr << argv[4] << ": cannot write\n";
-    return 1;
-  }
+  if (!writeFile(argv[4], ionhop::formatReport(prediction))) return 1;
+  if (argc == 7 && !writeMapFile(argv[5], coefficients, argv[6])) return 1;
 
   // The short path's MUF at noon, as the report prints it.
   std::cout << "short path MUF at 12 UTC: " << printedMhz(prediction.paths[0].hours[11].mufMhz)
