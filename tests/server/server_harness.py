@@ -111,12 +111,12 @@ def decode_coverage(body):
     start = 4 + header_length
     codes = {"int16": "h", "float32": "f"}
     arrays = {}
-    for name, spec in header["arrays"].items():
+    for name, entry in header["arrays"].items():
         count = 1
-        for n in spec["shape"]:
+        for n in entry["shape"]:
             count *= n
-        code = codes[spec["type"]]
-        arrays[name] = struct.unpack_from("<%d%s" % (count, code), raw, start + spec["offset"])
+        code = codes[entry["type"]]
+        arrays[name] = struct.unpack_from("<%d%s" % (count, code), raw, start + entry["offset"])
     return header, arrays, raw
 
 
