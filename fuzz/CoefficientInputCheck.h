@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,15 +15,23 @@
 
 namespace ionhop::fuzzcheck {
 
-// Empty when the input passes, else what went wrong.
-inline std::string coefficientInputProblem(const std::uint8_t* data, std::size_t size) {
+// The input loaded as the coefficient file into tables; nothing when no
+// stream can be made of it.
+inline std::optional<CoefficientLoadResult> loadCoefficientInput(const std::uint8_t* data,
+                                                                 std::size_t size,
+                                                                 CoefficientTables& tables) {
   std::vector<char> text(data, data + size);
   text.push_back('\0');
   std::FILE* in = fmemopen(text.data(), size == 0 ? 1 : size, "r");
-  if (in == nullptr) return {};
-  CoefficientTables tables;
+  if (in == nullptr) return std::nullopt;
   const CoefficientLoadResult r = loadCoefficientsFrom(in, "zormuf2.dat", tables);
   std::fclose(in);
+  return r;
+}
+
+// Empty when the loaded input passes, else what went wrong.
+inline std::string loadedCoefficientProblem(const CoefficientLoadResult& r,
+                                            const CoefficientTables& tables) {
 
   if (!r.ok) {
     // One line of text, newlines only at its ends.
@@ -41,6 +50,13 @@ inline std::string coefficientInputProblem(const std::uint8_t* data, std::size_t
       for (int c = 1; c <= 3; ++c)
         if (tables.fotRatioTable[b][l][c] <= 0) return "accepted: FOT ratio not above 0";
   return {};
+}
+
+// Empty when the input passes, else what went wrong.
+inline std::string coefficientInputProblem(const std::uint8_t* data, std::size_t size) {
+  CoefficientTables tables;
+  const std::optional<CoefficientLoadResult> r = loadCoefficientInput(data, size, tables);
+  return r ? loadedCoefficientProblem(*r, tables) : std::string();
 }
 
 }  // namespace ionhop::fuzzcheck

@@ -62,17 +62,11 @@ inline Circuit circuitOfText(const std::string& text) {
 
 // Empty when the input passes, else what went wrong.
 inline std::string coefficientPredictProblem(const std::uint8_t* data, std::size_t size) {
-  const std::string loadProblem = coefficientInputProblem(data, size);
-  if (!loadProblem.empty()) return loadProblem;
-
-  std::vector<char> text(data, data + size);
-  text.push_back('\0');
-  std::FILE* in = fmemopen(text.data(), size == 0 ? 1 : size, "r");
-  if (in == nullptr) return {};
   CoefficientTables tables;
-  const CoefficientLoadResult r = loadCoefficientsFrom(in, "zormuf2.dat", tables);
-  std::fclose(in);
-  if (!r.ok) return {};
+  const std::optional<CoefficientLoadResult> r = loadCoefficientInput(data, size, tables);
+  if (!r) return {};
+  const std::string loadProblem = loadedCoefficientProblem(*r, tables);
+  if (!loadProblem.empty() || !r->ok) return loadProblem;
 
   Problems p;
   try {
