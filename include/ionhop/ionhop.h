@@ -7,6 +7,8 @@
 #include "ionhop/Coefficients.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/Format.h"
+#include "ionhop/Noise.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
+#include "ionhop/Reliability.h"
 #include "ionhop/Version.h"
