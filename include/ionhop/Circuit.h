@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ionhop/Reception.h"
+
 namespace ionhop {
 
 // Up to eleven user frequencies, [Freq01] to [Freq11].
@@ -68,6 +70,7 @@ struct Circuit {
   // whose frequency is not 0 (1 when there is none); a 0 below it stays a slot.
   double freqMhz[kMaxFreqSlots + 1] = {};
   std::int16_t freqCount = 1;
+  ReceptionSettings reception;  // noise, mode and requirements at the receiver (site 2)
 };
 
 // Map mode is selected by the output mode "Map" exactly; anything else is Normal.

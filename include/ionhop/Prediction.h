@@ -10,6 +10,7 @@
 
 #include "ionhop/Circuit.h"
 #include "ionhop/Coefficients.h"
+#include "ionhop/Reception.h"
 
 namespace ionhop {
 
@@ -32,6 +33,7 @@ struct FrequencyResult {
   Layer layer = Layer::kNone;
   int hopCount = 0;          // hops of that layer's mode (0 when none)
   double elevationDeg = 0.0; // elevation angle of that mode's hops, degrees (may be < 0)
+  Reception reception;       // noise, SNR and reliability (computed false when not asked for)
 };
 
 // One UTC hour of a path; utcHour 1..24 stands for hh:00 UTC.
@@ -45,6 +47,7 @@ struct HourResult {
   double m3000F2 = 0.0;       // mean M(3000)F2 of the F2 control points
   FrequencyResult atMuf;      // the signal at the hour's MUF
   std::vector<FrequencyResult> frequencies;  // at each user frequency, in circuit order
+  HourReception reception;    // the FOT's reception, the best and the lowest reliable frequency
 };
 
 // One path (short or long great circle).
@@ -64,7 +67,9 @@ struct Prediction {
   std::array<PathResult, 2> paths;  // [0] short, [1] long
 };
 
-// Predicts the circuit (its sites as given; in map mode too, for site 2 as given).
+// Predicts the circuit (its sites as given; in map mode too, for site 2 as given),
+// with the reception at site 2 when circuit.reception.enabled (then a
+// NoiseDataError, ionhop/Noise.h, is thrown when the noise files are missing).
 // The circuit must be one that the reader accepts. Throws PredictionError
 // (ionhop/PredictionError.h) when an intermediate value is not finite, which
 // the coefficient file's check at load rules out for accepted circuits.

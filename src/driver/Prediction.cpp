@@ -5,6 +5,7 @@
 #include "driver/PathPass.h"
 #include "fieldstrength/PropagationMode.h"
 #include "geometry/PathAndHops.h"
+#include "reliability/ReceptionPass.h"
 
 namespace ionhop {
 namespace {
@@ -109,10 +110,19 @@ Prediction predict(const Circuit& circuit, const CoefficientTables& tables) {
   correctCoincidentSite(s.circuit);
   Prediction prediction;
   prediction.circuit = s.circuit;
+  const bool withReception = circuit.reception.enabled;
+  ReceptionPlan plan;
+  ReceptionSite site;
+  if (withReception) {
+    plan = receptionPlanOf(s.circuit);
+    site = receptionSiteOf(plan, s);
+  }
   for (int path = 0; path < 2; ++path) {
     s.pathSelector = kPathSelectors[path];
     computePathPass(s);
-    prediction.paths[static_cast<std::size_t>(path)] = pathResultOf(s);
+    PathResult& result = prediction.paths[static_cast<std::size_t>(path)];
+    result = pathResultOf(s);
+    if (withReception) computePathReception(plan, site, s, result);
   }
   return prediction;
 }

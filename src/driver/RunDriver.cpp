@@ -244,8 +244,11 @@ int runIonhop(int argc, char** argv) {
     if (!writeOk) {
       // Nothing more can reach the output: no prediction is run for it.
     } else if (format == OutputFormat::kReport) {
-      // The grid counts play no part in a single prediction.
-      out = reportSections(predict(circuit, tables));
+      // The grid counts play no part in a single prediction; the report
+      // shows no reception.
+      Circuit reportCircuit = circuit;
+      reportCircuit.reception.enabled = false;
+      out = reportSections(predict(reportCircuit, tables));
       writeOk = writeAll(run.outFile, out);
     } else if (format == OutputFormat::kMap) {
       const unsigned threads = line.threads == 0 ? sweepThreadCount() : line.threads;
@@ -264,6 +267,10 @@ int runIonhop(int argc, char** argv) {
   } catch (const PredictionError& e) {
     output.discard();
     std::fprintf(stderr, "\n%s: the prediction stopped: %s\n", inName, e.what());
+    return kExitFileFailure;
+  } catch (const NoiseDataError& e) {
+    output.discard();
+    std::fprintf(stderr, "\n%s: no reception figures: %s\n", inName, e.what());
     return kExitFileFailure;
   }
 

@@ -49,30 +49,39 @@ void computeFieldPathTerms(PassState& s) {
       kBasicFieldAt1KmDb - kAmplitudeRatioDbPerDecade * std::log(s.path.slantPathKm) / kLn10Approx;
 }
 
-void computeFieldStrength(PassState& s) {
-  const double gyroMhz = s.hours.meanGyroFreqMhz;
-  const double basicFieldDb = s.field.basicFieldDb;
+FieldHourTerms fieldHourTermsOf(const PassState& s, int h) {
+  FieldHourTerms t;
+  t.gyroMhz = s.hours.meanGyroFreqMhz;
+  t.basicFieldDb = s.field.basicFieldDb;
   // Power in dB relative to 1 kW: the same for every hour and slot.
-  const double powerDb = kPowerRatioDbPerDecade * std::log(s.circuit.powerKw) / kLn10Approx;
+  t.powerDb = kPowerRatioDbPerDecade * std::log(s.circuit.powerKw) / kLn10Approx;
+  const double upperMhz = s.hours.upperLimitMhz[h];
+  t.mufMhz = s.hours.mufMhz[h];
+  const double lufMhz = s.hours.lufMhz[h];
+  t.su = (upperMhz + t.gyroMhz) * (upperMhz + t.gyroMhz);
+  t.sl = (lufMhz + t.gyroMhz) * (lufMhz + t.gyroMhz);
+  // The band loss vanishes at the LUF and at the upper limit.
+  t.lossWeight = lufMhz > upperMhz ? t.sl / (t.su + t.sl) : t.su / (t.su + t.sl);
+  return t;
+}
 
+double medianFieldDb(const PassState& s, const FieldHourTerms& t, double fMhz) {
+  const double sf = (fMhz + t.gyroMhz) * (fMhz + t.gyroMhz);
+  double fieldDb = t.powerDb + ((1.0 - (t.sl / sf + sf / t.su) * t.lossWeight) * t.basicFieldDb -
+                                kFieldOffsetDb + s.circuit.gainDbi + s.field.focusGainDb);
+  // A field that is not a number (no logarithm of the power) counts as no field.
+  if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
+  return fieldDb + aboveMufCorrection(s.path.pathLengthKm, fMhz, t.mufMhz);
+}
+
+void computeFieldStrength(PassState& s) {
   for (int h = 1; h <= kHours; ++h) {
-    const double upperMhz = s.hours.upperLimitMhz[h];
-    const double mufMhz = s.hours.mufMhz[h];
-    const double lufMhz = s.hours.lufMhz[h];
-    const double su = (upperMhz + gyroMhz) * (upperMhz + gyroMhz);
-    const double sl = (lufMhz + gyroMhz) * (lufMhz + gyroMhz);
-    // The band loss vanishes at the LUF and at the upper limit.
-    const double lossWeight = lufMhz > upperMhz ? sl / (su + sl) : su / (su + sl);
-
+    const FieldHourTerms terms = fieldHourTermsOf(s, h);
     for (int k = 1; k <= s.circuit.freqCount; ++k) {
-      const double fMhz = k == 1 ? mufMhz : s.circuit.freqMhz[k];
-      const double sf = (fMhz + gyroMhz) * (fMhz + gyroMhz);
-      double fieldDb = powerDb + ((1.0 - (sl / sf + sf / su) * lossWeight) * basicFieldDb -
-                                  kFieldOffsetDb + s.circuit.gainDbi + s.field.focusGainDb);
-      // A field that is not a number (no logarithm of the power) counts as no field.
-      if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
-      fieldDb = fieldDb + aboveMufCorrection(s.path.pathLengthKm, fMhz, mufMhz);
-      fieldDb = fieldDb + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, mufMhz);
+      const double fMhz = k == 1 ? terms.mufMhz : s.circuit.freqMhz[k];
+      double fieldDb = medianFieldDb(s, terms, fMhz);
+      s.hours.medianFieldDb[k][h] = fieldDb;
+      fieldDb = fieldDb + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, terms.mufMhz);
       if (!std::isfinite(fieldDb)) {
         const std::string where =
             "at UTC hour " + std::to_string(h) + ", frequency " + std::to_string(k);

@@ -1,5 +1,6 @@
 // The CSV table of a prediction: one row per path, hour and frequency.
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "ionhop/Format.h"
@@ -10,7 +11,11 @@ namespace {
 
 const char* const kHeader =
     "path,utcHour,frequency,freqMhz,lufMhz,mufMhz,fotMhz,upperLimitMhz,fieldStrengthDb,mode,"
-    "elevationDeg\n";
+    "elevationDeg";
+// The columns a prediction with reception adds.
+const char* const kReceptionHeader =
+    ",signalDbw,noiseDbwHz,atmosphericNoiseDbwHz,manMadeNoiseDbwHz,galacticNoiseDbwHz,snrDbHz,"
+    "snrLowerDb,snrUpperDb,reliability,reliabilityNormal,bestFreqMhz,lowestReliableFreqMhz";
 
 const char* const kPathNames[2] = {"short", "long"};
 
@@ -22,7 +27,7 @@ void appendDouble(std::string& out, double x) {
 }
 
 void appendRow(std::string& out, const PathResult& path, const HourResult& hour,
-               const std::string& frequency, const FrequencyResult& r) {
+               const std::string& frequency, const FrequencyResult& r, bool withReception) {
   out += kPathNames[static_cast<int>(path.kind)];
   out += ',';
   out += std::to_string(hour.utcHour);
@@ -39,18 +44,38 @@ void appendRow(std::string& out, const PathResult& path, const HourResult& hour,
   out += modeText(r);
   out += ',';
   if (r.layer != Layer::kNone) appendDouble(out, r.elevationDeg);
+  if (!withReception) {
+    out += '\n';
+    return;
+  }
+  // The reception columns: a screened galactic noise, and an hour without a
+  // reliable frequency, empty.
+  const Reception& q = r.reception;
+  for (const double x : {q.signalDbw, q.noiseDbwHz, q.atmosphericNoiseDbwHz, q.manMadeNoiseDbwHz,
+                         q.galacticNoiseDbwHz, q.snrDbHz, q.snrLowerDb, q.snrUpperDb, q.reliability,
+                         q.reliabilityNormal}) {
+    out += ',';
+    if (q.computed && std::isfinite(x)) appendDouble(out, x);
+  }
+  for (const double x : {hour.reception.bestFreqMhz, hour.reception.lowestReliableFreqMhz}) {
+    out += ',';
+    if (q.computed && x > 0.0) appendDouble(out, x);
+  }
   out += '\n';
 }
 
 }  // namespace
 
 std::string formatCsv(const Prediction& prediction) {
+  const bool withReception = prediction.paths[0].hours[0].atMuf.reception.computed;
   std::string out = kHeader;
+  if (withReception) out += kReceptionHeader;
+  out += '\n';
   for (const PathResult& path : prediction.paths) {
     for (const HourResult& hour : path.hours) {
-      appendRow(out, path, hour, "muf", hour.atMuf);
+      appendRow(out, path, hour, "muf", hour.atMuf, withReception);
       for (std::size_t k = 0; k < hour.frequencies.size(); ++k)
-        appendRow(out, path, hour, std::to_string(k + 1), hour.frequencies[k]);
+        appendRow(out, path, hour, std::to_string(k + 1), hour.frequencies[k], withReception);
     }
   }
   return out;

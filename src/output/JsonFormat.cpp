@@ -2,6 +2,7 @@
 // written as the shortest text that reads back as the same double.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string>
 
 #include "ionhop/Format.h"
@@ -48,8 +49,21 @@ Json circuitAsRead(const CircuitInput& in) {
               {"frequenciesMhz", freqs}};
 }
 
+Json receptionSettingsJson(const ReceptionSettings& s) {
+  Json noise = s.noiseLevelGiven ? Json(s.noiseLevelDbwHz)
+                                 : Json(std::string(noiseEnvironmentName(s.noiseEnvironment)));
+  return Json{{"noise", noise},
+              {"manMadeNoiseAt3MhzDbwHz", manMadeLevelAt3MhzDbwHz(manMadeNoiseLineOf(s))},
+              {"mode", s.modeName},
+              {"requiredSnrDbHz", s.requiredSnrDbHz},
+              {"bandwidthHz", s.bandwidthHz},
+              {"requiredReliability", s.requiredReliability},
+              {"rxGainDbi", s.rxGainDbi},
+              {"reliabilityMethod", "P.533 basic circuit reliability"}};
+}
+
 Json circuitJson(const Circuit& c, const CircuitInput& input) {
-  return Json{{"txName", c.txName},
+  Json j{{"txName", c.txName},
               {"rxName", c.rxName},
               {"month", c.month},
               {"year", c.year},
@@ -66,10 +80,30 @@ Json circuitJson(const Circuit& c, const CircuitInput& input) {
               {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
               {"frequenciesMhz", userFrequencies(c)},
               {"asRead", circuitAsRead(input)}};
+  if (c.reception.enabled) j["reception"] = receptionSettingsJson(c.reception);
+  return j;
 }
 
 Json coefficientsJson(const Coefficients& k) {
   return Json{{"file", k.file}, {"sha256", k.sha256}};
+}
+
+// A figure that may be minus infinity (a screened noise source): null then.
+Json finiteOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
+
+// The reception members of one frequency, added to its object j.
+void addReception(Json& j, const Reception& r) {
+  if (!r.computed) return;
+  j["signalDbw"] = r.signalDbw;
+  j["noiseDbwHz"] = r.noiseDbwHz;
+  j["noiseComponentsDbwHz"] = Json{{"atmospheric", r.atmosphericNoiseDbwHz},
+                                   {"manMade", r.manMadeNoiseDbwHz},
+                                   {"galactic", finiteOrNull(r.galacticNoiseDbwHz)}};
+  j["snrDbHz"] = r.snrDbHz;
+  j["snrLowerDb"] = r.snrLowerDb;
+  j["snrUpperDb"] = r.snrUpperDb;
+  j["reliability"] = r.reliability;
+  j["reliabilityNormal"] = r.reliabilityNormal;
 }
 
 // The signal at one frequency: the mode and its elevation null when none.
@@ -84,21 +118,32 @@ Json signal(const FrequencyResult& r, bool withFrequency) {
     j["mode"] = modeText(r);
     j["elevationDeg"] = r.elevationDeg;
   }
+  addReception(j, r.reception);
   return j;
 }
 
 Json hourJson(const HourResult& h) {
   Json freqs = Json::array();
   for (const FrequencyResult& r : h.frequencies) freqs.push_back(signal(r, true));
-  return Json{{"utcHour", h.utcHour},
-              {"lufMhz", h.lufMhz},
-              {"mufMhz", h.mufMhz},
-              {"fotMhz", h.fotMhz},
-              {"upperLimitMhz", h.upperLimitMhz},
-              {"eMufMhz", h.eMufMhz},
-              {"m3000F2", h.m3000F2},
-              {"atMuf", signal(h.atMuf, false)},
-              {"frequencies", freqs}};
+  Json j{{"utcHour", h.utcHour},
+         {"lufMhz", h.lufMhz},
+         {"mufMhz", h.mufMhz},
+         {"fotMhz", h.fotMhz},
+         {"upperLimitMhz", h.upperLimitMhz},
+         {"eMufMhz", h.eMufMhz},
+         {"m3000F2", h.m3000F2},
+         {"atMuf", signal(h.atMuf, false)},
+         {"frequencies", freqs}};
+  const HourReception& r = h.reception;
+  if (r.atFot.computed) {
+    Json atFot = Json::object();
+    addReception(atFot, r.atFot);
+    j["atFot"] = atFot;
+    j["bestFreqMhz"] = r.bestFreqMhz;
+    j["bestReliability"] = r.bestReliability;
+    j["lowestReliableFreqMhz"] = r.lowestReliableFreqMhz > 0.0 ? Json(r.lowestReliableFreqMhz) : Json(nullptr);
+  }
+  return j;
 }
 
 Json pathJson(const PathResult& p) {

@@ -25,6 +25,9 @@ struct HourTables {
   double lufMhz[kHours + 1] = {};
   // [slot][hour], dB above 1 uV/m: slot 1 at the hour's MUF, slots 2.. the user frequencies.
   std::int16_t fieldStrengthDb[kMaxFreqSlots + 1][kHours + 1] = {};
+  // [slot][hour], dB above 1 uV/m: the median field before the percent-of-time
+  // correction and the rounding (what the signal-to-noise ratio starts from).
+  double medianFieldDb[kMaxFreqSlots + 1][kHours + 1] = {};
 };
 
 }  // namespace ionhop

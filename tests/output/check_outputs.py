@@ -14,6 +14,7 @@ field strengths must give the map file's characters; and IONHOP with
 hold; else each failure is printed and the status is 1.
 """
 import csv
+import math
 import hashlib
 import io
 import json
@@ -154,6 +155,46 @@ def check_csv(where, doc, text):
         if (elevation == "") != (sig["elevationDeg"] is None) or (
                 elevation and float(elevation) != sig["elevationDeg"]):
             fail(where, f"CSV elevation {elevation!r}, JSON {sig['elevationDeg']!r}")
+        check_reception(where, doc, row, hour, sig)
+
+
+def check_reception(where, doc, row, hour, sig):
+    """The reception columns equal the JSON's; the JSON's figures hold together."""
+    if "reliability" not in sig:
+        # No reception (a frequency slot of 0 MHz, or none computed): empty cells.
+        if any(row.get(key) for key in ("signalDbw", "snrDbHz", "reliability")):
+            fail(where, "CSV reception figures without JSON reception")
+        return
+    components = sig["noiseComponentsDbwHz"]
+    for key, value in (("signalDbw", sig["signalDbw"]), ("noiseDbwHz", sig["noiseDbwHz"]),
+                       ("atmosphericNoiseDbwHz", components["atmospheric"]),
+                       ("manMadeNoiseDbwHz", components["manMade"]),
+                       ("galacticNoiseDbwHz", components["galactic"]),
+                       ("snrDbHz", sig["snrDbHz"]), ("snrLowerDb", sig["snrLowerDb"]),
+                       ("snrUpperDb", sig["snrUpperDb"]), ("reliability", sig["reliability"]),
+                       ("reliabilityNormal", sig["reliabilityNormal"]),
+                       ("bestFreqMhz", hour["bestFreqMhz"]),
+                       ("lowestReliableFreqMhz", hour["lowestReliableFreqMhz"])):
+        cell = row.get(key)
+        if (cell == "") != (value is None) or (cell and float(cell) != value):
+            fail(where, f"CSV {key} {cell!r}, JSON {value!r}")
+    # The total noise is the power sum of its components; SNR = signal - noise.
+    powers = sum(10 ** (c / 10) for c in components.values() if c is not None)
+    if abs(10 * math.log10(powers) - sig["noiseDbwHz"]) > 1e-9:
+        fail(where, f"noise {sig['noiseDbwHz']} is not the power sum of {components}")
+    if abs(sig["signalDbw"] - sig["noiseDbwHz"] - sig["snrDbHz"]) > 1e-9:
+        fail(where, "SNR is not signal minus noise")
+    required = doc["circuit"]["reception"]["requiredSnrDbHz"]
+    x = sig["snrDbHz"] - required
+    bcr = (min(1.3 - 0.8 / (1 + x / sig["snrLowerDb"]), 1.0) if x >= 0
+           else max(0.8 / (1 - x / sig["snrUpperDb"]) - 0.3, 0.0))
+    if sig["mode"] is None:
+        bcr = 0.0
+    if abs(bcr - sig["reliability"]) > 1e-12:
+        fail(where, f"reliability {sig['reliability']}, from its SNR and deciles {bcr}")
+    best = max([hour["atFot"]["reliability"]] + [f.get("reliability", 0.0) for f in hour["frequencies"]])
+    if hour["bestReliability"] != best:
+        fail(where, f"best reliability {hour['bestReliability']}, highest {best}")
 
 
 def check_coverage(where, doc, map_text):

@@ -1,0 +1,159 @@
+// The reception a prediction carries: the chain from the model's field to
+// the reliability, the best and the lowest reliable frequency, the receive
+// gain hook, and a prediction without reception.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "ionhop/CircuitReader.h"
+#include "ionhop/Coefficients.h"
+#include "ionhop/Prediction.h"
+
+namespace ionhop {
+namespace {
+
+const std::filesystem::path kFixtures = IONHOP_FIXTURE_DIR;
+
+const Coefficients& shipped() {
+  static const Coefficients c = loadCoefficients(std::string(IONHOP_SOURCE_DIR) + "/data/zormuf2.dat");
+  return c;
+}
+
+// London to Cairo, December, 500 W, 6 dBi; the median field.
+Circuit londonCairo() {
+  const CircuitReading r = readCircuitFile((kFixtures / "circuits" / "london-cairo-db90.txt").string());
+  EXPECT_TRUE(r.accepted()) << r.problem;
+  Circuit c = r.circuit;
+  c.percentOfTime = 50;
+  return c;
+}
+
+// Each frequency's figures are those of the public functions at site 2,
+// from a signal within half a dB of the rounded field's.
+TEST(Reception, EachFrequencyComposesTheNoiseSnrAndReliabilityFunctions) {
+  Circuit c = londonCairo();
+  c.reception.galacticScreening = false;
+  c.reception.noiseEnvironment = NoiseEnvironment::kRural;
+  c.reception.requiredSnrDbHz = 50.0;
+  const Prediction p = predict(c, shipped());
+  const NoiseCoefficients& noise = noiseCoefficientsOfMonth(c.month);
+  int checked = 0;
+  for (const PathResult& path : p.paths) {
+    for (const HourResult& hour : path.hours) {
+      for (const FrequencyResult& f : hour.frequencies) {
+        const Reception& r = f.reception;
+        ASSERT_TRUE(r.computed);
+        const NoiseAtSite n = noiseAtSite(noise, manMadeNoiseLineOf(NoiseEnvironment::kRural),
+                                          hour.utcHour, c.lat2, c.long2, f.freqMhz);
+        EXPECT_NEAR(r.noiseDbwHz, noiseDbwHzOf(n.total.faDb), 1e-9);
+        EXPECT_NEAR(r.atmosphericNoiseDbwHz, noiseDbwHzOf(n.atmospheric.faDb), 1e-9);
+        EXPECT_NEAR(r.signalDbw, availableSignalPowerDbw(f.fieldStrengthDb, f.freqMhz, 0.0), 0.5 + 1e-9);
+        const bool high = pathReachesHighGeomagneticLatitude(c.lat1, c.long1, path.azimuth1Deg,
+                                                             path.distanceKm);
+        const Snr snr = snrOf(r.signalDbw, n.total,
+                              signalDayToDayDeciles(f.freqMhz / hour.mufMhz, high));
+        EXPECT_NEAR(r.snrDbHz, snr.medianDbHz, 1e-9);
+        EXPECT_NEAR(r.snrLowerDb, snr.lowerDb, 1e-9);
+        EXPECT_NEAR(r.snrUpperDb, snr.upperDb, 1e-9);
+        const double expected = f.layer == Layer::kNone ? 0.0 : basicCircuitReliability(snr, 50.0);
+        EXPECT_NEAR(r.reliability, expected, 1e-12);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 2 * 24 * 6);
+}
+
+// The best frequency has the highest reliability of the user frequencies and
+// the FOT; at the lowest reliable frequency the requirement is met and 0.1
+// MHz below it is not.
+TEST(Reception, BestAndLowestReliableFrequencies) {
+  Circuit c = londonCairo();
+  c.powerKw = 10.0;
+  c.reception.requiredReliability = 0.6;
+  const Prediction p = predict(c, shipped());
+  int hoursWithLowest = 0;
+  for (const HourResult& hour : p.paths[0].hours) {
+    double best = hour.reception.atFot.reliability;
+    for (const FrequencyResult& f : hour.frequencies) best = std::fmax(best, f.reception.reliability);
+    EXPECT_EQ(hour.reception.bestReliability, best) << hour.utcHour;
+    const double lowest = hour.reception.lowestReliableFreqMhz;
+    if (lowest == 0.0) continue;
+    ++hoursWithLowest;
+    Circuit probe = c;
+    probe.freqMhz[2] = lowest - kReliableGridStepMhz;
+    probe.freqMhz[3] = lowest;
+    probe.freqCount = 3;
+    const Prediction q = predict(probe, shipped());
+    const HourResult& h = q.paths[0].hours[static_cast<std::size_t>(hour.utcHour - 1)];
+    EXPECT_GE(h.frequencies[1].reception.reliability, 0.6) << hour.utcHour << " " << lowest;
+    if (lowest > kReliableGridLowestMhz + 1e-9) {
+      EXPECT_LT(h.frequencies[0].reception.reliability, 0.6) << hour.utcHour << " " << lowest;
+    }
+  }
+  EXPECT_GT(hoursWithLowest, 0);
+}
+
+// The receiving antenna's gain adds to the signal and the SNR; a gain
+// function is asked for every ray with the path, hour, frequency and elevation.
+TEST(Reception, ReceiveGainAndItsFunction) {
+  Circuit c = londonCairo();
+  const Prediction isotropic = predict(c, shipped());
+  c.reception.rxGainDbi = 7.5;
+  const Prediction fixed = predict(c, shipped());
+  int asked = 0;
+  c.reception.rxGain = [&](const RxGainQuery& q) {
+    ++asked;
+    EXPECT_GE(q.utcHour, 1);
+    EXPECT_LE(q.utcHour, 24);
+    EXPECT_GT(q.fMhz, 0.0);
+    return q.path == PathKind::kShort ? 3.0 : -3.0;
+  };
+  const Prediction byRay = predict(c, shipped());
+  for (std::size_t p = 0; p < 2; ++p) {
+    const FrequencyResult& a = isotropic.paths[p].hours[11].frequencies[2];
+    const FrequencyResult& b = fixed.paths[p].hours[11].frequencies[2];
+    const FrequencyResult& r = byRay.paths[p].hours[11].frequencies[2];
+    EXPECT_NEAR(b.reception.signalDbw - a.reception.signalDbw, 7.5, 1e-9);
+    EXPECT_NEAR(b.reception.snrDbHz - a.reception.snrDbHz, 7.5, 1e-9);
+    EXPECT_NEAR(r.reception.signalDbw - a.reception.signalDbw, p == 0 ? 3.0 : -3.0, 1e-9);
+    EXPECT_EQ(b.reception.noiseDbwHz, a.reception.noiseDbwHz);
+  }
+  EXPECT_GT(asked, 2 * 24 * 7);
+}
+
+TEST(Reception, NoneWhenNotAskedFor) {
+  Circuit c = londonCairo();
+  c.reception.enabled = false;
+  const Prediction p = predict(c, shipped());
+  for (const PathResult& path : p.paths)
+    for (const HourResult& hour : path.hours) {
+      EXPECT_FALSE(hour.atMuf.reception.computed);
+      EXPECT_FALSE(hour.reception.atFot.computed);
+      for (const FrequencyResult& f : hour.frequencies) EXPECT_FALSE(f.reception.computed);
+    }
+  // The model's own figures are the same with and without.
+  c.reception.enabled = true;
+  const Prediction q = predict(c, shipped());
+  EXPECT_EQ(p.paths[1].hours[5].frequencies[3].fieldStrengthDb,
+            q.paths[1].hours[5].frequencies[3].fieldStrengthDb);
+  EXPECT_EQ(p.paths[1].hours[5].mufMhz, q.paths[1].hours[5].mufMhz);
+}
+
+// Galactic noise is screened at and below the receiver's foF2: absent at
+// low frequencies at noon, present well above any foF2.
+TEST(Reception, GalacticNoiseScreenedBelowTheReceiversFoF2) {
+  Circuit c = londonCairo();
+  c.freqMhz[2] = 2.5;
+  c.freqMhz[3] = 29.0;
+  c.freqCount = 3;
+  const Prediction p = predict(c, shipped());
+  const HourResult& noon = p.paths[0].hours[11];
+  EXPECT_EQ(noon.frequencies[0].reception.galacticNoiseDbwHz, -INFINITY);
+  EXPECT_TRUE(std::isfinite(noon.frequencies[1].reception.galacticNoiseDbwHz));
+}
+
+}  // namespace
+}  // namespace ionhop
