@@ -22,7 +22,8 @@ struct HourTables {
   double m3000F2[kHours + 1] = {};  // mean over the F2 control points
   double meanGyroFreqMhz = 0.0;     // mean gyro term of the F2 control points, MHz
   double eMufMhz[kHours + 1] = {};
-  double lufMhz[kHours + 1] = {};
+  double absorptionLufMhz[kHours + 1] = {};  // held at or above the LUF floor
+  double lufMhz[kHours + 1] = {};            // the absorption LUF with its evening fall limited
   // [slot][hour], dB above 1 uV/m: slot 1 at the hour's MUF, slots 2.. the user frequencies.
   std::int16_t fieldStrengthDb[kMaxFreqSlots + 1][kHours + 1] = {};
 };
