@@ -10,6 +10,7 @@
 #include "muf/EMuf.h"
 #include "muf/HourlyMuf.h"
 #include "muf/UpperLimit.h"
+#include "pathmuf/CcirPathMuf.h"
 
 namespace ionhop {
 
@@ -26,6 +27,7 @@ void computePathPass(PassState& s) {
   computeAbsorptionLuf(s);
   applyLufDecay(s);
   combinePath(s);
+  if (s.circuit.method != PathMethod::kDefined) applyCcirPathMuf(s);
 
   computeFieldPathTerms(s);
   computeFieldStrength(s);
