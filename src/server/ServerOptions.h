@@ -33,6 +33,9 @@ struct ServerOptions {
   // Connections served at once: an open (keep-alive) connection holds one
   // thread, which mostly waits on its socket; more connections wait their turn.
   int maxConnections = 512;
+  // Seconds in which a request's line, headers and body must arrive whole;
+  // a keep-alive connection idle for as long is closed.
+  double readTimeoutSeconds = 10.0;
 };
 
 // The outcome of reading the command line: the options, or the exit status
