@@ -97,6 +97,10 @@ OptionsReading readServerOptions(int argc, char** argv) {
                  "closed after as long)")
       ->check(CLI::Range(0.001, 3600.0))
       ->capture_default_str();
+  app.add_option("--write-timeout", o.writeTimeoutSeconds,
+                 "seconds a client may take no byte of its answer before it is dropped")
+      ->check(CLI::Range(0.001, 3600.0))
+      ->capture_default_str();
 
   OptionsReading reading;
   try {

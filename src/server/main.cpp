@@ -33,10 +33,6 @@ constexpr int kExitUsage = 2;
 // the largest answer it ever made.
 constexpr int kOwnMappingBytes = 1 << 20;
 
-// A client that takes no byte of its answer for this long is dropped; one
-// that reads slowly but reads is served to the end.
-constexpr std::chrono::seconds kWriteIdleLimit{30};
-
 int runServer(int argc, char** argv) {
   using namespace ionhop;
   using namespace ionhop::server;
@@ -82,9 +78,11 @@ int runServer(int argc, char** argv) {
   TransportLimits limits;
   limits.maxBodyBytes = options.maxBodyBytes;
   limits.maxConnections = options.maxConnections;
-  limits.readTimeout = std::chrono::milliseconds(
-      static_cast<long long>(options.readTimeoutSeconds * 1000.0 + 0.5));
-  limits.writeIdleLimit = kWriteIdleLimit;
+  const auto milliseconds = [](double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0 + 0.5));
+  };
+  limits.readTimeout = milliseconds(options.readTimeoutSeconds);
+  limits.writeIdleLimit = milliseconds(options.writeTimeoutSeconds);
   HttpServer server(limits, [&context](Exchange& ex) { answerRequest(context, ex); });
 
   std::string failure;
