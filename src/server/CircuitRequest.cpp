@@ -100,7 +100,11 @@ std::vector<std::pair<std::string, std::string>> queryPairs(const std::string& q
 }
 
 std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& source) {
-  const auto pairs = queryPairs(source.queryText);
+  auto pairs = queryPairs(source.queryText);
+  std::erase_if(pairs, [&](const auto& pair) {
+    return std::find(source.endpointParameters.begin(), source.endpointParameters.end(),
+                     pair.first) != source.endpointParameters.end();
+  });
   // A NUL (%00) would end the value wherever it is read as C text: refused.
   for (const auto& [key, value] : pairs) {
     if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {

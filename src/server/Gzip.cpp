@@ -58,6 +58,31 @@ DeflatedPiece deflatePiece(std::string_view piece, bool last, int level) {
   return out;
 }
 
+std::string packedPiece(const DeflatedPiece& piece) {
+  std::string out;
+  out.reserve(12 + piece.bytes.size());
+  appendLittleEndian32(out, piece.crc32);
+  appendLittleEndian32(out, static_cast<std::uint32_t>(piece.inputBytes & 0xffffffffu));
+  appendLittleEndian32(out, static_cast<std::uint32_t>(piece.inputBytes >> 32));
+  out += piece.bytes;
+  return out;
+}
+
+DeflatedPiece unpackedPiece(std::string_view packed) {
+  constexpr std::size_t kPackedHead = 12;
+  if (packed.size() < kPackedHead) throw std::invalid_argument("not a packed gzip piece");
+  const auto word = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(packed[at + i]);
+    return v;
+  };
+  DeflatedPiece piece;
+  piece.crc32 = word(0);
+  piece.inputBytes = static_cast<std::size_t>((std::uint64_t{word(8)} << 32) | word(4));
+  piece.bytes.assign(packed.substr(kPackedHead));
+  return piece;
+}
+
 std::string_view GzipMember::header() { return {kGzipHeader, sizeof kGzipHeader}; }
 
 void GzipMember::add(const DeflatedPiece& piece) {

@@ -28,6 +28,11 @@ struct DeflatedPiece {
 // Deflates piece at zlib's level (0..9); last: the final piece of the member.
 DeflatedPiece deflatePiece(std::string_view piece, bool last, int level);
 
+// A deflated piece as one string (its CRC-32 and input length first), to
+// travel where only a string goes, and back.
+std::string packedPiece(const DeflatedPiece& piece);
+DeflatedPiece unpackedPiece(std::string_view packed);
+
 // The gzip member's header, and its trailer once every piece has been added.
 class GzipMember {
  public:

@@ -11,10 +11,11 @@
 #include "ApiError.h"
 #include "CircuitRequest.h"
 #include "ContentCoding.h"
-#include "CoverageWire.h"
 #include "Gzip.h"
 #include "TimedSweep.h"
 #include "WebFolder.h"
+#include "ionhop/CompactCoverage.h"
+#include "ionhop/CoverageArrays.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
@@ -34,6 +35,12 @@ constexpr const char* kBinaryType = "application/octet-stream";
 constexpr const char* kWarningsHeader = "Ionhop-Warnings";
 // Seconds after which a client refused for a full queue may try again.
 constexpr const char* kRetryAfterSeconds = "1";
+// The coverage endpoint's own parameters: the body's format and the layers
+// asked for beyond the default ones.
+constexpr const char* kFormatParameter = "format";
+constexpr const char* kLayersParameter = "layers";
+constexpr const char* kCompactFormat = "compact";
+constexpr const char* kArraysFormat = "float";
 // Answers shorter than this go out as they are: compressing them saves less
 // than the coding costs.
 constexpr std::size_t kMinCompressedBytes = 1024;
@@ -58,6 +65,7 @@ void answerCompressible(ServerContext& ctx, Exchange& ex, int status, const char
 
 CircuitSource sourceOf(const Exchange& ex, bool mapMode) {
   CircuitSource s;
+  if (mapMode) s.endpointParameters = {kFormatParameter, kLayersParameter};
   s.mapMode = mapMode;
   s.isPost = ex.request.method() == boost::beast::http::verb::post;
   s.queryText = ex.query;
@@ -114,28 +122,34 @@ std::string secondsText(double s) {
   return out.str();
 }
 
-enum class SweepResult { kCompleted, kRefused, kAbandoned };
+// How a sweep run through the gate ended: completed, refused (503: no turn;
+// 504: over the time limit; the refusal not yet answered, since a streamed
+// answer says it in its body), or abandoned by the client (the sweep then
+// stopped at its next block).
+struct SweepRun {
+  enum Result { kCompleted, kRefused, kAbandoned } result = kCompleted;
+  ApiError refusal;
+  HttpHeaders refusalHeaders;
+};
 
-// Runs a sweep through the gate and under the deadline; kRefused (and the
-// 503 or 504 answered) when it could not run or did not finish, kAbandoned
-// when the client went away (the sweep is then stopped at its next block).
-SweepResult sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const CoverageGrid& grid,
-                              const CoverageSink& sink, Exchange& ex) {
+SweepRun sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const CoverageGrid& grid,
+                           const CoverageSink& sink, Exchange& ex,
+                           const CoverageBlockWork& onComputed = {}) {
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(ctx.options.requestTimeoutSeconds));
   const GateEntry entry = ctx.gate.enter(deadline);
   if (entry != GateEntry::kAdmitted) {
-    ex.answerError(ApiError{503,
-                            entry == GateEntry::kFull
-                                ? "the server is computing as many coverage sweeps as it "
-                                  "holds; try again shortly"
-                                : "no coverage sweep could start within the server's " +
-                                      secondsText(ctx.options.requestTimeoutSeconds) +
-                                      " s limit; try again shortly",
-                            "", "", ""},
-                   {{"Retry-After", kRetryAfterSeconds}});
-    return SweepResult::kRefused;
+    return SweepRun{SweepRun::kRefused,
+                    ApiError{503,
+                             entry == GateEntry::kFull
+                                 ? "the server is computing as many coverage sweeps as it "
+                                   "holds; try again shortly"
+                                 : "no coverage sweep could start within the server's " +
+                                       secondsText(ctx.options.requestTimeoutSeconds) +
+                                       " s limit; try again shortly",
+                             "", "", ""},
+                    {{"Retry-After", kRetryAfterSeconds}}};
   }
   GatePlace place(ctx.gate);
   // Each block first asks whether the client is still there.
@@ -143,20 +157,28 @@ SweepResult sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const 
     return !ex.abandoned() && sink(block);
   };
   const SweepOutcome outcome = sweepUntil(circuit, *ctx.coefficients.tables, grid,
-                                          ctx.sweepThreads, deadline, watchedSink);
+                                          ctx.sweepThreads, deadline, watchedSink, onComputed);
   if (outcome == SweepOutcome::kStoppedBySink) {
     ex.abandon();
-    return SweepResult::kAbandoned;
+    return SweepRun{SweepRun::kAbandoned, {}, {}};
   }
   if (outcome != SweepOutcome::kCompleted) {
-    ex.answerError(ApiError{504,
-                            "the coverage sweep ran longer than the server's " +
-                                secondsText(ctx.options.requestTimeoutSeconds) +
-                                " s limit and was cancelled",
-                            "", "", ""});
-    return SweepResult::kRefused;
+    return SweepRun{SweepRun::kRefused,
+                    ApiError{504,
+                             "the coverage sweep ran longer than the server's " +
+                                 secondsText(ctx.options.requestTimeoutSeconds) +
+                                 " s limit and was cancelled",
+                             "", "", ""},
+                    {}};
   }
-  return SweepResult::kCompleted;
+  return SweepRun{};
+}
+
+// A sweep that did not complete: its refusal answered (when the client is
+// still there); false then.
+bool completed(const SweepRun& run, Exchange& ex) {
+  if (run.result == SweepRun::kRefused) ex.answerError(run.refusal, run.refusalHeaders);
+  return run.result == SweepRun::kCompleted;
 }
 
 void handlePrediction(ServerContext& ctx, Exchange& ex) {
@@ -203,11 +225,117 @@ void handleMap(ServerContext& ctx, Exchange& ex) {
     for (const CoveragePoint& point : block.points) appendMapRecords(circuit, point, map);
     return true;
   };
-  if (sweepWithinBounds(ctx, circuit, grid, sink, ex) != SweepResult::kCompleted) return;
+  if (!completed(sweepWithinBounds(ctx, circuit, grid, sink, ex), ex)) return;
   answerCompressible(ctx, ex, 200, kTextType, std::move(map), std::move(headers));
 }
 
+// The coverage endpoint's choice of body: the compact format (the default)
+// with the layers asked for, or the float arrays.
+struct CoverageChoice {
+  bool compact = true;
+  std::vector<std::string> extraLayers;
+};
+
+// Reads format= and layers=; false (and the refusal answered) when refused.
+bool readCoverageChoice(Exchange& ex, CoverageChoice& choice) {
+  std::string format = kCompactFormat;
+  std::string layers;
+  for (const auto& [key, value] : queryPairs(ex.query)) {
+    if (key == kFormatParameter) format = value;
+    if (key == kLayersParameter) layers = value;
+  }
+  const std::string formats = std::string(kCompactFormat) + " or " + kArraysFormat;
+  if (format != kCompactFormat && format != kArraysFormat) {
+    ex.answerError(ApiError{400, "format '" + format + "': the coverage is sent as " + formats,
+                            kFormatParameter, format, formats});
+    return false;
+  }
+  choice.compact = format == kCompactFormat;
+  const CompactLayerChoice layerChoice = chooseCompactLayers(layers);
+  if (!layerChoice.problem.empty()) {
+    ex.answerError(ApiError{400, "layers '" + layers + "': " + layerChoice.problem,
+                            kLayersParameter, layerChoice.badName, layerChoice.accepted});
+    return false;
+  }
+  if (!choice.compact && !layerChoice.extraLayers.empty()) {
+    ex.answerError(ApiError{400,
+                            "layers '" + layers + "': the float format always holds every "
+                            "layer; layers are chosen for the compact format only",
+                            kLayersParameter, layers, "no layers with format=float"});
+    return false;
+  }
+  choice.extraLayers = layerChoice.extraLayers;
+  return true;
+}
+
+// The compact format, streamed in sweep order: each block is encoded and
+// deflated by the thread that computed it, and sent as a chunk of one gzip
+// member as soon as the blocks before it are sent. The answer begins with
+// the first block, so that a sweep refused before it is still answered 503
+// or 504; one that fails after it ends its body with the format's failure
+// record.
+void streamCompactCoverage(ServerContext& ctx, Exchange& ex, const Circuit& circuit,
+                           const CoverageGrid& grid, const std::string& circuitJson,
+                           const std::vector<std::string>& extraLayers,
+                           const HttpHeaders& headers) {
+  const CompactCoverageEncoder encoder(circuit, grid, circuitJson, extraLayers);
+  GzipMember member;
+  bool begun = false;
+  // Sends the answer's header and the body's first bytes; false when the client is gone.
+  const auto begin = [&] {
+    begun = true;
+    if (!ex.beginChunks(200, kBinaryType, headers)) return false;
+    const DeflatedPiece first = deflatePiece(encoder.header(), false, kCoverageGzipLevel);
+    member.add(first);
+    return ex.chunk(std::string(GzipMember::header()) + first.bytes);
+  };
+  const CoverageBlockWork onComputed = [&](CoverageBlock& block) {
+    block.payload = packedPiece(deflatePiece(encoder.block(block), false, kCoverageGzipLevel));
+  };
+  const CoverageSink sink = [&](const CoverageBlock& block) {
+    if (!begun && !begin()) return false;
+    const DeflatedPiece piece = unpackedPiece(block.payload);
+    member.add(piece);
+    return ex.chunk(piece.bytes);
+  };
+  const SweepRun run = sweepWithinBounds(ctx, circuit, grid, sink, ex, onComputed);
+  if (run.result == SweepRun::kAbandoned) return;
+  if (!begun) {
+    if (!completed(run, ex)) return;
+    if (!begin()) return;
+  }
+  const std::string closing = run.result == SweepRun::kCompleted
+                                  ? encoder.end()
+                                  : encoder.failure(apiErrorJson(run.refusal));
+  const DeflatedPiece last = deflatePiece(closing, true, kCoverageGzipLevel);
+  member.add(last);
+  if (!ex.chunk(last.bytes + member.trailer(true)) || !ex.endChunks()) ex.abandon();
+}
+
+// The float arrays: swept whole, then compressed in pieces on the sweep
+// threads, each piece sent as a chunk as soon as it is ready.
+void sendCoverageArrays(ServerContext& ctx, Exchange& ex, const Circuit& circuit,
+                        const CoverageGrid& grid, const std::string& circuitJson,
+                        const HttpHeaders& headers) {
+  // The arrays are allocated only once the sweep has its turn, so that
+  // waiting requests hold no memory.
+  std::unique_ptr<CoverageArraysBody> arrays;
+  const CoverageSink sink = [&](const CoverageBlock& block) {
+    if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
+    arrays->store(block);
+    return true;
+  };
+  if (!completed(sweepWithinBounds(ctx, circuit, grid, sink, ex), ex)) return;
+  if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
+  if (!ex.beginChunks(200, kBinaryType, headers)) return;
+  const bool sent = gzipInPieces(arrays->bytes(), ctx.sweepThreads, kCoverageGzipLevel,
+                                 [&ex](std::string_view bytes) { return ex.chunk(bytes); });
+  if (!sent || !ex.endChunks()) ex.abandon();
+}
+
 void handleCoverage(ServerContext& ctx, Exchange& ex) {
+  CoverageChoice choice;
+  if (!readCoverageChoice(ex, choice)) return;
   CircuitReading reading;
   HttpHeaders headers;
   if (!readCircuitOf(ex, reading, headers, true)) return;
@@ -222,21 +350,11 @@ void handleCoverage(ServerContext& ctx, Exchange& ex) {
   // The circuit as the prediction's JSON document gives it, so that the page
   // reads one description of a circuit wherever it comes from.
   const std::string circuitJson = formatCircuitJson(circuit, reading.input);
-  // The arrays are allocated only once the sweep has its turn, so that
-  // waiting requests hold no memory.
-  std::unique_ptr<CoverageBody> body;
-  const CoverageSink sink = [&](const CoverageBlock& block) {
-    if (!body) body = std::make_unique<CoverageBody>(circuit, grid, circuitJson);
-    body->store(block);
-    return true;
-  };
-  if (sweepWithinBounds(ctx, circuit, grid, sink, ex) != SweepResult::kCompleted) return;
-  if (!body) body = std::make_unique<CoverageBody>(circuit, grid, circuitJson);
-  // The compressed pieces go out in chunks, each as soon as it is ready.
-  if (!ex.beginChunks(200, kBinaryType, headers)) return;
-  const bool sent = gzipInPieces(body->bytes(), ctx.sweepThreads, kCoverageGzipLevel,
-                                 [&ex](std::string_view bytes) { return ex.chunk(bytes); });
-  if (!sent || !ex.endChunks()) ex.abandon();
+  if (choice.compact) {
+    streamCompactCoverage(ctx, ex, circuit, grid, circuitJson, choice.extraLayers, headers);
+  } else {
+    sendCoverageArrays(ctx, ex, circuit, grid, circuitJson, headers);
+  }
 }
 
 void handleHealth(ServerContext& ctx, Exchange& ex) {
