@@ -11,6 +11,8 @@
 #include "ionhop/Coverage.h"
 #include "ionhop/CoverageArrays.h"
 #include "ionhop/Format.h"
+#include "ionhop/Noise.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
+#include "ionhop/Reliability.h"
 #include "ionhop/Version.h"
