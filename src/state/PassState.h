@@ -8,6 +8,7 @@
 namespace ionhop {
 
 struct CoefficientTables;
+struct AntennaGainTable;
 
 // Basic field and focusing gain of the current pass.
 struct FieldPathTerms {
@@ -25,6 +26,11 @@ struct PassState {
   HourTables hours;
   FieldPathTerms field;
   const CoefficientTables* coefficients = nullptr;
+  // A sweep's table of the typed transmitting antenna's gains at the user
+  // frequencies (shared, read-only), or null: the gains from the formulas.
+  // With a table the pass leaves the field at the MUF (slot 1), which a
+  // sweep does not deliver, uncomputed.
+  const AntennaGainTable* txGainTable = nullptr;
 };
 
 }  // namespace ionhop
