@@ -23,6 +23,30 @@ inline constexpr std::size_t kModeFieldChars = 19;
 // hour's MUF, slots 2..12 the user frequencies.
 inline constexpr int kMaxFreqSlots = 12;
 
+// How a prediction finds the path's MUF.
+// - kDefined: the model's own F2-layer tables and path rules (the default).
+// - kCcir: the full CCIR maps of foF2 and M(3000)F2 and the path rules of
+//   ITU-R P.533-14 up to 4000 km; beyond, the lower of the F2(4000) MUFs at
+//   the points 2000 km from each end (CCIR Report 340). The FOT, the upper
+//   limit and the field strengths follow from that MUF by the defined
+//   formulas.
+// - kCcirP533: as kCcir, with P.533-14's own rules beyond 4000 km as well
+//   (its hop rule to 9000 km, its long-path rule beyond).
+enum class PathMethod { kDefined, kCcir, kCcirP533 };
+
+// The methods in order, and the name by which the circuit file ([Method]),
+// the command line (--method), JSON, Python and the page write each one:
+// "defined", "ccir", "ccir-p533".
+inline constexpr PathMethod kPathMethods[] = {PathMethod::kDefined, PathMethod::kCcir,
+                                              PathMethod::kCcirP533};
+const char* pathMethodName(PathMethod method);
+
+// The method of a name (exactly as above); false when the name is none of them.
+bool pathMethodOfName(const std::string& name, PathMethod& method);
+
+// The accepted names for a message: "defined, ccir or ccir-p533".
+std::string acceptedPathMethodNames();
+
 // The circuit as its source gave it (a circuit file, keyword arguments, query
 // parameters), before any value is derived. Every field keeps this meaning
 // for its whole life.
@@ -50,6 +74,7 @@ struct CircuitInput {
   // Bearing of each antenna's main beam, degrees clockwise from north; none:
   // toward the other site along the short path.
   std::optional<double> txBeamDeg, rxBeamDeg;
+  PathMethod method = PathMethod::kDefined;           // [Method]
 };
 
 // The circuit as the model takes it: the input with the values derived once
@@ -80,6 +105,7 @@ struct Circuit {
   // As in CircuitInput. An isotropic transmitting antenna has gainDbi as its gain.
   Antenna txAntenna, rxAntenna;
   std::optional<double> txBeamDeg, rxBeamDeg;
+  PathMethod method = PathMethod::kDefined;
 };
 
 // Whether a site's antenna is one of the typed ones (not the isotrope).

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "antenna/AntennaGainTable.h"
+#include "ccir/CcirHourlyGrid.h"
 #include "driver/Prediction.h"
 #include "ionhop/Coverage.h"
 #include "state/PassState.h"
@@ -43,7 +45,12 @@ class Sweep {
  public:
   Sweep(const Circuit& circuit, const CoefficientTables& tables, const CoverageGrid& grid,
         const CoverageOptions& options, const CoverageSink& sink, unsigned threadCount)
-      : circuit_(circuit), tables_(tables), grid_(grid), options_(options), sink_(sink) {
+      : circuit_(circuit),
+        tables_(tables),
+        ccirGrid_(ccirGridFor(circuit)),
+        grid_(grid),
+        options_(options),
+        sink_(sink) {
     pointCount_ = grid.pointCount();
     const std::int64_t blocksWanted = kBlocksPerThread * std::max(1u, threadCount);
     pointsPerBlock_ = std::clamp<std::int64_t>((pointCount_ + blocksWanted - 1) / blocksWanted,
@@ -113,6 +120,7 @@ class Sweep {
     s.circuit = circuit_;
     s.coefficients = &tables_;
     if (txGainTable_) s.txGainTable = &*txGainTable_;
+    s.ccirGrid = ccirGrid_.get();
     return s;
   }
 
@@ -122,16 +130,19 @@ class Sweep {
 
   Slot& slotOf(std::int64_t b) { return slots_[static_cast<std::size_t>(b % window_)]; }
 
+  // Computes block b's points, then hands the block to options_.onComputed.
   void computeBlock(PassState& s, std::int64_t b, CoverageBlock& block) const {
     const auto cols = static_cast<std::int64_t>(grid_.colLongDeg.size());
     block.firstPoint = b * pointsPerBlock_;
     const std::int64_t endPoint = std::min(block.firstPoint + pointsPerBlock_, pointCount_);
     block.points.resize(static_cast<std::size_t>(endPoint - block.firstPoint));
+    block.payload.clear();
     for (std::int64_t p = block.firstPoint; p < endPoint; ++p) {
       computeCoveragePoint(s, grid_.rowLatDeg[static_cast<std::size_t>(p / cols)],
                            grid_.colLongDeg[static_cast<std::size_t>(p % cols)],
                            block.points[static_cast<std::size_t>(p - block.firstPoint)]);
     }
+    if (options_.onComputed) options_.onComputed(block);
   }
 
   // Hands one block to the sink and reports the progress; false when the
@@ -223,6 +234,9 @@ class Sweep {
 
   const Circuit& circuit_;
   const CoefficientTables& tables_;
+  // The CCIR maps of the sweep's month and sunspot number, made once per sweep
+  // (null for the defined method).
+  std::shared_ptr<const CcirHourlyGrid> ccirGrid_;
   const CoverageGrid& grid_;
   const CoverageOptions& options_;
   const CoverageSink& sink_;

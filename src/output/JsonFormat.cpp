@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ionhop/Format.h"
+#include "output/JsonText.h"
 #include "output/ModeText.h"
 #include "state/Constants.h"
 
@@ -29,7 +30,7 @@ Json userFrequencies(const Circuit& c) {
 Json circuitAsRead(const CircuitInput& in) {
   Json freqs = Json::array();
   for (const double f : in.freqMhz) freqs.push_back(f);
-  return Json{{"day", in.day},
+  Json j{{"day", in.day},
               {"month", in.month},
               {"year", in.year},
               {"ssnOrMinusFlux", in.ssnOrMinusFlux},
@@ -43,12 +44,16 @@ Json circuitAsRead(const CircuitInput& in) {
               {"minAngleDeg", in.minAngleDeg},
               {"signalUnits", in.signalUnits},
               {"output", in.outputMode},
-              {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
-              {"frequenciesMhz", freqs}};
+         {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
+         {"frequenciesMhz", freqs}};
+  // The method is named when it is not the defined one, so that a defined
+  // prediction's document stays as it always was.
+  if (in.method != PathMethod::kDefined) j["method"] = pathMethodName(in.method);
+  return j;
 }
 
 Json circuitJson(const Circuit& c, const CircuitInput& input) {
-  return Json{{"txName", c.txName},
+  Json j{{"txName", c.txName},
               {"rxName", c.rxName},
               {"month", c.month},
               {"year", c.year},
@@ -63,8 +68,11 @@ Json circuitJson(const Circuit& c, const CircuitInput& input) {
               {"signalUnits", reportsDecibels(c) ? "dB" : "S"},
               {"output", isMapMode(c) ? "Map" : "Normal"},
               {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
-              {"frequenciesMhz", userFrequencies(c)},
-              {"asRead", circuitAsRead(input)}};
+         {"frequenciesMhz", userFrequencies(c)},
+         {"asRead", circuitAsRead(input)}};
+  // The method that made the prediction, when it is not the defined one.
+  if (c.method != PathMethod::kDefined) j["method"] = pathMethodName(c.method);
+  return j;
 }
 
 Json coefficientsJson(const Coefficients& k) {
@@ -138,7 +146,7 @@ Json pointJson(const CoveragePoint& point, int userFreqCount) {
 }  // namespace
 
 std::string formatCircuitJson(const Circuit& circuit, const CircuitInput& input) {
-  return circuitJson(circuit, input).dump();
+  return jsonText(circuitJson(circuit, input));
 }
 
 std::string formatJson(const Prediction& prediction, const RunSources& sources) {
@@ -148,7 +156,7 @@ std::string formatJson(const Prediction& prediction, const RunSources& sources) 
                  {"circuit", circuitJson(prediction.circuit, sources.input)},
                  {"coefficients", coefficientsJson(sources.coefficients)},
                  {"paths", paths}};
-  return doc.dump();
+  return jsonText(doc);
 }
 
 CoverageJsonWriter::CoverageJsonWriter(const Circuit& circuit, const CoverageGrid& grid,
@@ -167,7 +175,7 @@ std::string CoverageJsonWriter::begin() const {
                   {"paths", Json::array({kPathNames[0], kPathNames[1]})},
                   {"hours", kHoursPerDay},
                   {"pointArrays", Json::array({"mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"})}};
-  std::string text = head.dump();
+  std::string text = jsonText(head);
   // The points follow as the last member, written block by block.
   text.pop_back();
   text += ",\"points\":[";
@@ -179,7 +187,7 @@ std::string CoverageJsonWriter::block(const CoverageBlock& block) {
   const int userFreqCount = userFrequencyCount(circuit_);
   for (const CoveragePoint& point : block.points) {
     if (pointsWritten_ > 0) text += ',';
-    text += pointJson(point, userFreqCount).dump();
+    text += jsonText(pointJson(point, userFreqCount));
     ++pointsWritten_;
   }
   return text;

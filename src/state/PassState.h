@@ -9,6 +9,7 @@ namespace ionhop {
 
 struct CoefficientTables;
 struct AntennaGainTable;
+struct CcirHourlyGrid;
 
 // Basic field and focusing gain of the current pass.
 struct FieldPathTerms {
@@ -31,6 +32,9 @@ struct PassState {
   // With a table the pass leaves the field at the MUF (slot 1), which a
   // sweep does not deliver, uncomputed.
   const AntennaGainTable* txGainTable = nullptr;
+  // The CCIR maps of the circuit's month and sunspot number, for the methods
+  // other than the defined one (null for the defined method).
+  const CcirHourlyGrid* ccirGrid = nullptr;
 };
 
 }  // namespace ionhop
