@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "ionhop/Antenna.h"
 #include "ionhop/Reception.h"
 
 namespace ionhop {
@@ -21,6 +23,30 @@ inline constexpr std::size_t kModeFieldChars = 19;
 // Frequency slots of the completed circuit: slot 1 is the column of the
 // hour's MUF, slots 2..12 the user frequencies.
 inline constexpr int kMaxFreqSlots = 12;
+
+// How a prediction finds the path's MUF.
+// - kDefined: the model's own F2-layer tables and path rules (the default).
+// - kCcir: the full CCIR maps of foF2 and M(3000)F2 and the path rules of
+//   ITU-R P.533-14 up to 4000 km; beyond, the lower of the F2(4000) MUFs at
+//   the points 2000 km from each end (CCIR Report 340). The FOT, the upper
+//   limit and the field strengths follow from that MUF by the defined
+//   formulas.
+// - kCcirP533: as kCcir, with P.533-14's own rules beyond 4000 km as well
+//   (its hop rule to 9000 km, its long-path rule beyond).
+enum class PathMethod { kDefined, kCcir, kCcirP533 };
+
+// The methods in order, and the name by which the circuit file ([Method]),
+// the command line (--method), JSON, Python and the page write each one:
+// "defined", "ccir", "ccir-p533".
+inline constexpr PathMethod kPathMethods[] = {PathMethod::kDefined, PathMethod::kCcir,
+                                              PathMethod::kCcirP533};
+const char* pathMethodName(PathMethod method);
+
+// The method of a name (exactly as above); false when the name is none of them.
+bool pathMethodOfName(const std::string& name, PathMethod& method);
+
+// The accepted names for a message: "defined, ccir or ccir-p533".
+std::string acceptedPathMethodNames();
 
 // The circuit as its source gave it (a circuit file, keyword arguments, query
 // parameters), before any value is derived. Every field keeps this meaning
@@ -43,6 +69,13 @@ struct CircuitInput {
   std::int16_t gridLatCount = 1;      // map grid rows (map mode)
   std::int16_t gridLongCount = 1;     // map grid columns (map mode)
   std::array<double, kMaxUserFrequencies> freqMhz{};  // [Freq01]..[Freq11], MHz; 0 = none
+  // The antennas at site 1 (transmitter) and site 2 (receiver); isotropic
+  // unless given. A typed transmitting antenna takes the place of gainDbi.
+  Antenna txAntenna, rxAntenna;
+  // Bearing of each antenna's main beam, degrees clockwise from north; none:
+  // toward the other site along the short path.
+  std::optional<double> txBeamDeg, rxBeamDeg;
+  PathMethod method = PathMethod::kDefined;           // [Method]
 };
 
 // The circuit as the model takes it: the input with the values derived once
@@ -70,8 +103,15 @@ struct Circuit {
   // whose frequency is not 0 (1 when there is none); a 0 below it stays a slot.
   double freqMhz[kMaxFreqSlots + 1] = {};
   std::int16_t freqCount = 1;
+  // As in CircuitInput. An isotropic transmitting antenna has gainDbi as its gain.
+  Antenna txAntenna, rxAntenna;
+  std::optional<double> txBeamDeg, rxBeamDeg;
+  PathMethod method = PathMethod::kDefined;
   ReceptionSettings reception;  // noise, mode and requirements at the receiver (site 2)
 };
+
+// Whether a site's antenna is one of the typed ones (not the isotrope).
+inline bool hasTypedAntenna(const Antenna& a) { return a.type != AntennaType::kIsotropic; }
 
 // Map mode is selected by the output mode "Map" exactly; anything else is Normal.
 inline bool isMapMode(const Circuit& c) { return c.outputMode == "Map"; }

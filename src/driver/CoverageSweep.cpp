@@ -6,11 +6,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "antenna/AntennaGainTable.h"
+#include "ccir/CcirHourlyGrid.h"
 #include "driver/Prediction.h"
 #include "ionhop/Coverage.h"
 #include "state/PassState.h"
@@ -40,12 +45,23 @@ class Sweep {
  public:
   Sweep(const Circuit& circuit, const CoefficientTables& tables, const CoverageGrid& grid,
         const CoverageOptions& options, const CoverageSink& sink, unsigned threadCount)
-      : circuit_(circuit), tables_(tables), grid_(grid), options_(options), sink_(sink) {
+      : circuit_(circuit),
+        tables_(tables),
+        ccirGrid_(ccirGridFor(circuit)),
+        grid_(grid),
+        options_(options),
+        sink_(sink) {
     pointCount_ = grid.pointCount();
     const std::int64_t blocksWanted = kBlocksPerThread * std::max(1u, threadCount);
     pointsPerBlock_ = std::clamp<std::int64_t>((pointCount_ + blocksWanted - 1) / blocksWanted,
                                                1, kMaxPointsPerBlock);
     blockCount_ = (pointCount_ + pointsPerBlock_ - 1) / pointsPerBlock_;
+    // A typed transmitting antenna's gains at the user frequencies, once for every point.
+    if (isTabulable(circuit.txAntenna)) {
+      txGainTable_ = tabulateAntennaGains(
+          circuit.txAntenna, std::span<const double>(circuit.freqMhz + 2,
+                                                     static_cast<std::size_t>(userFrequencyCount(circuit))));
+    }
   }
 
   // One thread: every block computed and delivered in turn.
@@ -103,6 +119,8 @@ class Sweep {
     PassState s;
     s.circuit = circuit_;
     s.coefficients = &tables_;
+    if (txGainTable_) s.txGainTable = &*txGainTable_;
+    s.ccirGrid = ccirGrid_.get();
     return s;
   }
 
@@ -216,9 +234,13 @@ class Sweep {
 
   const Circuit& circuit_;
   const CoefficientTables& tables_;
+  // The CCIR maps of the sweep's month and sunspot number, made once per sweep
+  // (null for the defined method).
+  std::shared_ptr<const CcirHourlyGrid> ccirGrid_;
   const CoverageGrid& grid_;
   const CoverageOptions& options_;
   const CoverageSink& sink_;
+  std::optional<AntennaGainTable> txGainTable_;
   std::int64_t pointCount_ = 0;
   std::int64_t pointsPerBlock_ = 1;
   std::int64_t blockCount_ = 0;

@@ -6,8 +6,11 @@
 #include "geometry/Azimuths.h"
 #include "geometry/ControlPointLayout.h"
 #include "geometry/PathAndHops.h"
+#include "muf/CombinePath.h"
 #include "muf/EMuf.h"
 #include "muf/HourlyMuf.h"
+#include "muf/UpperLimit.h"
+#include "pathmuf/CcirPathMuf.h"
 
 namespace ionhop {
 
@@ -24,6 +27,7 @@ void computePathPass(PassState& s) {
   computeAbsorptionLuf(s);
   applyLufDecay(s);
   combinePath(s);
+  if (s.circuit.method != PathMethod::kDefined) applyCcirPathMuf(s);
 
   computeFieldPathTerms(s);
   computeFieldStrength(s);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fieldstrength/PropagationMode.h"
+#include "fieldstrength/SiteAntennaGain.h"
 #include "state/Constants.h"
 #include "state/PredictionGuard.h"
 #include "state/RoundToInt.h"
@@ -38,12 +40,12 @@ void computeFieldPathTerms(PassState& s) {
   if (pathLengthKm > kFocusReturnKm) focusAngleRad = theta0 - kPi;
 
   const double sinFocus = std::sin(focusAngleRad);
-  if (sinFocus < 0.0) {
-    s.field.focusGainDb = kFocusGainLimitDb;
-  } else {
-    s.field.focusGainDb = kPowerRatioDbPerDecade * std::log(focusAngleRad / sinFocus) / kLn10Approx;
-    if (s.field.focusGainDb > kFocusGainLimitDb) s.field.focusGainDb = kFocusGainLimitDb;
+  double focusGainDb = kFocusGainLimitDb;  // where the sine is negative
+  if (!(sinFocus < 0.0)) {
+    focusGainDb = kPowerRatioDbPerDecade * std::log(focusAngleRad / sinFocus) / kLn10Approx;
+    if (focusGainDb > kFocusGainLimitDb) focusGainDb = kFocusGainLimitDb;
   }
+  s.field.focusGainDb = focusGainDb;
 
   s.field.basicFieldDb =
       kBasicFieldAt1KmDb - kAmplitudeRatioDbPerDecade * std::log(s.path.slantPathKm) / kLn10Approx;
@@ -65,23 +67,51 @@ FieldHourTerms fieldHourTermsOf(const PassState& s, int h) {
   return t;
 }
 
-double medianFieldDb(const PassState& s, const FieldHourTerms& t, double fMhz) {
+double medianFieldDb(const PassState& s, const FieldHourTerms& t, double fMhz, double txGainDbi) {
   const double sf = (fMhz + t.gyroMhz) * (fMhz + t.gyroMhz);
   double fieldDb = t.powerDb + ((1.0 - (t.sl / sf + sf / t.su) * t.lossWeight) * t.basicFieldDb -
-                                kFieldOffsetDb + s.circuit.gainDbi + s.field.focusGainDb);
+                                kFieldOffsetDb + txGainDbi + s.field.focusGainDb);
   // A field that is not a number (no logarithm of the power) counts as no field.
   if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
   return fieldDb + aboveMufCorrection(s.path.pathLengthKm, fMhz, t.mufMhz);
 }
 
+double txGainTowardModeDbi(const PassState& s, const ModeHour& mode, double fMhz) {
+  const Antenna& txAntenna = s.circuit.txAntenna;
+  if (!hasTypedAntenna(txAntenna)) return s.circuit.gainDbi;
+  return siteGainDbi(txAntenna, nullptr, 0, modeElevationDeg(fMhz, mode),
+                     rayOffBeamDeg(s.path.azimuth1Deg, s.pathSelector == 'L', s.circuit.txBeamDeg),
+                     fMhz);
+}
+
 void computeFieldStrength(PassState& s) {
+  // A typed transmitting antenna's gain toward each slot's mode takes the
+  // place of the circuit's one gain.
+  const Antenna& txAntenna = s.circuit.txAntenna;
+  const bool typedTx = hasTypedAntenna(txAntenna);
+  const double txOffBeamDeg =
+      typedTx ? rayOffBeamDeg(s.path.azimuth1Deg, s.pathSelector == 'L', s.circuit.txBeamDeg) : 0.0;
+  const double eElevationDeg = typedTx ? eHopElevationDeg(s.path) : 0.0;
+  const int firstSlot = typedTx && s.txGainTable ? 2 : 1;
+
   for (int h = 1; h <= kHours; ++h) {
     const FieldHourTerms terms = fieldHourTermsOf(s, h);
-    for (int k = 1; k <= s.circuit.freqCount; ++k) {
-      const double fMhz = k == 1 ? terms.mufMhz : s.circuit.freqMhz[k];
-      double fieldDb = medianFieldDb(s, terms, fMhz);
+    const double mufMhz = terms.mufMhz;
+
+    ModeHour mode;
+    if (typedTx)
+      mode = modeHourOf(mufMhz, s.hours.fotMhz[h], s.hours.eMufMhz[h], s.hours.m3000F2[h],
+                        eElevationDeg, s.path);
+
+    for (int k = firstSlot; k <= s.circuit.freqCount; ++k) {
+      const double fMhz = k == 1 ? mufMhz : s.circuit.freqMhz[k];
+      const double txGainDbi =
+          typedTx ? siteGainDbi(txAntenna, s.txGainTable, k - 2, modeElevationDeg(fMhz, mode),
+                                txOffBeamDeg, fMhz)
+                  : s.circuit.gainDbi;
+      double fieldDb = medianFieldDb(s, terms, fMhz, txGainDbi);
       s.hours.medianFieldDb[k][h] = fieldDb;
-      fieldDb = fieldDb + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, terms.mufMhz);
+      fieldDb = fieldDb + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, mufMhz);
       if (!std::isfinite(fieldDb)) {
         const std::string where =
             "at UTC hour " + std::to_string(h) + ", frequency " + std::to_string(k);

@@ -31,7 +31,7 @@ Json userFrequencies(const Circuit& c) {
 Json circuitAsRead(const CircuitInput& in) {
   Json freqs = Json::array();
   for (const double f : in.freqMhz) freqs.push_back(f);
-  return Json{{"day", in.day},
+  Json j{{"day", in.day},
               {"month", in.month},
               {"year", in.year},
               {"ssnOrMinusFlux", in.ssnOrMinusFlux},
@@ -45,8 +45,12 @@ Json circuitAsRead(const CircuitInput& in) {
               {"minAngleDeg", in.minAngleDeg},
               {"signalUnits", in.signalUnits},
               {"output", in.outputMode},
-              {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
-              {"frequenciesMhz", freqs}};
+         {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
+         {"frequenciesMhz", freqs}};
+  // The method is named when it is not the defined one, so that a defined
+  // prediction's document stays as it always was.
+  if (in.method != PathMethod::kDefined) j["method"] = pathMethodName(in.method);
+  return j;
 }
 
 Json receptionSettingsJson(const ReceptionSettings& s) {
@@ -64,22 +68,24 @@ Json receptionSettingsJson(const ReceptionSettings& s) {
 
 Json circuitJson(const Circuit& c, const CircuitInput& input) {
   Json j{{"txName", c.txName},
-              {"rxName", c.rxName},
-              {"month", c.month},
-              {"year", c.year},
-              {"site1", site(c.lat1, c.long1)},
-              {"site2", site(c.lat2, c.long2)},
-              {"ssn", c.sunspotNumber},
-              {"flux", c.solarFlux},
-              {"powerW", c.powerKw * kWattsPerKw},
-              {"gainDbi", c.gainDbi},
-              {"percent", c.percentOfTime},
-              {"minAngleDeg", c.minAngleDeg},
-              {"signalUnits", reportsDecibels(c) ? "dB" : "S"},
-              {"output", isMapMode(c) ? "Map" : "Normal"},
-              {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
-              {"frequenciesMhz", userFrequencies(c)},
-              {"asRead", circuitAsRead(input)}};
+         {"rxName", c.rxName},
+         {"month", c.month},
+         {"year", c.year},
+         {"site1", site(c.lat1, c.long1)},
+         {"site2", site(c.lat2, c.long2)},
+         {"ssn", c.sunspotNumber},
+         {"flux", c.solarFlux},
+         {"powerW", c.powerKw * kWattsPerKw},
+         {"gainDbi", c.gainDbi},
+         {"percent", c.percentOfTime},
+         {"minAngleDeg", c.minAngleDeg},
+         {"signalUnits", reportsDecibels(c) ? "dB" : "S"},
+         {"output", isMapMode(c) ? "Map" : "Normal"},
+         {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
+         {"frequenciesMhz", userFrequencies(c)},
+         {"asRead", circuitAsRead(input)}};
+  // The method that made the prediction, when it is not the defined one.
+  if (c.method != PathMethod::kDefined) j["method"] = pathMethodName(c.method);
   if (c.reception.enabled) j["reception"] = receptionSettingsJson(c.reception);
   return j;
 }
@@ -106,7 +112,8 @@ void addReception(Json& j, const Reception& r) {
   j["reliabilityNormal"] = r.reliabilityNormal;
 }
 
-// The signal at one frequency: the mode and its elevation null when none.
+// The signal at one frequency: the mode, its elevation and the antennas'
+// gains toward it null when none.
 Json signal(const FrequencyResult& r, bool withFrequency) {
   Json j = Json::object();
   if (withFrequency) j["freqMhz"] = r.freqMhz;
@@ -114,9 +121,13 @@ Json signal(const FrequencyResult& r, bool withFrequency) {
   if (r.layer == Layer::kNone) {
     j["mode"] = nullptr;
     j["elevationDeg"] = nullptr;
+    j["txGainDbi"] = nullptr;
+    j["rxGainDbi"] = nullptr;
   } else {
     j["mode"] = modeText(r);
     j["elevationDeg"] = r.elevationDeg;
+    j["txGainDbi"] = r.txGainDbi;
+    j["rxGainDbi"] = r.rxGainDbi;
   }
   addReception(j, r.reception);
   return j;

@@ -4,18 +4,28 @@
 
 #include "fieldstrength/FieldStrength.h"
 #include "fieldstrength/PropagationMode.h"
+#include "fieldstrength/SiteAntennaGain.h"
 #include "muf/F2LayerParams.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
 namespace {
 
-double gainOf(const ReceptionSettings& settings, const PassState& s, int h, double fMhz,
+// The receiving gain of a frequency: the settings' function when given, else
+// the receiving antenna's gain toward the frequency's mode plus [RXGain].
+double gainOf(const ReceptionSettings& settings, const PassState& s, int h,
               const FrequencyResult& carried) {
-  if (!settings.rxGain) return settings.rxGainDbi;
-  RxGainQuery q{s.pathSelector == 'S' ? PathKind::kShort : PathKind::kLong, h, fMhz,
+  if (!settings.rxGain) return carried.rxGainDbi + settings.rxGainDbi;
+  RxGainQuery q{s.pathSelector == 'S' ? PathKind::kShort : PathKind::kLong, h, carried.freqMhz,
                 carried.elevationDeg, s.path.azimuth2Deg};
   return settings.rxGain(q);
+}
+
+// The receiving antenna's gain toward the mode of fMhz in the hour of mode.
+double rxGainTowardModeDbi(const PassState& s, const ModeHour& mode, double fMhz) {
+  const Circuit& c = s.circuit;
+  return siteGainDbi(c.rxAntenna, nullptr, 0, modeElevationDeg(fMhz, mode),
+                     rayOffBeamDeg(s.path.azimuth2Deg, s.pathSelector == 'L', c.rxBeamDeg), fMhz);
 }
 
 // The noise of an hour at a frequency outside the user frequencies.
@@ -69,7 +79,7 @@ Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h, cons
   const double fMhz = carried.freqMhz;
   Reception r;
   r.computed = true;
-  r.signalDbw = availableSignalPowerDbw(medianFieldDb, fMhz, gainOf(plan.settings, s, h, fMhz, carried));
+  r.signalDbw = availableSignalPowerDbw(medianFieldDb, fMhz, gainOf(plan.settings, s, h, carried));
   r.noiseDbwHz = noiseDbwHzOf(noise.total.faDb);
   r.atmosphericNoiseDbwHz = noiseDbwHzOf(noise.atmosphericFaDb);
   r.manMadeNoiseDbwHz = noiseDbwHzOf(noise.manMadeFaDb);
@@ -111,12 +121,13 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
     }
     // A frequency of the hour outside the slots: its field from the same formula.
     const auto receptionOff = [&](double fMhz) {
-      const double field = medianFieldDb(s, terms, fMhz);
+      const double field = medianFieldDb(s, terms, fMhz, txGainTowardModeDbi(s, mode, fMhz));
       const double rounded =
           field + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, terms.mufMhz);
       // The mode as the model decides it: from the field rounded to whole dB.
-      const FrequencyResult carried =
+      FrequencyResult carried =
           frequencyResultAt(fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), mode, g);
+      carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
       return receptionAt(plan, s, h, noiseAt(plan, site, h, fMhz), field, carried, high);
     };
     HourReception& summary = hour.reception;
