@@ -15,4 +15,5 @@
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
 #include "ionhop/Reliability.h"
+#include "ionhop/ShippedData.h"
 #include "ionhop/Version.h"
