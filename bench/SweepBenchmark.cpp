@@ -10,7 +10,7 @@
 #include <string>
 
 #include "coefficients/CoefficientFile.h"
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 #include "driver/Prediction.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"

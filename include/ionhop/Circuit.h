@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 // Up to eleven user frequencies, [Freq01] to [Freq11].
@@ -82,11 +84,11 @@ inline bool reportsDecibels(const Circuit& c) {
 inline int userFrequencyCount(const Circuit& c) { return c.freqCount - 1; }
 
 // Solar flux (sfu) of a sunspot number and the sunspot number of a flux.
-double sunspotToFlux(double sunspotNumber);
-double fluxToSunspot(double solarFlux);
+IONHOP_API double sunspotToFlux(double sunspotNumber);
+IONHOP_API double fluxToSunspot(double solarFlux);
 
 // The values derived once from the input: the frequency count, the power in
 // kW and the sunspot number / solar flux pair.
-Circuit completeCircuit(const CircuitInput& input);
+IONHOP_API Circuit completeCircuit(const CircuitInput& input);
 
 }  // namespace ionhop

@@ -6,6 +6,7 @@
 #include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Coverage.h"
+#include "ionhop/Export.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"

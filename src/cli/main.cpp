@@ -1,3 +1,3 @@
-#include "driver/RunDriver.h"
+#include "cli/RunDriver.h"
 
 int main(int argc, char** argv) { return ionhop::runIonhop(argc, argv); }
