@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ionhop/Circuit.h"
 #include "output/SUnit.h"
 #include "state/Constants.h"
 #include "state/RoundToInt.h"
@@ -24,10 +25,10 @@ constexpr int kMonthNameChars = 4;
 
 constexpr double kKmPerMile = 1.609;
 
-// Columns of the names in the circuit line: the transmitter's fills 24, the
-// receiver's 22 before " Date". A longer name is cut to its columns.
-constexpr std::size_t kTxNameColumns = 24;
-constexpr std::size_t kRxNameColumns = 22;
+// The circuit line pads the transmitter's name to 24 columns and the
+// receiver's to 22; a longer name is printed in full and pushes the rest of
+// the line to the right. "In full" is the name field's length: a longer text
+// set through the API is cut to kNameFieldChars bytes.
 
 // Hop counts up to this print in two columns after a blank; from it up to
 // 999 in the three columns of both.
@@ -79,8 +80,8 @@ std::string monthText(int month) {
 void writeHeader(const Circuit& c, const PathResult& path, int section, std::string& out) {
   appendf(out, "\n                    %s estimated by Ionhop\n\n", sectionTitles[section]);
   appendf(out, "Circuit : %-24s - %-22s Date    : %s %d\n",
-          reportName(c.txName, kTxNameColumns).c_str(),
-          reportName(c.rxName, kRxNameColumns).c_str(), monthText(c.month).c_str(), c.year);
+          reportName(c.txName, kNameFieldChars).c_str(),
+          reportName(c.rxName, kNameFieldChars).c_str(), monthText(c.month).c_str(), c.year);
   appendf(out, "Location:  %5.2f", std::fabs(c.lat1));
   out += (c.lat1 >= 0.0) ? "N   " : "S   ";
   appendf(out, "%6.2f", std::fabs(c.long1));

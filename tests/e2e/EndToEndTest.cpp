@@ -336,5 +336,36 @@ TEST(EndToEnd, DefaultGridIsOnePointAtTheOrigin) {
   EXPECT_NE(records, mapRecordsOfReport(atFileSite.output, 3));
 }
 
+// Names of 22 to 24 characters read from the file print in full on the
+// circuit line of all four sections, the receiver's pushing " Date" to the
+// right; a longer name in the file is kept to its first 24 bytes.
+TEST(EndToEnd, LongNamesPrintInFullOnTheCircuitLine) {
+  const std::string circuit =
+      "[Month] 7\n[Year] 2025\n[SSN] 60\n[Lat1] -33.87\n[Long1] 151.21\n"
+      "[Lat2] -41.29\n[Long2] 174.78\n[Power] 400\n[Percent] 50\n[MinAngle] 1\n"
+      "[Freq01] 14.2\n";
+  struct Case {
+    std::string txLine, rxLine, circuitLine;
+  } cases[] = {
+      {"[TXName] Sydney Kingsford Smith Ap\n", "[RXName] Wellington Intl Airport\n",
+       "Circuit : Sydney Kingsford Smith A - Wellington Intl Airport Date    : JULY 2025"},
+      {"[TXName] Sydney Harbour Bridge TX\n", "[RXName] Wellington Harbour Radio\n",
+       "Circuit : Sydney Harbour Bridge TX - Wellington Harbour Radio Date    : JULY 2025"},
+      {"[TXName] Sydney Kingsford Smith\n", "[RXName] Wellington Airport NZL\n",
+       "Circuit : Sydney Kingsford Smith   - Wellington Airport NZL Date    : JULY 2025"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runCircuitText("e2e-long-names", circuit + c.txLine + c.rxLine);
+    ASSERT_EQ(run.program.exitStatus, 0) << run.program.standardError;
+    std::size_t lines = 0;
+    for (std::size_t at = run.output.find("Circuit : "); at != std::string::npos;
+         at = run.output.find("Circuit : ", at + 1)) {
+      EXPECT_EQ(run.output.substr(at, run.output.find('\n', at) - at), c.circuitLine);
+      ++lines;
+    }
+    EXPECT_EQ(lines, 4u);
+  }
+}
+
 }  // namespace
 }  // namespace ionhop

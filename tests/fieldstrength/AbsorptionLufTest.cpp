@@ -60,6 +60,21 @@ TEST(WinterAnomalyFactor, LatitudeRampMonthsAndPathShare) {
   }
 }
 
+// Every month of the table at the peak latitude, north and south: with
+// sunspot number 100 and a 2000 km path the factor is 1 + a / 4, a the table
+// value of the month (the southern point reading the month six later).
+TEST(WinterAnomalyFactor, EveryMonthOfTheTable) {
+  //                           Jan   Feb   Mar    Apr  May  Jun  Jul  Aug  Sep  Oct    Nov   Dec
+  const double amplitude[12] = {2.2, 1.4, 0.3, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.3, 1.4, 2.2};
+  for (int month = 1; month <= 12; ++month) {
+    const PassState s = anomalyState(month, 100.0, 2000.0);
+    const double north = 1.0 + amplitude[month - 1] / 4.0;
+    const double south = 1.0 + amplitude[(month + 5) % 12] / 4.0;
+    EXPECT_NEAR(winterAnomalyFactor(s, 60.0), north, 1e-12) << "month " << month << ", 60 N";
+    EXPECT_NEAR(winterAnomalyFactor(s, -60.0), south, 1e-12) << "month " << month << ", 60 S";
+  }
+}
+
 // Two absorption control points (slots 2 and 3; slots 1 and 4 hold decoys that
 // must not be read), January, sunspot number 100, 2000 km: the point at 50 N
 // carries the factor 1.33. Solar activity factor 2, path factor 3, gyro 0.5 MHz,

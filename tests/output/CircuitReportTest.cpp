@@ -194,38 +194,53 @@ TEST(CircuitReport, ModeCells) {
   }
 }
 
-// The circuit line of names: control characters other than the tab print as
-// blanks, and a name longer than its columns (24 for the transmitter, 22 for
-// the receiver) is cut to them before a UTF-8 continuation byte, so that
-// " Date" keeps its column. Names that fit print as given.
-TEST(CircuitReport, NamesKeepTheirColumns) {
+// The circuit line, "Circuit : %-24s - %-22s Date    : ...": a name shorter
+// than its width is padded with blanks, a longer one is printed in full and
+// pushes the rest of the line to the right. "In full" is the 24 bytes of the
+// name field: a longer name set through the API is cut there, before a UTF-8
+// continuation byte so that no character is split. Control characters other
+// than the tab print as blanks. Each expected line is spelled out: the name,
+// then the blanks of its padding, then " - " or " Date".
+TEST(CircuitReport, CircuitLineOfNames) {
   const std::string u = "\xc3\xbc";  // a two-byte character
+  const std::string t22(22, 'T'), t23(23, 'T'), t24(24, 'T');
+  const std::string r22(22, 'R'), r23(23, 'R'), r24(24, 'R');
+  const std::string date = " Date    : MAY  2026";
   struct Case {
     std::string tx, rx;
-    std::string shownTx, shownRx;  // before the padding
+    std::string line;
   } cases[] = {
-      {"London", "New York", "London", "New York"},
-      {"Tab\tName", "Feed\fEsc\x1b" "Del\x7f", "Tab\tName", "Feed Esc Del "},
-      {std::string(24, 'T'), std::string(22, 'R'), std::string(24, 'T'), std::string(22, 'R')},
-      {"Tx", std::string(23, 'R'), "Tx", std::string(22, 'R')},
-      {"Tx", std::string(24, 'R'), "Tx", std::string(22, 'R')},
-      {std::string(30, 'T'), "Rx", std::string(24, 'T'), "Rx"},
-      // A cut at 22 bytes would split the character at bytes 22 and 23.
-      {"Tx", std::string(21, 'R') + u + "R", "Tx", std::string(21, 'R')},
-      {"Tx", std::string(20, 'R') + u + "RR", "Tx", std::string(20, 'R') + u},
-      {std::string(23, 'T') + u, "Rx", std::string(23, 'T'), "Rx"},
+      {"London", "New York",
+       "Circuit : London                   - New York               Date    : MAY  2026"},
+      // 22, 23 and 24 characters on both sides: the transmitter's name fills
+      // its 24 columns, the receiver's pushes " Date" by 0, 1 and 2 columns.
+      {t22, r22, "Circuit : " + t22 + "   - " + r22 + date},
+      {t23, r23, "Circuit : " + t23 + "  - " + r23 + date},
+      {t24, r24, "Circuit : " + t24 + " - " + r24 + date},
+      {"Tx", r23, "Circuit : Tx                       - " + r23 + date},
+      {"Tx", r24, "Circuit : Tx                       - " + r24 + date},
+      {t24, "Rx", "Circuit : " + t24 + " - Rx                    " + date},
+      // 24 bytes that are 23 characters print whole: printf pads by bytes.
+      {"Tx", std::string(21, 'R') + u + "R",
+       "Circuit : Tx                       - " + std::string(21, 'R') + u + "R" + date},
+      {std::string(22, 'T') + u, "Rx",
+       "Circuit : " + std::string(22, 'T') + u + " - Rx                    " + date},
+      // Longer than the field, through the API: cut to 24 bytes, or to 23
+      // where byte 24 would split a character.
+      {std::string(30, 'T'), std::string(30, 'R'), "Circuit : " + t24 + " - " + r24 + date},
+      {std::string(23, 'T') + u, std::string(23, 'R') + u,
+       "Circuit : " + t23 + "  - " + r23 + date},
+      {"Tab\tName", "Feed\fEsc\x1b" "Del\x7f",
+       "Circuit : Tab\tName                 - Feed Esc Del           Date    : MAY  2026"},
   };
   for (const Case& c : cases) {
     Prediction p = reportPrediction();
     p.circuit.txName = c.tx;
     p.circuit.rxName = c.rx;
-    const std::string line = splitLines(reportSections(p))[3];
-    const auto pad = [](const std::string& s, std::size_t n) {
-      return s + std::string(n - s.size(), ' ');
-    };
-    EXPECT_EQ(line, "Circuit : " + pad(c.shownTx, 24) + " - " + pad(c.shownRx, 22) +
-                        " Date    : MAY  2026")
-        << c.tx << " / " << c.rx;
+    const std::vector<std::string> lines = splitLines(reportSections(p));
+    EXPECT_EQ(lines[3], c.line) << c.tx << " / " << c.rx;
+    // The line's tail moves right with the names; the lines after it do not.
+    EXPECT_EQ(lines[4].rfind("Location:", 0), 0U) << c.tx << " / " << c.rx;
   }
 }
 

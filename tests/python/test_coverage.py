@@ -2,6 +2,7 @@
 
 import json
 import threading
+import warnings
 
 import numpy as np
 import pytest
@@ -150,3 +151,16 @@ def test_arguments_that_are_not_accepted(kwargs, error, words, coefficients):
     with pytest.raises(error) as refused:
         ionhop.coverage(ionhop.Circuit(**SMALL), coefficients, **kwargs)
     assert words in str(refused.value)
+
+
+def test_the_circuits_warnings_are_not_given_again(coefficients):
+    # Warned once when the circuit was made; the sweep reads the same circuit
+    # again in map mode and must not repeat them.
+    with warnings.catch_warnings(record=True) as made:
+        warnings.simplefilter("always")
+        circuit = ionhop.Circuit(**dict(SMALL, percent=75))
+    assert [w for w in made if issubclass(w.category, ionhop.CircuitWarning)], made
+    with warnings.catch_warnings(record=True) as swept:
+        warnings.simplefilter("always")
+        ionhop.coverage(circuit, coefficients, 2, 2)
+    assert [str(w.message) for w in swept if issubclass(w.category, ionhop.CircuitWarning)] == []

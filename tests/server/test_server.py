@@ -313,9 +313,14 @@ class Refusals(ServerTestCase):
                 self.assertEqual(status, 415)
                 self.assertEqual(error["parameter"], "Content-Type")
                 self.assertEqual(error["accepted"], "text/plain")
-        status, _, body = self.server.request(API + "report", body=circuit_file_of(BASE_PARAMS),
-                                              content_type="text/plain; charset=utf-8")
-        self.assertEqual(status, 200, body)
+        # A media type is case-insensitive (RFC 9110, 8.3.1), parameters or not.
+        for content_type in ("text/plain; charset=utf-8", "Text/Plain; charset=UTF-8",
+                             "TEXT/PLAIN"):
+            with self.subTest(content_type=content_type):
+                status, _, body = self.server.request(API + "report",
+                                                      body=circuit_file_of(BASE_PARAMS),
+                                                      content_type=content_type)
+                self.assertEqual(status, 200, body)
 
     def test_post_with_query_parameters_is_refused(self):
         status, error = self.get_json(API + "report", [("month", "6")],
@@ -385,9 +390,12 @@ class SweepQueueAndTimeLimit(ServerTestCase):
         worker.start()
         running = wait_until(lambda: self.get_json(API + "health")[1]["sweepsRunning"] == 1, 30)
         self.assertTrue(running)
-        status, error = self.get_json(API + "coverage", with_params({"nb-lat": "2", "nb-long": "2"}))
+        status, headers, body = self.server.request(API + "coverage",
+                                                    with_params({"nb-lat": "2", "nb-long": "2"}))
         self.assertEqual(status, 503)
-        self.assertIn("try again", error["error"])
+        self.assertIn("try again", json.loads(body)["error"])
+        # How long to wait: delay-seconds, a whole number (RFC 9110, 10.2.3), at least 1.
+        self.assertRegex(headers.get("Retry-After", ""), r"^[1-9][0-9]*$")
         worker.join(120)
         status, headers, body = outcome["slow"]
         self.assertEqual(status, 504)

@@ -3,6 +3,7 @@
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
 import { S_UNITS, NO_SIGNAL_BELOW_DB, decodeCoverage, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
+import { stateToFragment, fragmentToState } from './urlstate.js';
 import { CoverageOverlay } from './overlay.js';
 import { basemapLayers } from './basemap.js';
 
@@ -45,33 +46,19 @@ function frequencies() {
 // The view settings that are not part of the circuit.
 const view = { hour: 1, path: 'short', freq: 0 };
 
-function stateToQuery() {
-  const q = new URLSearchParams();
-  for (const f of FIELDS) q.set(f, $(f).value.trim());
-  q.set('freqs', frequencies().join(','));
-  q.set('hour', String(view.hour));
-  q.set('path', view.path);
-  q.set('freq', String(view.freq));
-  return q;
-}
-
 function writeUrl() {
-  history.replaceState(null, '', `#${stateToQuery().toString()}`);
+  const fields = FIELDS.map((f) => [f, $(f).value.trim()]);
+  history.replaceState(null, '', `#${stateToFragment(fields, frequencies(), view)}`);
 }
 
 function readUrl() {
-  const q = new URLSearchParams(location.hash.slice(1));
-  if (![...q.keys()].length) return false;
-  for (const f of FIELDS) if (q.has(f)) $(f).value = q.get(f);
-  if (q.has('freqs')) {
-    const list = q.get('freqs').split(',').filter((s) => s !== '');
-    for (let i = 1; i <= MAX_FREQUENCIES; i++) $(`freq${String(i).padStart(2, '0')}`).value = list[i - 1] ?? '';
+  const state = fragmentToState(location.hash.slice(1), FIELDS);
+  if (!state) return false;
+  for (const [f, text] of state.fields) $(f).value = text;
+  if (state.frequencies) {
+    for (let i = 1; i <= MAX_FREQUENCIES; i++) $(`freq${String(i).padStart(2, '0')}`).value = state.frequencies[i - 1] ?? '';
   }
-  const hour = Number(q.get('hour'));
-  if (Number.isInteger(hour) && hour >= 1 && hour <= 24) view.hour = hour;
-  if (q.get('path') === 'long') view.path = 'long';
-  const freq = Number(q.get('freq'));
-  if (Number.isInteger(freq) && freq >= 0) view.freq = freq;
+  Object.assign(view, state.view);
   return true;
 }
 
