@@ -2,6 +2,8 @@
 
 // Ionhop: HF sky-wave propagation prediction. The whole public interface.
 
+#include "ionhop/Antenna.h"
+#include "ionhop/AntennaPattern.h"
 #include "ionhop/Circuit.h"
 #include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
