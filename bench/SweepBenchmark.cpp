@@ -1,7 +1,8 @@
 // Speed of the model: one prediction (predict(), short and long path) for
 // circuits of three lengths; the map sweep of a 36 x 72 grid with four user
 // frequencies on one thread and on every CPU, writing the map file; and the
-// same sweep through sweepCoverage with a sink that only counts. The coefficient
+// same sweep through sweepCoverage with a sink that only counts; a block's
+// encoding in the compact and the float coverage formats. The coefficient
 // file is the synthetic one of the tests.
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,9 @@
 #include "coefficients/CoefficientFile.h"
 #include "cli/MapSweep.h"
 #include "driver/Prediction.h"
+#include "ionhop/CompactCoverage.h"
 #include "ionhop/Coverage.h"
+#include "ionhop/CoverageArrays.h"
 #include "ionhop/Prediction.h"
 #include "state/PassState.h"
 
@@ -126,6 +129,57 @@ void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols
 void BM_SweepCoverage36x72(benchmark::State& state) { coverageSweep(state, 36, 72); }
 void BM_SweepCoverage180x360(benchmark::State& state) { coverageSweep(state, 180, 360); }
 
+// The first block of the 1-degree world map, computed once.
+const CoverageBlock& firstWorldBlock(const Circuit& c, const CoverageGrid& grid) {
+  static const CoverageBlock first = [&] {
+    CoverageBlock kept;
+    CoverageOptions options;
+    options.threads = 1;
+    sweepCoverage(c, benchTables(), grid, options, [&kept](const CoverageBlock& block) {
+      kept = block;
+      return false;
+    });
+    return kept;
+  }();
+  return first;
+}
+
+// Encoding the coverage's blocks for the wire, on one thread: the compact
+// format's block record, and the float arrays' store, per grid point.
+void BM_EncodeCompactBlock(benchmark::State& state) {
+  Circuit c = londonCircuit();
+  c.outputMode = "Map";
+  c.gridLatCount = 180;
+  c.gridLongCount = 360;
+  const CoverageGrid grid = coverageGridOf(c);
+  const CoverageBlock& block = firstWorldBlock(c, grid);
+  const CompactCoverageEncoder encoder(c, grid, "{}");
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    encoder.appendBlock(block, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["points/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * block.points.size()), benchmark::Counter::kIsRate);
+}
+
+void BM_StoreArraysBlock(benchmark::State& state) {
+  Circuit c = londonCircuit();
+  c.outputMode = "Map";
+  c.gridLatCount = 180;
+  c.gridLongCount = 360;
+  const CoverageGrid grid = coverageGridOf(c);
+  const CoverageBlock& block = firstWorldBlock(c, grid);
+  CoverageArraysBody body(c, grid, "{}");
+  for (auto _ : state) {
+    body.store(block);
+    benchmark::DoNotOptimize(body.bytes().data());
+  }
+  state.counters["points/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * block.points.size()), benchmark::Counter::kIsRate);
+}
+
 // The 5-degree world map.
 void BM_MapSweep36x72(benchmark::State& state) { mapSweep(state, 36, 72); }
 // The 1-degree world map.
@@ -138,6 +192,8 @@ BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_MapSweep180x360)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverage36x72)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverage180x360)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodeCompactBlock);
+BENCHMARK(BM_StoreArraysBlock);
 
 }  // namespace
 }  // namespace ionhop

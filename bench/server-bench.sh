@@ -46,7 +46,7 @@ echo "== coverage 180 x 360, 4 frequencies, request to decoded arrays"
 python3 - "$base" "$query" <<'EOF'
 import gzip, json, struct, sys, time, urllib.request
 base, query = sys.argv[1], sys.argv[2]
-url = base + "/api/v1/coverage?" + query + "&nb-lat=180&nb-long=360"
+url = base + "/api/v1/coverage?" + query + "&nb-lat=180&nb-long=360&format=float"
 times = []
 for _ in range(7):
     start = time.perf_counter()

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ionhop/Circuit.h"
@@ -50,6 +51,9 @@ struct CoveragePoint {
 struct CoverageBlock {
   std::int64_t firstPoint = 0;
   std::vector<CoveragePoint> points;
+  // What CoverageOptions::onComputed made of the block (an encoded and
+  // compressed record, say); empty without it.
+  std::string payload = {};
 };
 
 // Receives the blocks in sweep order, one call at a time; returning false
@@ -64,6 +68,12 @@ struct CoverageOptions {
   unsigned threads = 0;                       // 0: the CPUs this process may run on
   CoverageProgress progress;                  // optional
   const std::atomic<bool>* cancel = nullptr;  // optional: set to true to stop soon
+  // Optional: called on the thread that computed a block, as soon as it is
+  // computed and before it waits for its turn, with blocks of the sweep side
+  // by side on several threads; what it leaves in block.payload reaches the
+  // sink with the block. An exception from it ends the sweep as a grid
+  // point's failure does.
+  std::function<void(CoverageBlock& block)> onComputed;
 };
 
 enum class SweepOutcome {

@@ -112,16 +112,19 @@ class Sweep {
 
   Slot& slotOf(std::int64_t b) { return slots_[static_cast<std::size_t>(b % window_)]; }
 
+  // Computes block b's points, then hands the block to options_.onComputed.
   void computeBlock(PassState& s, std::int64_t b, CoverageBlock& block) const {
     const auto cols = static_cast<std::int64_t>(grid_.colLongDeg.size());
     block.firstPoint = b * pointsPerBlock_;
     const std::int64_t endPoint = std::min(block.firstPoint + pointsPerBlock_, pointCount_);
     block.points.resize(static_cast<std::size_t>(endPoint - block.firstPoint));
+    block.payload.clear();
     for (std::int64_t p = block.firstPoint; p < endPoint; ++p) {
       computeCoveragePoint(s, grid_.rowLatDeg[static_cast<std::size_t>(p / cols)],
                            grid_.colLongDeg[static_cast<std::size_t>(p % cols)],
                            block.points[static_cast<std::size_t>(p - block.firstPoint)]);
     }
+    if (options_.onComputed) options_.onComputed(block);
   }
 
   // Hands one block to the sink and reports the progress; false when the

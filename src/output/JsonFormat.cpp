@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ionhop/Format.h"
+#include "output/JsonText.h"
 #include "output/ModeText.h"
 #include "state/Constants.h"
 
@@ -133,7 +134,7 @@ Json pointJson(const CoveragePoint& point, int userFreqCount) {
 }  // namespace
 
 std::string formatCircuitJson(const Circuit& circuit, const CircuitInput& input) {
-  return circuitJson(circuit, input).dump();
+  return jsonText(circuitJson(circuit, input));
 }
 
 std::string formatJson(const Prediction& prediction, const RunSources& sources) {
@@ -143,7 +144,7 @@ std::string formatJson(const Prediction& prediction, const RunSources& sources) 
                  {"circuit", circuitJson(prediction.circuit, sources.input)},
                  {"coefficients", coefficientsJson(sources.coefficients)},
                  {"paths", paths}};
-  return doc.dump();
+  return jsonText(doc);
 }
 
 CoverageJsonWriter::CoverageJsonWriter(const Circuit& circuit, const CoverageGrid& grid,
@@ -162,7 +163,7 @@ std::string CoverageJsonWriter::begin() const {
                   {"paths", Json::array({kPathNames[0], kPathNames[1]})},
                   {"hours", kHoursPerDay},
                   {"pointArrays", Json::array({"mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"})}};
-  std::string text = head.dump();
+  std::string text = jsonText(head);
   // The points follow as the last member, written block by block.
   text.pop_back();
   text += ",\"points\":[";
@@ -174,7 +175,7 @@ std::string CoverageJsonWriter::block(const CoverageBlock& block) {
   const int userFreqCount = userFrequencyCount(circuit_);
   for (const CoveragePoint& point : block.points) {
     if (pointsWritten_ > 0) text += ',';
-    text += pointJson(point, userFreqCount).dump();
+    text += jsonText(pointJson(point, userFreqCount));
     ++pointsWritten_;
   }
   return text;

@@ -5,9 +5,8 @@ namespace ionhop {
 namespace {
 
 // Lower edge in dB above 1 uV/m of S-units 1 to 9 and of "+": one S-unit per
-// 6 dB. Below kNoSignalBelowDb the scale shows nothing.
-constexpr std::int16_t kNoSignalBelowDb = -40;
-constexpr std::int16_t kSUnitLowerEdgeDb[] = {-16, -10, -4, 2, 8, 14, 20, 26, 32, 38};
+// 6 dB.
+constexpr std::int16_t kSUnitLowerEdgeDb[] = {-16, -10, -4, 2, 8, 14, 20, 26, 32, kSUnitTopClassFromDb};
 constexpr char kSUnitChars[] = "0123456789+";
 
 }  // namespace

@@ -64,7 +64,18 @@ std::string doubleText(double value) {
 // number in decimal, a real number as its shortest exact text (repr), so that
 // nothing of the value is lost on the way.
 std::string valueText(const std::string& keyword, const py::handle& value) {
-  if (py::isinstance<py::str>(value)) return value.cast<std::string>();
+  if (py::isinstance<py::str>(value)) {
+    // Bytes of a name that are not UTF-8 come out of the module as lone
+    // surrogates (surrogateescape) and go back in as the same bytes.
+    PyObject* bytes = PyUnicode_AsEncodedString(value.ptr(), "utf-8", "surrogateescape");
+    if (bytes == nullptr) {
+      PyErr_Clear();
+      throw py::value_error("Circuit() keyword '" + keyword + "': " +
+                            py::repr(value).cast<std::string>() +
+                            " holds a lone surrogate that stands for no byte; give UTF-8 text");
+    }
+    return py::reinterpret_steal<py::bytes>(bytes).cast<std::string>();
+  }
   if (PyBool_Check(value.ptr())) {
     throw py::type_error("Circuit() keyword '" + keyword +
                          "': " + py::repr(value).cast<std::string>() +

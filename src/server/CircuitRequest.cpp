@@ -98,7 +98,11 @@ std::vector<std::pair<std::string, std::string>> queryPairs(const std::string& q
 }
 
 std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& source) {
-  const auto pairs = queryPairs(source.queryText);
+  auto pairs = queryPairs(source.queryText);
+  std::erase_if(pairs, [&](const auto& pair) {
+    return std::find(source.endpointParameters.begin(), source.endpointParameters.end(),
+                     pair.first) != source.endpointParameters.end();
+  });
   if (source.isPost) {
     if (!pairs.empty()) {
       return ApiError{400,

@@ -25,6 +25,9 @@ struct CircuitSource {
   // [Output] were Map), so that their grid is checked as the command line
   // checks a map-mode circuit.
   bool mapMode = false;
+  // Query parameters of the endpoint itself (not circuit keys), left to the
+  // endpoint: skipped here, for a GET and a POST alike.
+  std::vector<std::string> endpointParameters;
 };
 
 // The (key, value) pairs of a query string, decoded, in the order given.

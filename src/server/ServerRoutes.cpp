@@ -9,10 +9,11 @@
 
 #include "ApiError.h"
 #include "CircuitRequest.h"
-#include "CoverageWire.h"
 #include "GzipParallel.h"
 #include "TimedSweep.h"
 #include "WebFolder.h"
+#include "ionhop/CompactCoverage.h"
+#include "ionhop/CoverageArrays.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
@@ -42,8 +43,16 @@ void respondError(httplib::Response& res, const ApiError& e) {
   res.set_content(apiErrorJson(e), kJsonType);
 }
 
+// The coverage endpoint's own parameters: the body's format and the layers
+// asked for beyond the default ones.
+constexpr const char* kFormatParameter = "format";
+constexpr const char* kLayersParameter = "layers";
+constexpr const char* kCompactFormat = "compact";
+constexpr const char* kArraysFormat = "float";
+
 CircuitSource sourceOf(const httplib::Request& req, bool mapMode) {
   CircuitSource s;
+  if (mapMode) s.endpointParameters = {kFormatParameter, kLayersParameter};
   s.mapMode = mapMode;
   s.isPost = req.method == "POST";
   const auto q = req.target.find('?');
@@ -165,7 +174,51 @@ void handleMap(ServerContext& ctx, const httplib::Request& req, httplib::Respons
   res.set_content(std::move(map), kTextType);
 }
 
+// The coverage endpoint's choice of body: the compact format (the default)
+// with the layers asked for, or the float arrays.
+struct CoverageChoice {
+  bool compact = true;
+  std::vector<std::string> extraLayers;
+};
+
+// Reads format= and layers=; false (and the refusal answered) when refused.
+bool readCoverageChoice(const httplib::Request& req, httplib::Response& res,
+                        CoverageChoice& choice) {
+  const auto q = req.target.find('?');
+  const std::string queryText = q == std::string::npos ? "" : req.target.substr(q + 1);
+  std::string format = kCompactFormat;
+  std::string layers;
+  for (const auto& [key, value] : queryPairs(queryText)) {
+    if (key == kFormatParameter) format = value;
+    if (key == kLayersParameter) layers = value;
+  }
+  const std::string formats = std::string(kCompactFormat) + " or " + kArraysFormat;
+  if (format != kCompactFormat && format != kArraysFormat) {
+    respondError(res, ApiError{400, "format '" + format + "': the coverage is sent as " + formats,
+                               kFormatParameter, format, formats});
+    return false;
+  }
+  choice.compact = format == kCompactFormat;
+  const CompactLayerChoice layerChoice = chooseCompactLayers(layers);
+  if (!layerChoice.problem.empty()) {
+    respondError(res, ApiError{400, "layers '" + layers + "': " + layerChoice.problem,
+                               kLayersParameter, layerChoice.badName, layerChoice.accepted});
+    return false;
+  }
+  if (!choice.compact && !layerChoice.extraLayers.empty()) {
+    respondError(res, ApiError{400,
+                               "layers '" + layers + "': the float format always holds every "
+                               "layer; layers are chosen for the compact format only",
+                               kLayersParameter, layers, "no layers with format=float"});
+    return false;
+  }
+  choice.extraLayers = layerChoice.extraLayers;
+  return true;
+}
+
 void handleCoverage(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
+  CoverageChoice choice;
+  if (!readCoverageChoice(req, res, choice)) return;
   CircuitReading reading;
   if (!readCircuitOf(req, res, reading, true)) return;
   const Circuit& circuit = reading.circuit;
@@ -174,18 +227,38 @@ void handleCoverage(ServerContext& ctx, const httplib::Request& req, httplib::Re
   // The circuit as the prediction's JSON document gives it, so that the page
   // reads one description of a circuit wherever it comes from.
   const std::string circuitJson = formatCircuitJson(circuit, reading.input);
-  // The arrays are allocated only once the sweep has its turn, so that
-  // waiting requests hold no memory.
-  std::unique_ptr<CoverageBody> body;
-  const CoverageSink sink = [&](const CoverageBlock& block) {
-    if (!body) body = std::make_unique<CoverageBody>(circuit, grid, circuitJson);
-    body->store(block);
-    return true;
-  };
-  if (!sweepWithinBounds(ctx, circuit, grid, sink, res)) return;
-  if (!body) body = std::make_unique<CoverageBody>(circuit, grid, circuitJson);
-  std::string gz = gzipParallel(body->bytes(), ctx.sweepThreads);
-  body.reset();
+  std::string body;
+  if (choice.compact) {
+    const CompactCoverageEncoder encoder(circuit, grid, circuitJson, choice.extraLayers);
+    const CoverageSink sink = [&](const CoverageBlock& block) {
+      if (body.empty()) {
+        // Reserved once the sweep has its turn, so that waiting requests hold no memory.
+        body.reserve(encoder.header().size() +
+                     encoder.blockRecordBytes(static_cast<std::size_t>(grid.pointCount())));
+        body = encoder.header();
+      }
+      encoder.appendBlock(block, body);
+      return true;
+    };
+    if (!sweepWithinBounds(ctx, circuit, grid, sink, res)) return;
+    if (body.empty()) body = encoder.header();
+    body += encoder.end();
+  } else {
+    // The arrays are allocated only once the sweep has its turn, so that
+    // waiting requests hold no memory.
+    std::unique_ptr<CoverageArraysBody> arrays;
+    const CoverageSink sink = [&](const CoverageBlock& block) {
+      if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
+      arrays->store(block);
+      return true;
+    };
+    if (!sweepWithinBounds(ctx, circuit, grid, sink, res)) return;
+    if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
+    body = arrays->bytes();
+  }
+  std::string gz = gzipParallel(body, ctx.sweepThreads);
+  body.clear();
+  body.shrink_to_fit();
   res.set_header("Content-Encoding", "gzip");
   res.set_content(std::move(gz), kBinaryType);
 }

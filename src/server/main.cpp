@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <thread>
 
@@ -34,7 +35,8 @@ constexpr int kOwnMappingBytes = 1 << 20;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever escapes the run ends it with a message and exit status 1, not an abort.
+int main(int argc, char** argv) try {
   using namespace ionhop;
   using namespace ionhop::server;
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
@@ -123,4 +125,10 @@ int main(int argc, char** argv) {
     stopper.join();
   }
   return listened ? 0 : kExitFileFailure;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "ionhop-server: stopped: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fputs("ionhop-server: stopped on an unknown error\n", stderr);
+  return 1;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -303,6 +305,35 @@ TEST(CommandOptions, JsonAndCsvAreTheLibraryDocuments) {
   EXPECT_EQ(r.exitStatus, 0) << r.standardError;
   EXPECT_EQ(r.standardError, "");
   EXPECT_TRUE(readFile(dir / "c.json") == expected);
+  std::filesystem::remove_all(dir);
+}
+
+// A name that is not UTF-8 (Latin-1 "Troms\xf8") runs in every format: the
+// report prints its bytes as read, the JSON documents (single and coverage)
+// give U+FFFD for the byte, and no temporary file is left behind.
+TEST(CommandOptions, NamesThatAreNotUtf8RunInEveryFormat) {
+  const auto dir = testing::makeScratchDirWithCoefficients("latin1");
+  const std::string names = "[TXName] Troms\xf8\n[RXName] \xc5lesund\n";
+  writeFile(dir / "report.txt", testing::kAcceptedCircuit + names);
+  writeFile(dir / "map.txt", kMapCircuit + names);
+  const std::string fffd = "\xef\xbf\xbd";
+
+  auto r = runIonhopIn(dir, {"--quiet", "report.txt", "r.txt"});
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  EXPECT_NE(readFile(dir / "r.txt").find("Circuit : Troms\xf8                   - \xc5lesund"),
+            std::string::npos);
+  for (const char* circuit : {"report.txt", "map.txt"}) {
+    r = runIonhopIn(dir, {"--quiet", "--format", "json", circuit, "out.json"});
+    EXPECT_EQ(r.exitStatus, 0) << circuit << ": " << r.standardError;
+    nlohmann::json doc;
+    ASSERT_NO_THROW(doc = nlohmann::json::parse(readFile(dir / "out.json"))) << circuit;
+    EXPECT_EQ(doc["circuit"]["txName"], "Troms" + fffd) << circuit;
+    EXPECT_EQ(doc["circuit"]["rxName"], fffd + "lesund") << circuit;
+    r = runIonhopIn(dir, {"--quiet", "--format", "csv", "report.txt", "out.csv"});
+    EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  }
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"map.txt", "out.csv", "out.json", "r.txt",
+                                                    "report.txt", "zormuf2.dat"}));
   std::filesystem::remove_all(dir);
 }
 

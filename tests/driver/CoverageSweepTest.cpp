@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,44 @@ TEST(CoverageSweep, SinkReturningFalseStopsDelivery) {
     EXPECT_EQ(d.blockStarts.size(), 3u);
     // No progress for the block the sink refused.
     EXPECT_EQ(d.progressDone.size(), 2u);
+  }
+}
+
+// onComputed runs once per block on the computing threads, its payload
+// reaches the sink with the block, and its exception fails the sweep in the
+// calling thread with no later block delivered.
+TEST(CoverageSweep, OnComputedPayloadReachesTheSinkAndItsFailureEndsTheSweep) {
+  const Circuit c = sydneyMap(18, 36);
+  const CoverageGrid grid = coverageGridOf(c);
+  for (const unsigned threads : {1u, 2u, 5u}) {
+    SCOPED_TRACE(threads);
+    CoverageOptions options;
+    options.threads = threads;
+    std::atomic<int> computed{0};
+    options.onComputed = [&](CoverageBlock& block) {
+      ++computed;
+      block.payload = std::to_string(block.firstPoint) + "+" + std::to_string(block.points.size());
+    };
+    int delivered = 0;
+    sweepCoverage(c, testTables(), grid, options, [&](const CoverageBlock& block) {
+      EXPECT_EQ(block.payload,
+                std::to_string(block.firstPoint) + "+" + std::to_string(block.points.size()));
+      ++delivered;
+      return true;
+    });
+    EXPECT_EQ(computed.load(), delivered);
+
+    options.onComputed = [](CoverageBlock& block) {
+      if (block.firstPoint > 0) throw std::runtime_error("no room for the block");
+    };
+    std::int64_t lastStart = -1;
+    EXPECT_THROW(sweepCoverage(c, testTables(), grid, options,
+                               [&](const CoverageBlock& block) {
+                                 lastStart = block.firstPoint;
+                                 return true;
+                               }),
+                 std::runtime_error);
+    EXPECT_LE(lastStart, 0);
   }
 }
 

@@ -142,6 +142,52 @@ TEST(CoverageJsonWriter, StreamedBlocksMakeOneDocument) {
   }
 }
 
+// Names are bytes; a JSON document is UTF-8. Whatever is not UTF-8 in a name
+// or a file name is written as U+FFFD (one for each byte that cannot begin or
+// continue a character, one for each character cut short), in every document
+// and in every place the text appears, and the document always parses.
+TEST(FormatJson, TextThatIsNotUtf8BecomesReplacementCharacters) {
+  const std::string fffd = "\xef\xbf\xbd";
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"Troms\xf8", "Troms" + fffd},              // Latin-1 o with stroke
+      {"Troms\xc3\xb8", "Troms\xc3\xb8"},         // the same in UTF-8: kept
+      {"\x80x", fffd + "x"},                      // a continuation byte alone
+      {"ab\xc3", "ab" + fffd},                    // cut short at the end
+      {"\xe2\x82z", fffd + "z"},                  // cut short inside
+      {"\xc0\xafq", fffd + fffd + "q"},           // an overlong '/': two bytes never valid
+      {"\xed\xa0\x80", fffd + fffd + fffd},       // a surrogate's bytes
+      {"\xff\xfe", fffd + fffd},
+  };
+  for (const auto& c : cases) {
+    Prediction p = handPrediction();
+    p.circuit.txName = c.bytes;
+    p.circuit.rxName = c.bytes;
+    RunSources sources = handSources();
+    sources.input.rxName = c.bytes;
+    sources.coefficients.file = "data/" + c.bytes;
+    json doc;
+    ASSERT_NO_THROW(doc = json::parse(formatJson(p, sources))) << c.text;
+    EXPECT_EQ(doc["circuit"]["txName"], c.text);
+    EXPECT_EQ(doc["circuit"]["rxName"], c.text);
+    EXPECT_EQ(doc["circuit"]["asRead"]["rxName"], c.text);
+    EXPECT_EQ(doc["coefficients"]["file"], "data/" + c.text);
+    ASSERT_NO_THROW(doc = json::parse(formatCircuitJson(p.circuit, sources.input)));
+    EXPECT_EQ(doc["txName"], c.text);
+
+    Circuit map = p.circuit;
+    map.outputMode = "Map";
+    map.gridLatCount = 2;
+    map.gridLongCount = 3;
+    const CoverageGrid grid = coverageGridOf(map);  // the writer keeps a reference
+    CoverageJsonWriter writer(map, grid, sources);
+    ASSERT_NO_THROW(doc = json::parse(writer.begin() + writer.end()));
+    EXPECT_EQ(doc["circuit"]["rxName"], c.text);
+    EXPECT_EQ(doc["coefficients"]["file"], "data/" + c.text);
+  }
+}
+
 std::vector<std::string> csvLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

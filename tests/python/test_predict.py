@@ -157,3 +157,29 @@ def test_json_document_holds_the_arrays_to_the_bit(coefficients):
                     assert cell["elevationDeg"] is None and np.isnan(p.elevation_deg[path, h, k])
                 else:
                     assert cell["elevationDeg"] == p.elevation_deg[path, h, k]
+
+
+def test_names_that_are_not_utf8(tmp_path, coefficients):
+    """A Latin-1 name read from a file: the circuit gives it as a lone
+    surrogate (surrogateescape), the report keeps its byte, the JSON documents
+    give U+FFFD for it, and the name given back as a keyword is the same byte."""
+    path = tmp_path / "latin1.txt"
+    path.write_bytes(circuit_text(LONDON_NEW_YORK).encode()
+                     + b"[TXName] Troms\xf8\n[RXName] \xc5lesund\n")
+    circuit = ionhop.read_circuit(path)
+    assert (circuit.txname, circuit.rxname) == ("Troms\udcf8", "\udcc5lesund")
+    p = ionhop.predict(circuit, coefficients)
+    assert b"Circuit : Troms\xf8" in p.report().encode("utf-8", "surrogateescape")
+    document = json.loads(p.to_json())
+    assert (document["circuit"]["txName"], document["circuit"]["rxName"]) == \
+        ("Troms\ufffd", "\ufffdlesund")
+    coverage = json.loads(ionhop.coverage(circuit, coefficients, rows=2, cols=2).to_json())
+    assert coverage["circuit"]["txName"] == "Troms\ufffd"
+    again = ionhop.Circuit(**circuit.keys())
+    assert ionhop.predict(again, coefficients).report() == p.report()
+
+
+def test_name_with_a_surrogate_that_is_no_byte_is_refused():
+    with pytest.raises(ValueError) as refused:
+        ionhop.Circuit(**dict(LONDON_NEW_YORK, txname="Oslo\ud800"))
+    assert "'txname'" in str(refused.value)

@@ -120,6 +120,41 @@ def decode_coverage(body):
     return header, arrays, raw
 
 
+def decode_compact_coverage(body):
+    """The header, each layer's codes by plane and grid point ({name: [plane][point]}), the
+    blocks' first points and the closing object of a gzip-compressed compact coverage body."""
+    raw = gzip.decompress(body)
+    (header_length,) = struct.unpack_from("<I", raw, 0)
+    header = json.loads(raw[4:4 + header_length].decode("utf-8"))
+    points = header["grid"]["rows"] * header["grid"]["cols"]
+    freqs = len(header["frequenciesMhz"])
+    layers = header["layers"]
+    codes = {layer["name"]: [[None] * points for _ in range(48 * (freqs if len(layer["planes"]) == 3 else 1))]
+             for layer in layers}
+    at = 4 + header_length
+    starts = []
+    while True:
+        byte_count, first, count = struct.unpack_from("<III", raw, at)
+        end = at + 4 + byte_count
+        at += 12
+        if count == 0:
+            if end != len(raw):
+                raise ValueError("bytes after the closing record")
+            return header, codes, starts, json.loads(raw[at:end].decode("utf-8"))
+        starts.append(first)
+        for layer in layers:
+            width = layer["bytesPerCode"]
+            fmt = "<%d%s" % (count, "B" if width == 1 else "H")
+            for plane in codes[layer["name"]]:
+                code = 0
+                for i, delta in enumerate(struct.unpack_from(fmt, raw, at)):
+                    code = (code + delta) % (256 ** width)
+                    plane[first + i] = code
+                at += width * count
+        if at != end:
+            raise ValueError("a block's byte count is not its codes'")
+
+
 def run_cli(cli, coefficient_file, circuit_text, output_name="out.txt"):
     """(exit status, output bytes, standard error) of `ionhop` on a circuit file's text,
     run in a fresh folder that holds the coefficient file."""

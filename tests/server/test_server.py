@@ -17,8 +17,8 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_harness import (Server, circuit_pairs, decode_coverage, run_cli,  # noqa: E402
-                            wait_until)
+from server_harness import (Server, circuit_pairs, decode_compact_coverage,  # noqa: E402
+                            decode_coverage, run_cli, wait_until)
 
 SERVER = os.environ.get("IONHOP_SERVER", "")
 CLI = os.environ.get("IONHOP_CLI", "")
@@ -163,7 +163,7 @@ class Endpoints(ServerTestCase):
         pairs = with_params({"nb-lat": str(rows), "nb-long": str(cols), "output": "Map",
                              "freq03": "21.3"})
         freqs = 3
-        status, headers, body = self.server.request(API + "coverage", pairs)
+        status, headers, body = self.server.request(API + "coverage", pairs + [("format", "float")])
         self.assertEqual(status, 200)
         self.assertEqual(headers["Content-Encoding"], "gzip")
         self.assertEqual(headers["Content-Type"], "application/octet-stream")
@@ -209,6 +209,67 @@ class Endpoints(ServerTestCase):
                     got = arrays[name][(path * 24 + hour) * points + row * cols + col]
                     self.assertEqual(got, struct.unpack("<f", struct.pack("<f", want))[0],
                                      "%s path %d hour %d" % (name, path, hour + 1))
+
+    def test_compact_coverage_is_the_float_coverage_at_the_pages_precision(self):
+        rows, cols, (row, col) = 12, 20, (7, 13)
+        pairs = with_params({"nb-lat": str(rows), "nb-long": str(cols), "output": "Map",
+                             "freq03": "21.3"})
+        _, _, float_body = self.server.request(API + "coverage", pairs + [("format", "float")])
+        _, arrays, _ = decode_coverage(float_body)
+        every_layer = None
+        for extra, layers in (([], ["fieldStrengthDb", "mufMhz"]),
+                              ([("layers", "fotMhz,lufMhz")], ["fieldStrengthDb", "mufMhz", "fotMhz", "lufMhz"]),
+                              ([("format", "compact"), ("layers", "lufMhz")], ["fieldStrengthDb", "mufMhz", "lufMhz"])):
+            with self.subTest(extra=extra):
+                status, headers, body = self.server.request(API + "coverage", pairs + extra)
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["Content-Encoding"], "gzip")
+                header, codes, starts, closing = decode_compact_coverage(body)
+                if len(layers) == 4:
+                    every_layer = codes
+                self.assertEqual((header["format"], header["version"]), ("ionhop-coverage-compact", 1))
+                self.assertEqual([layer["name"] for layer in header["layers"]], layers)
+                self.assertEqual(closing, {"complete": True})
+                self.assertEqual(starts, sorted(starts))
+                self.assertEqual(header["circuit"], self.get_json(API + "prediction", pairs)[1]["circuit"])
+                # Field strength: whole dB from -40 (code 1) to 38 dB and up (code 79); 0 below.
+                field = arrays["fieldStrengthDb"]
+                want = [0 if db < -40 else min(db, 38) + 41 for db in field]
+                points = rows * cols
+                got = [codes["fieldStrengthDb"][plane][p] for plane in range(48 * 3) for p in range(points)]
+                self.assertEqual(got, want)
+        # The frequencies at a grid point: the prediction's figures as the report prints them.
+        lat = header["grid"]["rowLatDeg"][row]
+        lon = header["grid"]["colLongDeg"][col]
+        _, prediction = self.get_json(API + "prediction", with_params({"lat2": repr(lat), "long2": repr(lon)}))
+        for name in ("mufMhz", "fotMhz"):
+            for path in range(2):
+                for hour in range(24):
+                    figure = prediction["paths"][path]["hours"][hour][name]
+                    self.assertEqual(every_layer[name][path * 24 + hour][row * cols + col] / 10,
+                                     float("%.1f" % figure),
+                                     "%s path %d hour %d" % (name, path, hour + 1))
+
+    def test_coverage_format_and_layers_refused_by_name(self):
+        small = with_params({"nb-lat": "2", "nb-long": "2"})
+        for extra, parameter, value, accepted in (
+                ([("format", "xml")], "format", "xml", "compact or float"),
+                ([("layers", "snr")], "layers", "snr", "fotMhz, lufMhz"),
+                ([("layers", "fotMhz,mufMhz")], "layers", "mufMhz", "fotMhz, lufMhz"),
+                ([("format", "float"), ("layers", "fotMhz")], "layers", "fotMhz", "format=float")):
+            with self.subTest(extra=extra):
+                status, error = self.get_json(API + "coverage", small + extra)
+                self.assertEqual(status, 400)
+                self.assertEqual((error["parameter"], error["value"]), (parameter, value))
+                self.assertIn(accepted, error["accepted"])
+        # The coverage's own parameters are no circuit keys elsewhere.
+        status, error = self.get_json(API + "prediction", with_params({"format": "float"}))
+        self.assertEqual((status, error["parameter"]), (400, "format"))
+        # With a circuit file in the body, the format is still a query parameter.
+        status, _, body = self.server.request(API + "coverage", [("format", "float")],
+                                              body=circuit_file_of(small))
+        self.assertEqual(status, 200, body)
+        self.assertEqual(decode_coverage(body)[0]["format"], "ionhop-coverage-1")
 
     def test_warnings_are_the_command_lines(self):
         pairs = with_params({"percent": "x", "power": "100 W"})

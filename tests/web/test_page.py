@@ -250,7 +250,7 @@ class PageTest(unittest.TestCase):
         self.set_up_circuit()
         # The page asks for the coverage of the map file's circuit and grid.
         map_href = self.driver.find_element(By.ID, "dl-map").get_attribute("href")
-        status, ctype, body = http_get("/api/v1/coverage?" + map_href.split("?", 1)[1])
+        status, ctype, body = http_get("/api/v1/coverage?" + map_href.split("?", 1)[1] + "&format=float")
         self.assertEqual(status, 200)
         header, base = decode_coverage(body)
         rows, cols = header["grid"]["rows"], header["grid"]["cols"]

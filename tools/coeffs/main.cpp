@@ -9,6 +9,7 @@
 // --report, the accuracy of the model with the new tables.
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <string>
 
@@ -55,7 +56,8 @@ std::string writeAndLoad(const std::string& path, const std::string& text,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever escapes the run ends it with a message and exit status 1, not an abort.
+int main(int argc, char** argv) try {
   if (argc < 3) {
     std::fputs(kUsage, stderr);
     return kUsageStatus;
@@ -140,4 +142,10 @@ int main(int argc, char** argv) {
     std::fputs(accuracyReportText(fitted, full).c_str(), stdout);
   }
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "ionhop-coeffs: stopped: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fputs("ionhop-coeffs: stopped on an unknown error\n", stderr);
+  return 1;
 }

@@ -384,7 +384,7 @@ async function predict() {
   const started = performance.now();
   try {
     const predictionRequest = fetch(`api/v1/prediction?${q}`);
-    const coverageRequest = cKey !== coverageKey ? fetch(`api/v1/coverage?${gridQuery(circuitQuery())}`) : null;
+    const coverageRequest = cKey !== coverageKey ? fetch(`api/v1/coverage?${gridQuery(circuitQuery())}&format=float`) : null;
     const pr = await predictionRequest;
     if (!pr.ok) throw new Error(await refusal(pr));
     const doc = await pr.json();

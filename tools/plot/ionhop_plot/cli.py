@@ -145,4 +145,10 @@ def main(argv=None):
     except InputError as error:
         sys.stderr.write("ionhop-plot: %s\n" % error)
         return 1
+    except KeyboardInterrupt:
+        sys.stderr.write("ionhop-plot: interrupted\n")
+        return 130
+    except Exception as error:  # whatever else stops the run ends it with a line, not a traceback
+        sys.stderr.write("ionhop-plot: stopped: %s: %s\n" % (type(error).__name__, error))
+        return 1
     return 0

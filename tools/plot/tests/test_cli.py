@@ -1,12 +1,16 @@
 """The command as a user runs it: pictures written, progress shown, and bad
 input refused with one line on standard error and a non-zero exit."""
 
+import contextlib
+import io
 import json
 import os
 import unittest
+from unittest import mock
 
 import matplotlib.image
 
+from ionhop_plot import cli
 from tests import support
 from tests.support import runTool as run
 from tests.test_chart import FREQS, ROWS
@@ -89,6 +93,21 @@ class CommandTest(support.TemporaryDirectoryCase, unittest.TestCase):
             self.assertEqual(stream.read(), b"an earlier picture")
         self.assertEqual(sorted(os.listdir(self.path(""))),
                          ["earlier.png", "prediction.json", "run.json"])
+
+    def test_no_exception_leaves_main(self):
+        # A fault past the input checks (here a MemoryError and a bug's
+        # TypeError raised by the chart) ends the run with one line and status
+        # 1, Ctrl-C with status 130; never a traceback.
+        for raised, status in [(MemoryError(), 1), (TypeError("bad operand"), 1),
+                               (KeyboardInterrupt(), 130)]:
+            stderr = io.StringIO()
+            with mock.patch.object(cli, "runReport", side_effect=raised), \
+                    contextlib.redirect_stderr(stderr):
+                self.assertEqual(cli.main(["report", self.prediction, self.path("x.png")]),
+                                 status)
+            self.assertEqual(len(stderr.getvalue().splitlines()), 1, stderr.getvalue())
+            self.assertTrue(stderr.getvalue().startswith("ionhop-plot: "))
+            self.assertNotIn("Traceback", stderr.getvalue())
 
     def test_help(self):
         # (command line, what its help must name)

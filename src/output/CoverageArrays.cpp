@@ -1,10 +1,12 @@
-#include "CoverageWire.h"
+// The coverage arrays format of ionhop/CoverageArrays.h.
+#include "ionhop/CoverageArrays.h"
 
-#include <bit>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-namespace ionhop::server {
+#include "output/LittleEndian.h"
+
+namespace ionhop {
 namespace {
 
 // Arrays start on 8-byte boundaries, so a typed-array view needs no copy.
@@ -16,21 +18,10 @@ std::size_t aligned(std::size_t n) {
   return (n + kArrayAlignment - 1) / kArrayAlignment * kArrayAlignment;
 }
 
-template <typename T>
-void storeLittleEndian(char* at, T value) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(at, &value, sizeof value);
-  } else {
-    unsigned char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    for (std::size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<char>(raw[sizeof value - 1 - i]);
-  }
-}
-
 }  // namespace
 
-CoverageBody::CoverageBody(const Circuit& circuit, const CoverageGrid& grid,
-                           const std::string& circuitJson)
+CoverageArraysBody::CoverageArraysBody(const Circuit& circuit, const CoverageGrid& grid,
+                                       const std::string& circuitJson)
     : rows_(static_cast<std::int64_t>(grid.rowLatDeg.size())),
       cols_(static_cast<std::int64_t>(grid.colLongDeg.size())),
       freqs_(userFrequencyCount(circuit)) {
@@ -49,7 +40,7 @@ CoverageBody::CoverageBody(const Circuit& circuit, const CoverageGrid& grid,
   for (int slot = 2; slot <= circuit.freqCount; ++slot) frequencies.push_back(circuit.freqMhz[slot]);
   const json hourShape = {kPathCount, kHoursPerDay, rows_, cols_};
   const json header = {
-      {"format", kCoverageFormatName},
+      {"format", kCoverageArraysFormatName},
       {"grid",
        {{"rows", rows_}, {"cols", cols_}, {"rowLatDeg", grid.rowLatDeg},
         {"colLongDeg", grid.colLongDeg}}},
@@ -75,7 +66,7 @@ CoverageBody::CoverageBody(const Circuit& circuit, const CoverageGrid& grid,
   std::memcpy(bytes_.data() + 4, headerText.data(), headerText.size());
 }
 
-void CoverageBody::store(const CoverageBlock& block) {
+void CoverageArraysBody::store(const CoverageBlock& block) {
   const std::size_t points = static_cast<std::size_t>(rows_ * cols_);
   char* data = bytes_.data() + dataStart_;
   for (std::size_t i = 0; i < block.points.size(); ++i) {
@@ -97,4 +88,4 @@ void CoverageBody::store(const CoverageBlock& block) {
   }
 }
 
-}  // namespace ionhop::server
+}  // namespace ionhop
