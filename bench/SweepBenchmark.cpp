@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "coefficients/CoefficientFile.h"
+#include "BenchTables.h"
 #include "cli/MapSweep.h"
 #include "driver/Prediction.h"
 #include "ionhop/CompactCoverage.h"
@@ -23,15 +23,7 @@ namespace ionhop {
 namespace {
 
 const CoefficientTables& benchTables() {
-  static const CoefficientTables tables = [] {
-    CoefficientTables t;
-    const CoefficientLoadResult r = loadCoefficients(IONHOP_TEST_COEFFICIENT_FILE, t);
-    if (!r.ok) {
-      std::fputs(r.message.c_str(), stderr);
-      std::exit(1);
-    }
-    return t;
-  }();
+  static const CoefficientTables tables = loadBenchTables(IONHOP_TEST_COEFFICIENT_FILE);
   return tables;
 }
 

@@ -22,6 +22,30 @@ inline constexpr std::size_t kModeFieldChars = 19;
 // hour's MUF, slots 2..12 the user frequencies.
 inline constexpr int kMaxFreqSlots = 12;
 
+// How a prediction finds the path's MUF.
+// - kDefined: the model's own F2-layer tables and path rules (the default).
+// - kCcir: the full CCIR maps of foF2 and M(3000)F2 and the path rules of
+//   ITU-R P.533-14 up to 4000 km; beyond, the lower of the F2(4000) MUFs at
+//   the points 2000 km from each end (CCIR Report 340). The FOT, the upper
+//   limit and the field strengths follow from that MUF by the defined
+//   formulas.
+// - kCcirP533: as kCcir, with P.533-14's own rules beyond 4000 km as well
+//   (its hop rule to 9000 km, its long-path rule beyond).
+enum class PathMethod { kDefined, kCcir, kCcirP533 };
+
+// The methods in order, and the name by which the circuit file ([Method]),
+// the command line (--method), JSON, Python and the page write each one:
+// "defined", "ccir", "ccir-p533".
+inline constexpr PathMethod kPathMethods[] = {PathMethod::kDefined, PathMethod::kCcir,
+                                              PathMethod::kCcirP533};
+const char* pathMethodName(PathMethod method);
+
+// The method of a name (exactly as above); false when the name is none of them.
+bool pathMethodOfName(const std::string& name, PathMethod& method);
+
+// The accepted names for a message: "defined, ccir or ccir-p533".
+std::string acceptedPathMethodNames();
+
 // The circuit as its source gave it (a circuit file, keyword arguments, query
 // parameters), before any value is derived. Every field keeps this meaning
 // for its whole life.
@@ -43,6 +67,7 @@ struct CircuitInput {
   std::int16_t gridLatCount = 1;      // map grid rows (map mode)
   std::int16_t gridLongCount = 1;     // map grid columns (map mode)
   std::array<double, kMaxUserFrequencies> freqMhz{};  // [Freq01]..[Freq11], MHz; 0 = none
+  PathMethod method = PathMethod::kDefined;           // [Method]
 };
 
 // The circuit as the model takes it: the input with the values derived once
@@ -70,6 +95,7 @@ struct Circuit {
   // whose frequency is not 0 (1 when there is none); a 0 below it stays a slot.
   double freqMhz[kMaxFreqSlots + 1] = {};
   std::int16_t freqCount = 1;
+  PathMethod method = PathMethod::kDefined;
 };
 
 // Map mode is selected by the output mode "Map" exactly; anything else is Normal.

@@ -12,6 +12,8 @@
 #include "ionhop/CoverageArrays.h"
 #include "ionhop/Export.h"
 #include "ionhop/Format.h"
+#include "ionhop/Noise.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
+#include "ionhop/Reliability.h"
 #include "ionhop/Version.h"

@@ -13,13 +13,14 @@ namespace {
 
 const char* const kOptionSummary =
     "the options are --help, --version, --coefficients FILE, --threads N, "
-    "--format report|map|json|csv and --quiet, before the two file names";
+    "--format report|map|json|csv, --method defined|ccir|ccir-p533 and --quiet, before the two file names";
 
 // The options that take a value, with what they accept.
 const std::pair<const char*, const char*> kValueOptions[] = {
     {"--coefficients", "the name of a coefficient file"},
     {"--threads", "a whole number from 1 to 1024"},
     {"--format", "report, map, json or csv"},
+    {"--method", "defined, ccir or ccir-p533"},
 };
 
 // How often an option is given before the file names (as "--name" or "--name=value").
@@ -78,6 +79,10 @@ std::string helpText() {
          "                         this process may run on)\n"
          "  --format FORMAT        report, map, json or csv (default: map when the\n"
          "                         circuit's [Output] is Map, else report)\n"
+         "  --method METHOD        how the path MUF is found: defined (the model's own,\n"
+         "                         the default), ccir (the CCIR maps with P.533 up to\n"
+         "                         4000 km, Report 340 beyond) or ccir-p533 (the maps\n"
+         "                         with P.533 throughout); replaces the circuit's [Method]\n"
          "  --quiet                no progress or timing lines on standard error\n"
          "  --                     ends the options (for a file name beginning with -)\n";
 }
@@ -87,13 +92,14 @@ CommandLine parseCommandLine(int argc, char** argv) {
   app.set_help_flag();  // --help is handled below, after the other checks pass
   app.positionals_at_end(true);
   bool help = false, version = false, quiet = false;
-  std::string coefficients, threads, format;
+  std::string coefficients, threads, format, method;
   std::vector<std::string> files;
   app.add_flag("--help", help);
   app.add_flag("--version", version);
   auto* coefficientOption = app.add_option("--coefficients", coefficients);
   auto* threadOption = app.add_option("--threads", threads);
   auto* formatOption = app.add_option("--format", format);
+  auto* methodOption = app.add_option("--method", method);
   app.add_flag("--quiet", quiet);
   app.add_option("files", files);
   try {
@@ -128,6 +134,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
                      "from 1 to " + std::to_string(kMaxThreadCount));
   if (*formatOption && !parseFormat(format, c.format))
     return badOption("--format " + format + ": the format must be report, map, json or csv");
+  if (*methodOption) {
+    PathMethod m = PathMethod::kDefined;
+    if (!pathMethodOfName(method, m))
+      return badOption("--method " + method + ": the method must be " + acceptedPathMethodNames());
+    c.method = m;
+  }
   if (*coefficientOption && coefficients.empty())
     return badOption("--coefficients \"\": the coefficient file must be named");
   if (files.size() != 2) {

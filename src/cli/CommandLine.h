@@ -2,7 +2,10 @@
 
 // The command line of ionhop: options before the two file names.
 
+#include <optional>
 #include <string>
+
+#include "ionhop/Circuit.h"
 
 namespace ionhop {
 
@@ -28,6 +31,7 @@ struct CommandLine {
   unsigned threads = 0;         // --threads; 0: the CPUs this process may run on
   OutputFormat format = OutputFormat::kFromCircuit;
   bool quiet = false;           // no progress or timing lines
+  std::optional<PathMethod> method;  // --method: replaces the circuit's [Method]
 };
 
 // Parses argv (argv[0] the program).

@@ -190,6 +190,10 @@ int runIonhop(int argc, char** argv) {
     case CircuitReadStatus::kAccepted:
       break;
   }
+  if (line.method) {
+    reading.input.method = *line.method;
+    reading.circuit.method = *line.method;
+  }
   const Circuit& circuit = reading.circuit;
   for (const std::string& warning : reading.warnings)
     std::fprintf(stderr, "%s: warning: %s\n", inName, warning.c_str());
@@ -264,6 +268,11 @@ int runIonhop(int argc, char** argv) {
   } catch (const PredictionError& e) {
     output.discard();
     std::fprintf(stderr, "\n%s: the prediction stopped: %s\n", inName, e.what());
+    return kExitFileFailure;
+  } catch (const std::runtime_error& e) {
+    // The maps of a ccir method that cannot be read.
+    output.discard();
+    std::fprintf(stderr, "\n%s: %s\n", inName, e.what());
     return kExitFileFailure;
   }
 

@@ -12,6 +12,38 @@ double fluxToSunspot(double f) {
   return 4.525515e-06 * std::pow(f, 3.0) + ((1.797429 * f + (-103.7767)) - 0.003384356 * f * f);
 }
 
+const char* pathMethodName(PathMethod method) {
+  switch (method) {
+    case PathMethod::kDefined:
+      return "defined";
+    case PathMethod::kCcir:
+      return "ccir";
+    case PathMethod::kCcirP533:
+      return "ccir-p533";
+  }
+  return "defined";
+}
+
+bool pathMethodOfName(const std::string& name, PathMethod& method) {
+  for (const PathMethod m : kPathMethods) {
+    if (name == pathMethodName(m)) {
+      method = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string acceptedPathMethodNames() {
+  std::string names;
+  const std::size_t count = std::size(kPathMethods);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) names += i + 1 == count ? " or " : ", ";
+    names += pathMethodName(kPathMethods[i]);
+  }
+  return names;
+}
+
 Circuit completeCircuit(const CircuitInput& in) {
   Circuit c;
   c.day = in.day;
@@ -31,6 +63,7 @@ Circuit completeCircuit(const CircuitInput& in) {
   c.outputMode = in.outputMode;
   c.gridLatCount = in.gridLatCount;
   c.gridLongCount = in.gridLongCount;
+  c.method = in.method;
   c.freqCount = 1;
   for (int k = 0; k < kMaxUserFrequencies; ++k) {
     c.freqMhz[k + 2] = in.freqMhz[static_cast<std::size_t>(k)];

@@ -6,11 +6,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "ccir/CcirHourlyGrid.h"
 #include "driver/Prediction.h"
 #include "ionhop/Coverage.h"
 #include "state/PassState.h"
@@ -40,7 +42,12 @@ class Sweep {
  public:
   Sweep(const Circuit& circuit, const CoefficientTables& tables, const CoverageGrid& grid,
         const CoverageOptions& options, const CoverageSink& sink, unsigned threadCount)
-      : circuit_(circuit), tables_(tables), grid_(grid), options_(options), sink_(sink) {
+      : circuit_(circuit),
+        tables_(tables),
+        ccirGrid_(ccirGridFor(circuit)),
+        grid_(grid),
+        options_(options),
+        sink_(sink) {
     pointCount_ = grid.pointCount();
     const std::int64_t blocksWanted = kBlocksPerThread * std::max(1u, threadCount);
     pointsPerBlock_ = std::clamp<std::int64_t>((pointCount_ + blocksWanted - 1) / blocksWanted,
@@ -103,6 +110,7 @@ class Sweep {
     PassState s;
     s.circuit = circuit_;
     s.coefficients = &tables_;
+    s.ccirGrid = ccirGrid_.get();
     return s;
   }
 
@@ -216,6 +224,9 @@ class Sweep {
 
   const Circuit& circuit_;
   const CoefficientTables& tables_;
+  // The CCIR maps of the sweep's month and sunspot number, made once per sweep
+  // (null for the defined method).
+  std::shared_ptr<const CcirHourlyGrid> ccirGrid_;
   const CoverageGrid& grid_;
   const CoverageOptions& options_;
   const CoverageSink& sink_;

@@ -8,6 +8,7 @@
 #include "geometry/PathAndHops.h"
 #include "muf/EMuf.h"
 #include "muf/HourlyMuf.h"
+#include "pathmuf/CcirPathMuf.h"
 
 namespace ionhop {
 
@@ -24,6 +25,7 @@ void computePathPass(PassState& s) {
   computeAbsorptionLuf(s);
   applyLufDecay(s);
   combinePath(s);
+  if (s.circuit.method != PathMethod::kDefined) applyCcirPathMuf(s);
 
   computeFieldPathTerms(s);
   computeFieldStrength(s);

@@ -1,7 +1,9 @@
 #include "driver/Prediction.h"
 
+#include <memory>
 #include <stdexcept>
 
+#include "ccir/CcirHourlyGrid.h"
 #include "driver/PathPass.h"
 #include "fieldstrength/PropagationMode.h"
 #include "geometry/PathAndHops.h"
@@ -101,10 +103,17 @@ CoveragePoint coveragePointOf(const Prediction& prediction) {
   return point;
 }
 
+std::shared_ptr<const CcirHourlyGrid> ccirGridFor(const Circuit& circuit) {
+  if (circuit.method == PathMethod::kDefined) return nullptr;
+  return sharedCcirHourlyGrid(circuit.month, circuit.sunspotNumber);
+}
+
 Prediction predict(const Circuit& circuit, const CoefficientTables& tables) {
   PassState s;
   s.circuit = circuit;
   s.coefficients = &tables;
+  const std::shared_ptr<const CcirHourlyGrid> grid = ccirGridFor(circuit);
+  s.ccirGrid = grid.get();
   correctPole(s.circuit);
   correctCoincidentSite(s.circuit);
   Prediction prediction;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
 #include "state/PassState.h"
@@ -32,6 +34,11 @@ void storeCoveragePath(const PassState& s, int path, CoveragePoint& point);
 // Both passes for site 2 at latDeg, longDeg (corrected as above) into point;
 // s holds the circuit and the coefficient tables and is reused point after point.
 void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoveragePoint& point);
+
+// The CCIR map grid that a prediction of circuit needs: null for the defined
+// method, else the shared grid of its month and sunspot number (made on first
+// use; throws std::runtime_error when the maps cannot be read).
+std::shared_ptr<const CcirHourlyGrid> ccirGridFor(const Circuit& circuit);
 
 // The coverage point of a prediction: the same figures that the sweep gives
 // for its site 2.

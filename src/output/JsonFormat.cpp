@@ -30,7 +30,7 @@ Json userFrequencies(const Circuit& c) {
 Json circuitAsRead(const CircuitInput& in) {
   Json freqs = Json::array();
   for (const double f : in.freqMhz) freqs.push_back(f);
-  return Json{{"day", in.day},
+  Json j{{"day", in.day},
               {"month", in.month},
               {"year", in.year},
               {"ssnOrMinusFlux", in.ssnOrMinusFlux},
@@ -44,12 +44,16 @@ Json circuitAsRead(const CircuitInput& in) {
               {"minAngleDeg", in.minAngleDeg},
               {"signalUnits", in.signalUnits},
               {"output", in.outputMode},
-              {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
-              {"frequenciesMhz", freqs}};
+         {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
+         {"frequenciesMhz", freqs}};
+  // The method is named when it is not the defined one, so that a defined
+  // prediction's document stays as it always was.
+  if (in.method != PathMethod::kDefined) j["method"] = pathMethodName(in.method);
+  return j;
 }
 
 Json circuitJson(const Circuit& c, const CircuitInput& input) {
-  return Json{{"txName", c.txName},
+  Json j{{"txName", c.txName},
               {"rxName", c.rxName},
               {"month", c.month},
               {"year", c.year},
@@ -64,8 +68,11 @@ Json circuitJson(const Circuit& c, const CircuitInput& input) {
               {"signalUnits", reportsDecibels(c) ? "dB" : "S"},
               {"output", isMapMode(c) ? "Map" : "Normal"},
               {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
-              {"frequenciesMhz", userFrequencies(c)},
-              {"asRead", circuitAsRead(input)}};
+         {"frequenciesMhz", userFrequencies(c)},
+         {"asRead", circuitAsRead(input)}};
+  // The method that made the prediction, when it is not the defined one.
+  if (c.method != PathMethod::kDefined) j["method"] = pathMethodName(c.method);
+  return j;
 }
 
 Json coefficientsJson(const Coefficients& k) {

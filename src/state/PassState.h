@@ -8,6 +8,7 @@
 namespace ionhop {
 
 struct CoefficientTables;
+struct CcirHourlyGrid;
 
 // Basic field and focusing gain of the current pass.
 struct FieldPathTerms {
@@ -25,6 +26,9 @@ struct PassState {
   HourTables hours;
   FieldPathTerms field;
   const CoefficientTables* coefficients = nullptr;
+  // The CCIR maps of the circuit's month and sunspot number, for the methods
+  // other than the defined one (null for the defined method).
+  const CcirHourlyGrid* ccirGrid = nullptr;
 };
 
 }  // namespace ionhop

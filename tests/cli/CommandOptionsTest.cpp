@@ -64,7 +64,8 @@ TEST(CommandOptions, WrongOptionsNameTheOptionAndWhatIsAccepted) {
   writeFile(dir / "circuit.txt", testing::kAcceptedCircuit);
   const std::string summary =
       "; the options are --help, --version, --coefficients FILE, --threads N, "
-      "--format report|map|json|csv and --quiet, before the two file names\n";
+      "--format report|map|json|csv, --method defined|ccir|ccir-p533 and --quiet, before the "
+      "two file names\n";
   struct Case {
     std::vector<std::string> args;
     std::string message;  // after "\nionhop: "
@@ -81,6 +82,8 @@ TEST(CommandOptions, WrongOptionsNameTheOptionAndWhatIsAccepted) {
       {{"--format", "xml"}, "--format xml: the format must be report, map, json or csv\n"},
       {{"--format", "Report"}, "--format Report: the format must be report, map, json or csv\n"},
       {{"--coefficients", ""}, "--coefficients \"\": the coefficient file must be named\n"},
+      {{"--method", "CCIR"}, "--method CCIR: the method must be defined, ccir or ccir-p533\n"},
+      {{"--method", "p533"}, "--method p533: the method must be defined, ccir or ccir-p533\n"},
       {{"--bogus"}, "The following argument was not expected: --bogus" + summary},
       {{"-x"}, "The following argument was not expected: -x" + summary},
   };
@@ -116,6 +119,39 @@ TEST(CommandOptions, WrongOptionsNameTheOptionAndWhatIsAccepted) {
     EXPECT_EQ(missing.exitStatus, 2);
     EXPECT_EQ(missing.standardError, "\nionhop: " + c.message);
   }
+  std::filesystem::remove_all(dir);
+}
+
+// --method chooses how the path MUF is found; the JSON names the method
+// when it is not the defined one, so a defined run's document is as before.
+TEST(CommandOptions, MethodOptionChoosesThePathMufAndTheJsonSaysWhich) {
+  const auto dir = makeScratchDirWithCoefficients("method");
+  writeFile(dir / "circuit.txt", testing::kAcceptedCircuit);
+  const auto defined = runIonhopIn(dir, {"--quiet", "--format", "json", "circuit.txt", "d.json"});
+  ASSERT_EQ(defined.exitStatus, 0) << defined.standardError;
+  const auto explicitDefault =
+      runIonhopIn(dir, {"--quiet", "--format", "json", "--method", "defined", "circuit.txt",
+                        "e.json"});
+  ASSERT_EQ(explicitDefault.exitStatus, 0) << explicitDefault.standardError;
+  EXPECT_EQ(readFile(dir / "d.json"), readFile(dir / "e.json"));
+  EXPECT_EQ(readFile(dir / "d.json").find("\"method\""), std::string::npos);
+  const auto ccir = runIonhopIn(
+      dir, {"--quiet", "--format", "json", "--method", "ccir", "circuit.txt", "c.json"});
+  ASSERT_EQ(ccir.exitStatus, 0) << ccir.standardError;
+  const std::string doc = readFile(dir / "c.json");
+  EXPECT_NE(doc.find("\"asRead\":{"), std::string::npos);
+  EXPECT_NE(doc.find("\"method\":\"ccir\"}"), std::string::npos) << doc.substr(0, 800);
+  EXPECT_NE(doc, readFile(dir / "d.json"));
+  // Without its maps the ccir method ends the run with a message naming where
+  // it looked; the output file is not written.
+  const auto noMaps = runShellIn(
+      dir, "IONHOP_CCIR_DIR=" + shellQuote((dir / "nowhere").string()) + " " +
+               shellQuote(IONHOP_BINARY) + " --quiet --method ccir circuit.txt m.txt");
+  EXPECT_EQ(noMaps.exitStatus, 1);
+  EXPECT_NE(noMaps.standardError.find((dir / "nowhere").string()), std::string::npos)
+      << noMaps.standardError;
+  EXPECT_NE(noMaps.standardError.find("IONHOP_CCIR_DIR"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "m.txt"));
   std::filesystem::remove_all(dir);
 }
 

@@ -8,7 +8,8 @@ functions and classes, with their members, type information and virtual
 tables). Every symbol `nm -DC --defined-only` lists must belong to one of
 those names, or be a weak or unique copy of the C++ standard library's
 template code (which the compiler emits in every library that uses it);
-every name so declared must be exported. Anything else (a model step, a
+every name so declared must be exported, and every function and class a
+public header declares out of line must be so declared. Anything else (a model step, a
 reader's helper, the option parser of the command line, the JSON library)
 is a leak of the library's internals and fails the check.
 """
@@ -32,6 +33,24 @@ def declared_names(include_dir):
         for line in re.findall(r"^IONHOP_API\b([^(;]*)\(", text, re.M):
             names.add(re.findall(r"(\w+)\s*$", line)[0])
     return names
+
+
+# A line at the start of which a namespace-scope function is declared: a
+# return type and a name before "(", not inline (defined in the header) and
+# not a type, alias or preprocessor line.
+UNMARKED_FUNCTION = re.compile(
+    r"^(?!IONHOP_API\b|inline\b|constexpr\b|template\b|using\b|enum\b|struct\b|class\b|"
+    r"namespace\b|static\b|typedef\b|extern\b|friend\b)[A-Za-z_][\w:<>,*& ]*[ &*](\w+)\(")
+UNMARKED_CLASS = re.compile(r"^class (?!IONHOP_API\b)(\w+)[^;]*$")
+
+
+def unmarked_declarations(include_dir):
+    """Functions and classes of the public headers that lack IONHOP_API."""
+    for header in sorted(Path(include_dir).glob("*.h")):
+        for number, line in enumerate(header.read_text().splitlines(), 1):
+            m = UNMARKED_FUNCTION.match(line) or UNMARKED_CLASS.match(line)
+            if m:
+                yield f"{header.name}:{number}: {m.group(1)}"
 
 
 def exported_symbols(library, nm):
@@ -73,11 +92,14 @@ def main():
         else:
             leaks.append(f"{kind} {symbol}")
     missing = sorted(public - seen)
+    unmarked = list(unmarked_declarations(include_dir))
+    for where in unmarked:
+        print(f"declared in a public header without IONHOP_API (so not exported): {where}")
     for leak in leaks:
         print(f"exported but not public: {leak}")
     for name in missing:
         print(f"declared IONHOP_API but not exported: ionhop::{name}")
-    if leaks or missing:
+    if leaks or missing or unmarked:
         sys.exit(1)
     print(f"{len(seen)} public names exported, nothing else")
 

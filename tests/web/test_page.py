@@ -87,6 +87,14 @@ def coverage_db(body, header, base, path, hour, freq, row, col):
     return struct.unpack_from("<h", body, base + a["offset"] + 2 * index)[0]
 
 
+def coverage_muf(body, header, base, path, hour, row, col):
+    """The MUF of one cell from the float format (float32), read independently of the page."""
+    a = header["arrays"]["mufMhz"]
+    _, hours, rows, cols = a["shape"]
+    index = ((path * hours + (hour - 1)) * rows + row) * cols + col
+    return struct.unpack_from("<f", body, base + a["offset"] + 4 * index)[0]
+
+
 def make_driver(width, height, phone=False):
     options = webdriver.ChromeOptions()
     if phone:
@@ -265,8 +273,12 @@ class PageTest(unittest.TestCase):
             pixels = self.coverage_pixels()
             self.assertEqual(len(pixels), 4 * rows * cols)
             seen.add(bytes(pixels))
-            # Every cell: transparent exactly where the API gives no signal, and
-            # the colours ordered as the S-units (a stronger signal is brighter).
+            # Every cell: transparent exactly where the API's float coverage gives no
+            # signal, else the colour of the S-unit of the API's figure (the page's
+            # scale, one colour per S-unit), so a stronger signal is brighter.
+            colours = self.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "import('./js/coverage.js').then(m => done(m.S_UNITS.map(s => s.rgb)));")
             brightness = {}
             for row in range(rows):
                 for col in range(cols):
@@ -276,6 +288,9 @@ class PageTest(unittest.TestCase):
                     s = s_unit_index(db)
                     self.assertEqual(alpha > 0, s >= 0, f"hour {hour} cell {row},{col}: {db} dB")
                     if s >= 0:
+                        for k in range(3):
+                            self.assertLessEqual(abs(pixels[i + k] - colours[s][k]), 1,
+                                                 f"hour {hour} cell {row},{col}: {db} dB, S-unit {s}")
                         luma = 0.2126 * pixels[i] + 0.7152 * pixels[i + 1] + 0.0722 * pixels[i + 2]
                         brightness.setdefault(s, luma)
             ordered = [brightness[s] for s in sorted(brightness)]
@@ -289,7 +304,13 @@ class PageTest(unittest.TestCase):
         self.pointer_to_map(lat, long).perform()
         info = self.driver.find_element(By.CSS_SELECTOR, ".cell-info").text
         self.assertTrue(info.startswith(f"{js_fixed(lat, 1)}°, {js_fixed(long, 1)}°: "), info)
-        self.assertIn(f"{db} dB" if s_unit_index(db) >= 0 else "no signal", info)
+        # The page's figure: whole dB up to 38, the top of its scale ("38 dB or more" above).
+        shown = "no signal" if s_unit_index(db) < 0 else f"{db} dB (" if db < 38 else "38 dB or more (S9+)"
+        self.assertIn(shown, info)
+        # The MUF in tenths of a MHz, rounded from the double that the float32 figure rounds.
+        muf = coverage_muf(body, header, base, 0, hour, row, col)
+        shown_muf = float(info.split("MUF ")[1].split(" MHz")[0])
+        self.assertLessEqual(abs(shown_muf - muf), 0.05 + 1e-5, info)
         # Play moves the hour without a new request.
         requests_before = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length")
         hour_before = self.js("return window.ionhop.view.hour")

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "CcirEvaluation.h"
+#include "ccir/CcirEvaluation.h"
 #include "ModelDipole.h"
 #include "ModelForm.h"
 #include "ReportText.h"

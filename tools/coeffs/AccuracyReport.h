@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "CcirMaps.h"
+#include "ccir/CcirMaps.h"
 #include "ErrorStats.h"
 #include "MapTargets.h"
-#include "ModipGrid.h"
+#include "ccir/ModipGrid.h"
 #include "coefficients/CoefficientTables.h"
 
 // Accuracy of a set of coefficient tables, evaluated with the project's own

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "CcirMaps.h"
+#include "ccir/CcirMaps.h"
 #include "CoefficientAssembly.h"
 #include "DecileFactors.h"
 #include "FoF2Fit.h"
 #include "FotRatioFit.h"
 #include "M3000Fit.h"
 #include "MapTargets.h"
-#include "ModipGrid.h"
+#include "ccir/ModipGrid.h"
 #include "coefficients/CoefficientTables.h"
 
 // The whole derivation of the coefficient file: read the maps, the modip grid

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CcirEvaluation.h"
+#include "ccir/CcirEvaluation.h"
 #include "ModelDipole.h"
 #include "state/Constants.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "CcirMaps.h"
-#include "ModipGrid.h"
+#include "ccir/CcirMaps.h"
+#include "ccir/ModipGrid.h"
 
 // What the tables are fitted to: the maps averaged over longitude along the
 // circles on which the model is constant in longitude, at the model's local

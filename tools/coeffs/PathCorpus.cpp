@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "CcirMaps.h"
-#include "PathMufMethod.h"
+#include "ccir/CcirMaps.h"
+#include "pathmuf/PathMufFormulas.h"
 #include "SeededSequence.h"
 #include "state/Constants.h"
 

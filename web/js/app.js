@@ -1,7 +1,7 @@
 // The Ionhop page: the circuit form, the map (sites, paths, coverage, night),
 // the hour slider, the charts, the downloads and the state kept in the URL.
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
-import { S_UNITS, NO_SIGNAL_BELOW_DB, decodeCoverage, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
+import { S_UNITS, NO_SIGNAL_BELOW_DB, readCoverageResponse, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { stateToFragment, fragmentToState } from './urlstate.js';
 import { CoverageOverlay } from './overlay.js';
@@ -194,8 +194,11 @@ function drawNight() {
 
 // ---- coverage ----
 
-let coverage = null;          // the decoded coverage of the last request
-let coverageKey = '';         // its request, to skip a request that would not change it
+let coverage = null;          // the decoded coverage of the last request (filling in while it arrives)
+let coverageKey = '';         // its request once complete, to skip a request that would not change it
+// Of the last coverage request, ms from the request: the first cells drawn,
+// the last block decoded; and the cells.
+let coverageTiming = null;
 const coverageCanvas = document.createElement('canvas');
 coverageCanvas.id = 'coverage-canvas';
 let coverageOverlay = null;
@@ -228,9 +231,11 @@ map.on('mousemove', (e) => {
   if (!cell) { div.hidden = true; return; }
   const pathIndex = Math.max(0, coverage.header.paths.indexOf(view.path));
   const freq = Math.min(view.freq, coverage.freqCount - 1);
-  const db = coverage.fieldStrengthSlice(pathIndex, view.hour, freq)[cell.index];
-  const muf = coverage.mufSlice(pathIndex, view.hour)[cell.index];
-  const signal = db >= NO_SIGNAL_BELOW_DB ? `${db} dB (${sUnitLabel(db)})` : 'no signal';
+  const db = coverage.valueAt('fieldStrengthDb', pathIndex, view.hour, freq, cell.index);
+  const muf = coverage.valueAt('mufMhz', pathIndex, view.hour, 0, cell.index);
+  // The top code stands for its figure and more (S9+ and up).
+  const orMore = coverage.atTopAt('fieldStrengthDb', pathIndex, view.hour, freq, cell.index) ? ' or more' : '';
+  const signal = db != null && db >= NO_SIGNAL_BELOW_DB ? `${db} dB${orMore} (${sUnitLabel(db)})` : 'no signal';
   div.textContent = `${coverage.rowLatDeg[cell.row].toFixed(1)}°, ${coverage.colLongDeg[cell.col].toFixed(1)}°: ` +
     `${signal} at ${coverage.header.frequenciesMhz[freq]} MHz; MUF ${muf.toFixed(1)} MHz`;
   div.hidden = false;
@@ -362,6 +367,38 @@ function updateDownloads() {
   $('dl-map').href = `api/v1/map?${gridQuery(circuitQuery()).toString()}`;
 }
 
+// Reads the coverage of a request as it arrives: the layer shows the cells
+// that have come, repainted once per frame, until the last block.
+async function streamCoverage(request, serial, key, started) {
+  const response = await request;
+  if (!response.ok) throw new Error(await refusal(response));
+  const timing = { firstDrawnMs: null, lastDecodedMs: null, cells: 0 };
+  let frame = 0;
+  const stale = () => serial !== requestSerial;
+  const whole = await readCoverageResponse(response, (partial) => {
+    if (stale()) return;
+    if (coverage !== partial) {
+      coverage = partial;
+      fillCoverageFrequencies();
+      drawLegend();
+    }
+    if (frame) return;
+    frame = requestAnimationFrame(() => {
+      frame = 0;
+      if (coverage !== partial) return;
+      paintCoverageLayer();
+      if (timing.firstDrawnMs == null && partial.pointsDone > 0) timing.firstDrawnMs = performance.now() - started;
+    });
+  }, stale);
+  if (whole === null || stale()) return;
+  timing.lastDecodedMs = performance.now() - started;
+  timing.cells = whole.cells;
+  if (timing.firstDrawnMs == null) timing.firstDrawnMs = timing.lastDecodedMs;
+  coverage = whole;
+  coverageKey = key;
+  coverageTiming = timing;
+}
+
 let requestSerial = 0;
 async function predict() {
   const s1 = site(1), s2 = site(2);
@@ -384,7 +421,12 @@ async function predict() {
   const started = performance.now();
   try {
     const predictionRequest = fetch(`api/v1/prediction?${q}`);
-    const coverageRequest = cKey !== coverageKey ? fetch(`api/v1/coverage?${gridQuery(circuitQuery())}&format=float`) : null;
+    const coverageStarted = performance.now();
+    const coverageRequest = cKey !== coverageKey ? fetch(`api/v1/coverage?${gridQuery(circuitQuery())}`) : null;
+    // The coverage is drawn block by block as it arrives, beside the prediction.
+    const coverageRead = coverageRequest ? streamCoverage(coverageRequest, serial, cKey, coverageStarted) : null;
+    // A failure of the coverage is reported below, whichever finishes first.
+    if (coverageRead) coverageRead.catch(() => {});
     const pr = await predictionRequest;
     if (!pr.ok) throw new Error(await refusal(pr));
     const doc = await pr.json();
@@ -392,14 +434,20 @@ async function predict() {
     prediction = doc;
     drawCharts();
     drawTable();
-    if (coverageRequest) {
-      const cr = await coverageRequest;
-      if (!cr.ok) throw new Error(await refusal(cr));
-      const decoded = decodeCoverage(await cr.arrayBuffer());
+    if (coverageRead) {
+      try {
+        await coverageRead;
+      } catch (e) {
+        // No half map stands for the circuit: the next prediction asks again.
+        if (serial === requestSerial) {
+          coverage = null;
+          coverageKey = '';
+          fillCoverageFrequencies();
+          paintCoverageLayer();
+        }
+        throw e;
+      }
       if (serial !== requestSerial) return;
-      coverage = decoded;
-      coverageKey = cKey;
-      fillCoverageFrequencies();
     }
     setHour(view.hour);
     const seconds = ((performance.now() - started) / 1000).toFixed(2);
@@ -550,4 +598,4 @@ if (fromUrl) predict();
 
 // For the browser test and the console: the page's state.
 window.ionhopMap = map;
-window.ionhop = { view, get prediction() { return prediction; }, get coverage() { return coverage; }, get charts() { return charts; }, setHour, viewToCanvas };
+window.ionhop = { view, get prediction() { return prediction; }, get coverage() { return coverage; }, get coverageTiming() { return coverageTiming; }, get charts() { return charts; }, setHour, viewToCanvas };

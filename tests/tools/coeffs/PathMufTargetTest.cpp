@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "CcirData.h"
-#include "CcirEvaluation.h"
+#include "ccir/CcirEvaluation.h"
 #include "CoefficientGeneration.h"
-#include "PathMufMethod.h"
+#include "pathmuf/PathMufFormulas.h"
 #include "PathMufTarget.h"
 #include "muf/F2LayerParams.h"
 

@@ -1,110 +1,159 @@
-// The page's coverage module under Node: the wire format read back from
-// bodies made here, and the grid cell under a point.
+// The page's coverage module under Node: the compact coverage format read
+// back from bodies made here (as docs/output-formats.md describes them), in
+// pieces of any size, and the grid cell under a point.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { decodeCoverage, gridBounds, cellAt } from '../../../web/js/coverage.js';
+import { CoverageStreamReader, decodeCoverage, gridBounds, cellAt } from '../../../web/js/coverage.js';
 
 const PATHS = ['short', 'long'];
 const HOURS = 24;
 
-// A coverage body as the server writes it: a little-endian 4-byte header
-// length N, N bytes of JSON header, then the arrays at the header's offsets
-// counted from the first byte after the header. aligned: header padded with
-// spaces so that every array starts on an 8-byte boundary (as the server
-// does); false leaves the arrays at odd offsets, which the page must copy.
-// value(name, path, hour, freq, cell) gives each element (freq is null for the
-// per-hour arrays).
-const ARRAYS = [
-  { name: 'fieldStrengthDb', type: 'int16', perFrequency: true },
-  { name: 'mufMhz', type: 'float32', perFrequency: false },
+// The server's two default layers, as its header describes them.
+const LAYERS = [
+  { name: 'fieldStrengthDb', unit: 'dB above 1 uV/m', planes: ['path', 'hour', 'frequency'], bytesPerCode: 1,
+    noValueCode: 0, firstCode: 1, lastCode: 79, firstValue: -40, codesPerUnit: 1 },
+  { name: 'mufMhz', unit: 'MHz', planes: ['path', 'hour'], bytesPerCode: 2,
+    noValueCode: null, firstCode: 0, lastCode: 65535, firstValue: 0, codesPerUnit: 10 },
 ];
 
-function coverageBody({ rowLatDeg, colLongDeg, frequenciesMhz, value, aligned = true, format = 'ionhop-coverage-1' }) {
+const u32 = (n) => { const b = new Uint8Array(4); new DataView(b.buffer).setUint32(0, n, true); return b; };
+const join = (parts) => {
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) { out.set(p, at); at += p.length; }
+  return out;
+};
+const record = (firstPoint, pointCount, payload) =>
+  join([u32(8 + payload.length), u32(firstPoint), u32(pointCount), payload]);
+const closingRecord = (object) => record(0, 0, new TextEncoder().encode(JSON.stringify(object)));
+
+// A compact body: the header, blocks of blockSize points (each layer, each
+// plane [path][hour][frequency], the points' codes as differences from the
+// point before, the first from 0), the closing record. code(name, path,
+// hour, freq, cell) gives each code (freq null for a per-hour layer).
+function compactBody({ rowLatDeg, colLongDeg, frequenciesMhz, code, blockSize = 3, version = 1,
+  format = 'ionhop-coverage-compact', closing = { complete: true } }) {
   const rows = rowLatDeg.length, cols = colLongDeg.length, cells = rows * cols;
   const freqs = frequenciesMhz.length;
-  const arrays = {};
-  let offset = 0;
-  const layout = ARRAYS.map((a) => {
-    const shape = a.perFrequency ? [PATHS.length, HOURS, freqs, rows, cols] : [PATHS.length, HOURS, rows, cols];
-    const size = a.type === 'int16' ? 2 : 4;
-    const count = shape.reduce((x, y) => x * y, 1);
-    const at = offset;
-    arrays[a.name] = { type: a.type, shape, offset: at };
-    offset += count * size;
-    if (aligned) offset = Math.ceil(offset / 8) * 8;
-    return { ...a, size, at };
-  });
-  let headerText = JSON.stringify({ format, grid: { rows, cols, rowLatDeg, colLongDeg }, frequenciesMhz, paths: PATHS, hours: HOURS, arrays });
-  if (aligned) headerText += ' '.repeat((8 - ((4 + headerText.length) % 8)) % 8);
-  else if ((4 + headerText.length) % 2 === 0) headerText += ' ';
-  const header = new TextEncoder().encode(headerText);
-  const buffer = new ArrayBuffer(4 + header.length + offset);
-  const data = new DataView(buffer, 4 + header.length);
-  new DataView(buffer).setUint32(0, header.length, true);
-  new Uint8Array(buffer, 4, header.length).set(header);
-  for (const a of layout) {
-    let i = 0;
-    for (let path = 0; path < PATHS.length; path++) {
-      for (let hour = 1; hour <= HOURS; hour++) {
-        for (let freq = 0; freq < (a.perFrequency ? freqs : 1); freq++) {
-          for (let cell = 0; cell < cells; cell++, i++) {
-            const v = value(a.name, path, hour, a.perFrequency ? freq : null, cell);
-            if (a.type === 'int16') data.setInt16(a.at + 2 * i, v, true);
-            else data.setFloat32(a.at + 4 * i, v, true);
+  const header = new TextEncoder().encode(JSON.stringify({
+    format, version, grid: { rows, cols, rowLatDeg, colLongDeg }, frequenciesMhz, paths: PATHS, hours: HOURS, layers: LAYERS }));
+  const parts = [u32(header.length), header];
+  for (let first = 0; first < cells; first += blockSize) {
+    const count = Math.min(blockSize, cells - first);
+    const bytes = [];
+    for (const l of LAYERS) {
+      const perFrequency = l.planes.length === 3;
+      const mask = l.bytesPerCode === 1 ? 0xff : 0xffff;
+      for (let path = 0; path < PATHS.length; path++) {
+        for (let hour = 1; hour <= HOURS; hour++) {
+          for (let freq = 0; freq < (perFrequency ? freqs : 1); freq++) {
+            let previous = 0;
+            for (let cell = first; cell < first + count; cell++) {
+              const c = code(l.name, path, hour, perFrequency ? freq : null, cell);
+              const delta = (c - previous) & mask;
+              previous = c;
+              bytes.push(delta & 0xff);
+              if (l.bytesPerCode === 2) bytes.push(delta >> 8);
+            }
           }
         }
       }
     }
+    parts.push(record(first, count, Uint8Array.from(bytes)));
   }
-  return buffer;
+  if (closing) parts.push(closingRecord(closing));
+  return join(parts);
 }
 
-// Each element names its place: path, hour, frequency and cell in the digits.
-const placeValue = (name, path, hour, freq, cell) =>
-  name === 'fieldStrengthDb' ? (path ? -1 : 1) * (hour * 1000 + freq * 100 + cell) : path * 100 + hour + cell / 8;
+// Each code names its place: path, hour, frequency and cell in the digits;
+// the field strengths run over every code, no signal (0) and the top (79) among them.
+const placeCode = (name, path, hour, freq, cell) =>
+  name === 'fieldStrengthDb' ? (path * 41 + hour * 3 + freq * 7 + cell) % 80 : path * 30000 + hour * 1000 + cell * 97;
 
 const WORLD_2X4 = { rowLatDeg: [45, -45], colLongDeg: [-135, -45, 45, 135], frequenciesMhz: [7.1, 14.2, 21.2] };
+const SLICES = [
+  // path, hour, frequency index
+  [0, 1, 0], [0, 1, 2], [0, 24, 1], [1, 1, 0], [1, 13, 2], [1, 24, 2],
+];
 
-for (const aligned of [true, false]) {
-  test(`slices are read by path, hour 1..24, frequency and cell (${aligned ? 'aligned' : 'unaligned'} arrays)`, () => {
-    const c = decodeCoverage(coverageBody({ ...WORLD_2X4, value: placeValue, aligned }));
-    assert.deepEqual([c.rows, c.cols, c.freqCount], [2, 4, 3]);
-    assert.deepEqual(c.rowLatDeg, WORLD_2X4.rowLatDeg);
-    assert.deepEqual(c.colLongDeg, WORLD_2X4.colLongDeg);
-    const cases = [
-      // path, hour, frequency index
-      [0, 1, 0], [0, 1, 2], [0, 24, 1], [1, 1, 0], [1, 13, 2], [1, 24, 2],
-    ];
-    for (const [path, hour, freq] of cases) {
-      const want = Array.from({ length: 8 }, (_, cell) => placeValue('fieldStrengthDb', path, hour, freq, cell));
-      assert.deepEqual(Array.from(c.fieldStrengthSlice(path, hour, freq)), want, `field strength ${path} ${hour} ${freq}`);
-      const muf = Array.from({ length: 8 }, (_, cell) => placeValue('mufMhz', path, hour, null, cell));
-      assert.deepEqual(Array.from(c.mufSlice(path, hour)), muf, `MUF ${path} ${hour}`);
-    }
-  });
+function checkSlices(c, why) {
+  assert.deepEqual([c.rows, c.cols, c.freqCount, c.pointsDone, c.complete], [2, 4, 3, 8, true], why);
+  assert.deepEqual(c.rowLatDeg, WORLD_2X4.rowLatDeg);
+  assert.deepEqual(c.colLongDeg, WORLD_2X4.colLongDeg);
+  for (const [path, hour, freq] of SLICES) {
+    const want = Array.from({ length: 8 }, (_, cell) => placeCode('fieldStrengthDb', path, hour, freq, cell));
+    assert.deepEqual(Array.from(c.codeSlice('fieldStrengthDb', path, hour, freq)), want, `${why}: field strength ${path} ${hour} ${freq}`);
+    const muf = Array.from({ length: 8 }, (_, cell) => placeCode('mufMhz', path, hour, null, cell));
+    assert.deepEqual(Array.from(c.codeSlice('mufMhz', path, hour)), muf, `${why}: MUF ${path} ${hour}`);
+  }
 }
 
-test('bodies that are not coverage are refused with what is wrong', () => {
-  const good = coverageBody({ ...WORLD_2X4, value: placeValue });
-  const headerLength = new DataView(good).getUint32(0, true);
-  const withHeaderLength = (n) => { const b = good.slice(0); new DataView(b).setUint32(0, n, true); return b; };
+test('slices are read by path, hour 1..24, frequency and cell, whatever the blocks and the pieces', () => {
+  for (const blockSize of [1, 3, 8]) {
+    const body = compactBody({ ...WORLD_2X4, code: placeCode, blockSize });
+    checkSlices(decodeCoverage(body.buffer), `blocks of ${blockSize}, whole`);
+    for (const piece of [1, 5, 13, 4096]) {
+      const reader = new CoverageStreamReader();
+      let decoded = 0;
+      for (let at = 0; at < body.length; at += piece) decoded += reader.push(body.subarray(at, at + piece));
+      assert.equal(decoded, 8);
+      checkSlices(reader.finish(), `blocks of ${blockSize}, pieces of ${piece} bytes`);
+    }
+  }
+});
+
+test('a cell is drawn as soon as its block is in: the others hold no signal', () => {
+  const body = compactBody({ ...WORLD_2X4, code: () => 33, blockSize: 3 });
+  const headerEnd = 4 + new DataView(body.buffer).getUint32(0, true);
+  const blockBytes = 12 + 3 * (2 * 24 * 3 + 2 * 24 * 2);
+  const reader = new CoverageStreamReader();
+  assert.equal(reader.push(body.subarray(0, headerEnd + blockBytes - 1)), 0);
+  assert.equal(reader.coverage.pointsDone, 0);
+  assert.equal(reader.push(body.subarray(headerEnd + blockBytes - 1, headerEnd + blockBytes)), 3);
+  assert.deepEqual(Array.from(reader.coverage.codeSlice('fieldStrengthDb', 1, 5, 2)), [33, 33, 33, 0, 0, 0, 0, 0]);
+  assert.equal(reader.coverage.complete, false);
+});
+
+test('codes are figures by the header: whole dB, no signal, the top class, tenths of a MHz', () => {
+  const c = decodeCoverage(compactBody({ ...WORLD_2X4, code: placeCode }).buffer);
   const cases = [
-    [new ArrayBuffer(7), /body of 7 bytes is too short/],
-    [withHeaderLength(good.byteLength), /header length \d+ runs past the body/],
-    [coverageBody({ ...WORLD_2X4, value: placeValue, format: 'ionhop-coverage-0' }), /unknown format ionhop-coverage-0/],
-    [good.slice(0, good.byteLength - 2), /array mufMhz runs past the body/],
-    [good.slice(0, 4 + headerLength + 10), /array fieldStrengthDb runs past the body/],
+    // layer, code, figure
+    ['fieldStrengthDb', 0, null], ['fieldStrengthDb', 1, -40], ['fieldStrengthDb', 41, 0],
+    ['fieldStrengthDb', 79, 38], ['mufMhz', 0, 0], ['mufMhz', 123, 12.3], ['mufMhz', 299, 29.9],
   ];
-  for (const [body, message] of cases) assert.throws(() => decodeCoverage(body), message);
+  for (const [name, code, figure] of cases) assert.equal(c.valueOfCode(name, code), figure, `${name} ${code}`);
+  // Path 1, hour 13, frequency 2, cell 5: code (41 + 39 + 14 + 5) % 80 = 19, -22 dB.
+  assert.equal(c.valueAt('fieldStrengthDb', 1, 13, 2, 5), -22);
+  assert.equal(c.atTopAt('fieldStrengthDb', 1, 13, 2, 5), false);
+  assert.equal(c.valueAt('mufMhz', 1, 13, 0, 5), (30000 + 13000 + 5 * 97) / 10);
+});
+
+test('bodies that are not a whole compact coverage are refused with what is wrong', () => {
+  const good = compactBody({ ...WORLD_2X4, code: placeCode });
+  const headerLength = new DataView(good.buffer).getUint32(0, true);
+  const cases = [
+    [good.subarray(0, 3), /ended within its header/],
+    [good.subarray(0, 4 + headerLength - 1), /ended within its header/],
+    [good.subarray(0, good.length - 5), /ended after 8 of 8 cells/],
+    [good.subarray(0, 4 + headerLength + 20), /ended after 0 of 8 cells/],
+    [compactBody({ ...WORLD_2X4, code: placeCode, format: 'ionhop-coverage-1' }), /unknown format ionhop-coverage-1/],
+    [compactBody({ ...WORLD_2X4, code: placeCode, version: 2 }), /format version 2 is not 1/],
+    [compactBody({ ...WORLD_2X4, code: placeCode, closing: { complete: false, error: { error: 'the coverage sweep ran longer than the server\'s 30 s limit' } } }),
+      /cut short: the coverage sweep ran longer/],
+    [join([good, closingRecord({ complete: true })]), /bytes after the closing record/],
+    [join([good.subarray(0, 4 + headerLength), record(6, 3, new Uint8Array(3 * 240)), closingRecord({ complete: true })]), /lies outside the grid/],
+    [join([good.subarray(0, 4 + headerLength), record(0, 2, new Uint8Array(7)), closingRecord({ complete: true })]), /holds 19 bytes, its codes 492/],
+  ];
+  for (const [body, message] of cases) assert.throws(() => decodeCoverage(body.slice().buffer), message);
 });
 
 // Cells are half-open: a cell holds its north and west edges; the south and
 // east edges of the grid are outside it.
 test('cellAt: the cell that holds a point', () => {
-  const world = decodeCoverage(coverageBody({ ...WORLD_2X4, value: placeValue }));
+  const world = decodeCoverage(compactBody({ ...WORLD_2X4, code: placeCode }).buffer);
   // A 3 x 2 patch of 10-degree cells centred 60, 50, 40 N and 0, 10 E: 35..65 N, 5 W..15 E.
-  const patch = decodeCoverage(coverageBody({ rowLatDeg: [60, 50, 40], colLongDeg: [0, 10], frequenciesMhz: [7.1], value: placeValue }));
+  const patch = decodeCoverage(compactBody({ rowLatDeg: [60, 50, 40], colLongDeg: [0, 10], frequenciesMhz: [7.1], code: placeCode }).buffer);
   assert.deepEqual(gridBounds(world), [[-90, -180], [90, 180]]);
   assert.deepEqual(gridBounds(patch), [[35, -5], [65, 15]]);
   const cases = [

@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "CcirData.h"
-#include "CcirEvaluation.h"
-#include "CcirMaps.h"
-#include "ModipGrid.h"
-#include "ScratchPath.h"
+#include "ccir/CcirEvaluation.h"
+#include "ccir/CcirMaps.h"
+#include "ccir/ModipGrid.h"
+#include "support/CcirData.h"
+#include "support/RunProgram.h"
 
-namespace ionhop::coeffs {
+namespace ionhop {
 namespace {
 
 // Without the public CCIR maps of data/ccir the checks against published
@@ -42,7 +42,7 @@ const Loaded& loaded() {
 TEST(CcirMaps, TouchingNegativeFieldsAreSeparateNumbers) {
   // Fortran E15.8 fields: the minus sign of a negative number takes the
   // first column of its field and touches the previous number.
-  const std::string path = scratchPath("ionhop_coeffs_fields.asc");
+  const std::string path = (testing::makeScratchDir("ccir-fields") / "fields.asc").string();
   {
     std::ofstream out(path);
     out << "  0.52396593E+01-0.56523629E-01 0.15284570E+00-0.42398740E-01\n"
@@ -176,4 +176,4 @@ TEST(CcirEvaluation, ReferenceTableWithGridModip) {
 }
 
 }  // namespace
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

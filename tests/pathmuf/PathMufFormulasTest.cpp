@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "PathMufMethod.h"
+#include "pathmuf/PathMufFormulas.h"
 
 // The formulas of the path-MUF method against their own limits and against
 // figures worked by hand from the published expressions.
-namespace ionhop::coeffs {
+namespace ionhop {
 namespace {
 
-TEST(PathMufMethod, DistanceCurveRunsFromZeroAtNoLengthToOneAtTheLongestHop) {
+TEST(PathMufFormulas, DistanceCurveRunsFromZeroAtNoLengthToOneAtTheLongestHop) {
   for (const double dmaxKm : {2500.0, 3200.0, 4000.0}) {
     EXPECT_NEAR(distanceCurveCd(0.0, dmaxKm), 0.0, 1e-12) << dmaxKm;
     EXPECT_NEAR(distanceCurveCd(dmaxKm, dmaxKm), 1.0, 1e-12) << dmaxKm;
@@ -24,11 +24,11 @@ TEST(PathMufMethod, DistanceCurveRunsFromZeroAtNoLengthToOneAtTheLongestHop) {
   EXPECT_DOUBLE_EQ(distanceCurveCd(2000.0, 4000.0), 0.74);
 }
 
-TEST(PathMufMethod, FactorBIsMMinusTheConstantAtMOfTwoWhateverX) {
+TEST(PathMufFormulas, FactorBIsMMinusTheConstantAtMOfTwoWhateverX) {
   for (const double x : {2.0, 3.0, 5.5, 12.0}) EXPECT_DOUBLE_EQ(factorB(2.0, x), 1.876) << x;
 }
 
-TEST(PathMufMethod, HandWorkedControlPointQuantities) {
+TEST(PathMufFormulas, HandWorkedControlPointQuantities) {
   struct Case {
     const char* what;
     double value, expected, tolerance;
@@ -64,7 +64,7 @@ TEST(PathMufMethod, HandWorkedControlPointQuantities) {
   for (const Case& c : cases) EXPECT_NEAR(c.value, c.expected, c.tolerance) << c.what;
 }
 
-TEST(PathMufMethod, HopMufOfTheReferenceHopIsBTimesFoF2) {
+TEST(PathMufFormulas, HopMufOfTheReferenceHopIsBTimesFoF2) {
   // C3000 / Cd(3000) = 1: the 3000 km hop's MUF is B foF2 plus what is left
   // of the gyro term, for any dmax.
   for (const double m3000 : {2.5, 3.2, 3.9})
@@ -75,12 +75,12 @@ TEST(PathMufMethod, HopMufOfTheReferenceHopIsBTimesFoF2) {
     }
 }
 
-TEST(PathMufMethod, HopMufAtNoLengthIsVerticalIncidence) {
+TEST(PathMufFormulas, HopMufAtNoLengthIsVerticalIncidence) {
   const ControlPointIonosphere cp{6.0, 3.1, 2.0, 1.3};
   EXPECT_NEAR(f2HopMufMhz(cp, 0.0, 4000.0), 6.0 + 0.65, 1e-12);
 }
 
-TEST(PathMufMethod, HandWorkedHopMuf) {
+TEST(PathMufFormulas, HandWorkedHopMuf) {
   // foF2 8 MHz, M 3.5, foE 2 MHz (x = 4, B = 3.553375), fH 1.2 MHz; dmax by
   // the formula 4505.6 km, capped at 4000; a 1500 km hop:
   // Z = 0.25, Cd = 0.564888, Cd(3000) = 0.942094,
@@ -91,7 +91,7 @@ TEST(PathMufMethod, HandWorkedHopMuf) {
   EXPECT_NEAR(f2HopMufMhz(cp, 1500.0, dmaxKm), 20.62321, 1e-5);
 }
 
-TEST(PathMufMethod, LongPathDistanceFactorRunsFromZeroToAboutOne) {
+TEST(PathMufFormulas, LongPathDistanceFactorRunsFromZeroToAboutOne) {
   EXPECT_DOUBLE_EQ(longPathDistanceFactor(0.0), 0.0);
   EXPECT_NEAR(longPathDistanceFactor(2000.0), 0.60953, 1e-5);
   // The polynomial rises to a shallow peak of 1.004 near 3800 km and ends at
@@ -106,4 +106,4 @@ TEST(PathMufMethod, LongPathDistanceFactorRunsFromZeroToAboutOne) {
 }
 
 }  // namespace
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

@@ -6,7 +6,7 @@
 // magnetic inclination I and geographic latitude phi, tabulated on a 5 x 10
 // degree grid padded by one row and column on every side, and interpolated by
 // cubics through four nodes in latitude, then in longitude.
-namespace ionhop::coeffs {
+namespace ionhop {
 
 inline constexpr int kModipRows = 39;     // latitude -95 + 5 r
 inline constexpr int kModipColumns = 39;  // longitude -190 + 10 q
@@ -22,4 +22,4 @@ std::string readModipGrid(const std::string& path, ModipGrid& grid);
 // Modip in degrees at a geographic latitude and east longitude (any range).
 double modipAt(const ModipGrid& grid, double latDeg, double longDeg);
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

@@ -1,10 +1,10 @@
-#include "CcirEvaluation.h"
+#include "ccir/CcirEvaluation.h"
 
 #include <cmath>
 
 #include "state/Constants.h"
 
-namespace ionhop::coeffs {
+namespace ionhop {
 
 namespace {
 
@@ -130,4 +130,4 @@ MapValues evaluateMaps(const CcirMonthMaps& month, double sunspotNumber, double 
   return {foF2FromSeries(series, time), m3000FromSeries(series, time)};
 }
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

@@ -1,11 +1,11 @@
-#include "PathMufMethod.h"
+#include "pathmuf/PathMufFormulas.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "state/Constants.h"
 
-namespace ionhop::coeffs {
+namespace ionhop {
 
 namespace {
 
@@ -94,4 +94,4 @@ double ccirFoEMhz(double sunspotNumber, double cosChi) {
   return 0.9 * std::pow((180.0 + 1.44 * sunspotNumber) * cosChi, 0.25);
 }
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

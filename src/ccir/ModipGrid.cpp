@@ -1,9 +1,9 @@
-#include "ModipGrid.h"
+#include "ccir/ModipGrid.h"
 
 #include <cmath>
 #include <fstream>
 
-namespace ionhop::coeffs {
+namespace ionhop {
 
 namespace {
 
@@ -70,4 +70,4 @@ double modipAt(const ModipGrid& grid, double latDeg, double longDeg) {
   return cubicThroughFour(alongLongitude, fx);
 }
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

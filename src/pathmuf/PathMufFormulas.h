@@ -6,7 +6,7 @@
 // frequency foE (MHz) and the electron gyrofrequency fH (MHz) at a control
 // point. PathMufTarget.h applies them along a path, with foF2 and M(3000)F2
 // from the CCIR maps; this file holds the formulas alone.
-namespace ionhop::coeffs {
+namespace ionhop {
 
 // The method's earth radius, and its limits on hops.
 inline constexpr double kMethodEarthRadiusKm = 6371.0;
@@ -75,4 +75,4 @@ double dipoleGyroMhzAt300Km(double geomagLatDeg);
 // 0 when the sun is below the horizon (cosChi <= 0).
 double ccirFoEMhz(double sunspotNumber, double cosChi);
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

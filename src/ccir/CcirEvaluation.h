@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CcirMaps.h"
+#include "ccir/CcirMaps.h"
 
 // Evaluation of the CCIR maps at a place and universal time. A value is
 // sum_i D_i(T) G_i(mu, phi, lambda): the geographic functions G_i of modified
@@ -9,7 +9,7 @@
 // evaluates it in two stages: first the place's own Fourier coefficients
 // sum_i G_i c[i][j] (a diurnal series), then that series at any hour, so the
 // many hours wanted at one place share the first stage.
-namespace ionhop::coeffs {
+namespace ionhop {
 
 // One month's coefficients combined for one sunspot number R12:
 // c = (1 - w) A[0] + w A[1] with w = R12 / 100, linear without limit.
@@ -63,4 +63,4 @@ struct MapValues {
 MapValues evaluateMaps(const CcirMonthMaps& month, double sunspotNumber, double modipDeg,
                        double latDeg, double longDeg, double utcHour);
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

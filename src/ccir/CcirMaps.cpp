@@ -1,9 +1,9 @@
-#include "CcirMaps.h"
+#include "ccir/CcirMaps.h"
 
 #include <fstream>
 #include <vector>
 
-namespace ionhop::coeffs {
+namespace ionhop {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string readCcirMaps(const std::string& ccirDir, FoF2MapSet foF2Set, CcirMap
   return {};
 }
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop

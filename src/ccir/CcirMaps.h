@@ -7,7 +7,7 @@
 // coefficient sets (sunspot number 0 and 100), each a Fourier series in
 // universal time whose coefficients are expanded in functions of modified dip
 // latitude, geographic latitude and longitude.
-namespace ionhop::coeffs {
+namespace ionhop {
 
 inline constexpr int kMonths = 12;
 inline constexpr int kSolarLevels = 2;  // level 0: R12 = 0, level 1: R12 = 100
@@ -56,4 +56,4 @@ std::string readCcirMaps(const std::string& ccirDir, FoF2MapSet foF2Set, CcirMap
 // success, else a one-line message naming the file and the count found.
 std::string readFortranNumbers(const std::string& path, int count, double* values);
 
-}  // namespace ionhop::coeffs
+}  // namespace ionhop
