@@ -1,9 +1,9 @@
 #include "CircuitRequest.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
+
+#include "HttpServer.h"
 
 namespace ionhop::server {
 namespace {
@@ -83,17 +83,19 @@ void splitProblem(const std::string& problem, const std::string& problemKey,
 
 std::vector<std::pair<std::string, std::string>> queryPairs(const std::string& queryText) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  httplib::detail::split(queryText.data(), queryText.data() + queryText.size(), '&',
-                         [&](const char* b, const char* e) {
-                           const std::string part(b, e);
-                           if (part.empty()) return;
-                           const auto eq = part.find('=');
-                           const std::string key = part.substr(0, eq);
-                           const std::string value =
-                               eq == std::string::npos ? std::string() : part.substr(eq + 1);
-                           pairs.emplace_back(httplib::detail::decode_url(key, true),
-                                              httplib::detail::decode_url(value, true));
-                         });
+  std::size_t start = 0;
+  while (start <= queryText.size()) {
+    const std::size_t amp = std::min(queryText.find('&', start), queryText.size());
+    const std::string_view part(queryText.data() + start, amp - start);
+    if (!part.empty()) {
+      const auto eq = part.find('=');
+      const std::string_view key = part.substr(0, eq);
+      const std::string_view value =
+          eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
+      pairs.emplace_back(percentDecoded(key, true), percentDecoded(value, true));
+    }
+    start = amp + 1;
+  }
   return pairs;
 }
 
@@ -103,6 +105,19 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
     return std::find(source.endpointParameters.begin(), source.endpointParameters.end(),
                      pair.first) != source.endpointParameters.end();
   });
+  // A NUL (%00) would end the value wherever it is read as C text: refused.
+  for (const auto& [key, value] : pairs) {
+    if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
+      std::string shown = key;
+      std::replace(shown.begin(), shown.end(), '\0', ' ');
+      std::string shownValue;
+      for (char c : value) shownValue += c == '\0' ? std::string("%00") : std::string(1, c);
+      return ApiError{400,
+                      "parameter '" + shown + "': a NUL character (%00) is not accepted in a " +
+                          (key.find('\0') != std::string::npos ? "name" : "value"),
+                      shown, shownValue, "text without NUL characters"};
+    }
+  }
   if (source.isPost) {
     if (!pairs.empty()) {
       return ApiError{400,

@@ -92,6 +92,15 @@ OptionsReading readServerOptions(int argc, char** argv) {
                  "connections served at once (each open one holds a thread; more wait)")
       ->check(CLI::Range(1, 65536))
       ->capture_default_str();
+  app.add_option("--read-timeout", o.readTimeoutSeconds,
+                 "seconds in which a request must arrive whole (an idle connection is "
+                 "closed after as long)")
+      ->check(CLI::Range(0.001, 3600.0))
+      ->capture_default_str();
+  app.add_option("--write-timeout", o.writeTimeoutSeconds,
+                 "seconds a client may take no byte of its answer before it is dropped")
+      ->check(CLI::Range(0.001, 3600.0))
+      ->capture_default_str();
 
   OptionsReading reading;
   try {

@@ -33,6 +33,12 @@ struct ServerOptions {
   // Connections served at once: an open (keep-alive) connection holds one
   // thread, which mostly waits on its socket; more connections wait their turn.
   int maxConnections = 512;
+  // Seconds in which a request's line, headers and body must arrive whole;
+  // a keep-alive connection idle for as long is closed.
+  double readTimeoutSeconds = 10.0;
+  // Seconds a client may take no byte of its answer before it is dropped; a
+  // slow reader that keeps reading is served to the end.
+  double writeTimeoutSeconds = 30.0;
 };
 
 // The outcome of reading the command line: the options, or the exit status

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,8 @@
 
 #include "ApiError.h"
 #include "CircuitRequest.h"
-#include "GzipParallel.h"
+#include "ContentCoding.h"
+#include "Gzip.h"
 #include "TimedSweep.h"
 #include "WebFolder.h"
 #include "ionhop/CompactCoverage.h"
@@ -33,64 +35,74 @@ constexpr const char* kBinaryType = "application/octet-stream";
 constexpr const char* kWarningsHeader = "Ionhop-Warnings";
 // Seconds after which a client refused for a full queue may try again.
 constexpr const char* kRetryAfterSeconds = "1";
-
-// When the request handled on this thread arrived (set before routing).
-thread_local Clock::time_point requestStart;
-thread_local bool requestStartSet = false;
-
-void respondError(httplib::Response& res, const ApiError& e) {
-  res.status = e.status;
-  res.set_content(apiErrorJson(e), kJsonType);
-}
-
 // The coverage endpoint's own parameters: the body's format and the layers
 // asked for beyond the default ones.
 constexpr const char* kFormatParameter = "format";
 constexpr const char* kLayersParameter = "layers";
 constexpr const char* kCompactFormat = "compact";
 constexpr const char* kArraysFormat = "float";
+// Answers shorter than this go out as they are: compressing them saves less
+// than the coding costs.
+constexpr std::size_t kMinCompressedBytes = 1024;
+// Answers longer than this are compressed on the sweep threads.
+constexpr std::size_t kParallelGzipBytes = std::size_t{4} << 20;
 
-CircuitSource sourceOf(const httplib::Request& req, bool mapMode) {
+// An answer, gzip-compressed when the client accepts gzip and the type is
+// worth compressing.
+void answerCompressible(ServerContext& ctx, Exchange& ex, int status, const char* contentType,
+                        std::string body, HttpHeaders headers = {}) {
+  if (body.size() >= kMinCompressedBytes && isCompressibleType(contentType) &&
+      acceptsGzip(ex.header("Accept-Encoding"))) {
+    headers.emplace_back("Content-Encoding", "gzip");
+    headers.emplace_back("Vary", "Accept-Encoding");
+    const unsigned threads = body.size() >= kParallelGzipBytes ? ctx.sweepThreads : 1;
+    ex.answer(status, contentType, gzipParallel(body, threads, kAnswerGzipLevel), headers);
+    return;
+  }
+  if (isCompressibleType(contentType)) headers.emplace_back("Vary", "Accept-Encoding");
+  ex.answer(status, contentType, std::move(body), headers);
+}
+
+CircuitSource sourceOf(const Exchange& ex, bool mapMode) {
   CircuitSource s;
   if (mapMode) s.endpointParameters = {kFormatParameter, kLayersParameter};
   s.mapMode = mapMode;
-  s.isPost = req.method == "POST";
-  const auto q = req.target.find('?');
-  if (q != std::string::npos) s.queryText = req.target.substr(q + 1);
-  s.contentType = req.get_header_value("Content-Type");
-  s.body = req.body;
+  s.isPost = ex.request.method() == boost::beast::http::verb::post;
+  s.queryText = ex.query;
+  s.contentType = ex.header("Content-Type");
+  s.body = ex.request.body();
   return s;
 }
 
 // Reads the request's circuit; false (and the refusal answered) when refused.
-bool readCircuitOf(const httplib::Request& req, httplib::Response& res, CircuitReading& out,
-                   bool mapMode = false) {
-  auto read = readRequestCircuit(sourceOf(req, mapMode));
+// The reader's warnings go into headers.
+bool readCircuitOf(Exchange& ex, CircuitReading& out, HttpHeaders& headers, bool mapMode = false) {
+  auto read = readRequestCircuit(sourceOf(ex, mapMode));
   if (auto* e = std::get_if<ApiError>(&read)) {
-    respondError(res, *e);
+    ex.answerError(*e);
     return false;
   }
   out = std::move(std::get<CircuitReading>(read));
   if (!out.warnings.empty()) {
     // What the command line would print as warnings, as a JSON array of its
     // lines (ASCII, so that any name survives as a header value).
-    res.set_header(kWarningsHeader,
-                   json(out.warnings).dump(-1, ' ', true, json::error_handler_t::replace));
+    headers.emplace_back(kWarningsHeader,
+                         json(out.warnings).dump(-1, ' ', true, json::error_handler_t::replace));
   }
   return true;
 }
 
 // A grid of more rows or columns than the server sweeps is refused, naming the key.
-bool gridWithinBounds(const Circuit& circuit, const ServerOptions& o, httplib::Response& res) {
+bool gridWithinBounds(const Circuit& circuit, const ServerOptions& o, Exchange& ex) {
   const std::string limit = "--max-grid " + std::to_string(o.maxGridRows) + "x" +
                             std::to_string(o.maxGridCols);
   auto refuse = [&](const char* key, const char* parameter, int value, int most,
                     const char* what) {
     const std::string accepted = "a whole number from 1 to " + std::to_string(most);
-    respondError(res, ApiError{400,
-                               std::string(key) + " " + std::to_string(value) + ": the " + what +
-                                   " must be " + accepted + " on this server (" + limit + ")",
-                               parameter, std::to_string(value), accepted});
+    ex.answerError(ApiError{400,
+                            std::string(key) + " " + std::to_string(value) + ": the " + what +
+                                " must be " + accepted + " on this server (" + limit + ")",
+                            parameter, std::to_string(value), accepted});
   };
   if (circuit.gridLatCount > o.maxGridRows) {
     refuse("[Nb-Lat]", "nb-lat", circuit.gridLatCount, o.maxGridRows, "number of grid rows");
@@ -110,58 +122,101 @@ std::string secondsText(double s) {
   return out.str();
 }
 
-// Runs a sweep through the gate and under the deadline; false (and the 503
-// or 504 answered) when it could not run or did not finish.
-bool sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const CoverageGrid& grid,
-                       const CoverageSink& sink, httplib::Response& res) {
+// How a sweep run through the gate ended: completed, refused (503: no turn;
+// 504: over the time limit; the refusal not yet answered, since a streamed
+// answer says it in its body), or abandoned by the client (the sweep then
+// stopped at its next block).
+struct SweepRun {
+  enum Result { kCompleted, kRefused, kAbandoned } result = kCompleted;
+  ApiError refusal;
+  HttpHeaders refusalHeaders;
+};
+
+SweepRun sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const CoverageGrid& grid,
+                           const CoverageSink& sink, Exchange& ex,
+                           const CoverageBlockWork& onComputed = {}) {
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(ctx.options.requestTimeoutSeconds));
   const GateEntry entry = ctx.gate.enter(deadline);
   if (entry != GateEntry::kAdmitted) {
-    res.set_header("Retry-After", kRetryAfterSeconds);
-    respondError(res, ApiError{503,
-                               entry == GateEntry::kFull
-                                   ? "the server is computing as many coverage sweeps as it "
-                                     "holds; try again shortly"
-                                   : "no coverage sweep could start within the server's " +
-                                         secondsText(ctx.options.requestTimeoutSeconds) +
-                                         " s limit; try again shortly",
-                               "", "", ""});
-    return false;
+    return SweepRun{SweepRun::kRefused,
+                    ApiError{503,
+                             entry == GateEntry::kFull
+                                 ? "the server is computing as many coverage sweeps as it "
+                                   "holds; try again shortly"
+                                 : "no coverage sweep could start within the server's " +
+                                       secondsText(ctx.options.requestTimeoutSeconds) +
+                                       " s limit; try again shortly",
+                             "", "", ""},
+                    {{"Retry-After", kRetryAfterSeconds}}};
   }
   GatePlace place(ctx.gate);
-  const SweepOutcome outcome =
-      sweepUntil(circuit, *ctx.coefficients.tables, grid, ctx.sweepThreads, deadline, sink);
-  if (outcome != SweepOutcome::kCompleted) {
-    respondError(res, ApiError{504,
-                               "the coverage sweep ran longer than the server's " +
-                                   secondsText(ctx.options.requestTimeoutSeconds) +
-                                   " s limit and was cancelled",
-                               "", "", ""});
-    return false;
+  // Each block first asks whether the client is still there.
+  const CoverageSink watchedSink = [&](const CoverageBlock& block) {
+    return !ex.abandoned() && sink(block);
+  };
+  const SweepOutcome outcome = sweepUntil(circuit, *ctx.coefficients.tables, grid,
+                                          ctx.sweepThreads, deadline, watchedSink, onComputed);
+  if (outcome == SweepOutcome::kStoppedBySink) {
+    ex.abandon();
+    return SweepRun{SweepRun::kAbandoned, {}, {}};
   }
-  return true;
+  if (outcome != SweepOutcome::kCompleted) {
+    return SweepRun{SweepRun::kRefused,
+                    ApiError{504,
+                             "the coverage sweep ran longer than the server's " +
+                                 secondsText(ctx.options.requestTimeoutSeconds) +
+                                 " s limit and was cancelled",
+                             "", "", ""},
+                    {}};
+  }
+  return SweepRun{};
 }
 
-void handlePrediction(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
+// A sweep that did not complete: its refusal answered (when the client is
+// still there); false then.
+bool completed(const SweepRun& run, Exchange& ex) {
+  if (run.result == SweepRun::kRefused) ex.answerError(run.refusal, run.refusalHeaders);
+  return run.result == SweepRun::kCompleted;
+}
+
+void handlePrediction(ServerContext& ctx, Exchange& ex) {
   CircuitReading reading;
-  if (!readCircuitOf(req, res, reading)) return;
+  HttpHeaders headers;
+  if (!readCircuitOf(ex, reading, headers)) return;
   const Prediction prediction = predict(reading.circuit, ctx.coefficients);
-  res.set_content(formatJson(prediction, RunSources{reading.input, ctx.coefficients}), kJsonType);
+  answerCompressible(ctx, ex, 200, kJsonType,
+                     formatJson(prediction, RunSources{reading.input, ctx.coefficients}),
+                     std::move(headers));
 }
 
-void handleReport(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
+void handleReport(ServerContext& ctx, Exchange& ex) {
   CircuitReading reading;
-  if (!readCircuitOf(req, res, reading)) return;
-  res.set_content(formatReport(predict(reading.circuit, ctx.coefficients)), kTextType);
+  HttpHeaders headers;
+  if (!readCircuitOf(ex, reading, headers)) return;
+  answerCompressible(ctx, ex, 200, kTextType, formatReport(predict(reading.circuit, ctx.coefficients)),
+                     std::move(headers));
 }
 
-void handleMap(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
+// A sweep endpoint asked with HEAD: the circuit is read and checked, the
+// answer's header given, and nothing swept.
+void answerSweepHead(Exchange& ex, const char* contentType, HttpHeaders headers) {
+  ex.beginChunks(200, contentType, headers);
+  ex.endChunks();
+}
+
+void handleMap(ServerContext& ctx, Exchange& ex) {
   CircuitReading reading;
-  if (!readCircuitOf(req, res, reading, true)) return;
+  HttpHeaders headers;
+  if (!readCircuitOf(ex, reading, headers, true)) return;
   const Circuit& circuit = reading.circuit;
-  if (!gridWithinBounds(circuit, ctx.options, res)) return;
+  if (!gridWithinBounds(circuit, ctx.options, ex)) return;
+  if (ex.isHead) {
+    headers.emplace_back("Vary", "Accept-Encoding");
+    answerSweepHead(ex, kTextType, std::move(headers));
+    return;
+  }
   const CoverageGrid grid = coverageGridOf(circuit);
   std::string map = mapFileHeader(circuit);
   map.reserve(map.size() + static_cast<std::size_t>(grid.pointCount()) * 2 * kHoursPerDay *
@@ -170,8 +225,8 @@ void handleMap(ServerContext& ctx, const httplib::Request& req, httplib::Respons
     for (const CoveragePoint& point : block.points) appendMapRecords(circuit, point, map);
     return true;
   };
-  if (!sweepWithinBounds(ctx, circuit, grid, sink, res)) return;
-  res.set_content(std::move(map), kTextType);
+  if (!completed(sweepWithinBounds(ctx, circuit, grid, sink, ex), ex)) return;
+  answerCompressible(ctx, ex, 200, kTextType, std::move(map), std::move(headers));
 }
 
 // The coverage endpoint's choice of body: the compact format (the default)
@@ -182,203 +237,180 @@ struct CoverageChoice {
 };
 
 // Reads format= and layers=; false (and the refusal answered) when refused.
-bool readCoverageChoice(const httplib::Request& req, httplib::Response& res,
-                        CoverageChoice& choice) {
-  const auto q = req.target.find('?');
-  const std::string queryText = q == std::string::npos ? "" : req.target.substr(q + 1);
+bool readCoverageChoice(Exchange& ex, CoverageChoice& choice) {
   std::string format = kCompactFormat;
   std::string layers;
-  for (const auto& [key, value] : queryPairs(queryText)) {
+  for (const auto& [key, value] : queryPairs(ex.query)) {
     if (key == kFormatParameter) format = value;
     if (key == kLayersParameter) layers = value;
   }
   const std::string formats = std::string(kCompactFormat) + " or " + kArraysFormat;
   if (format != kCompactFormat && format != kArraysFormat) {
-    respondError(res, ApiError{400, "format '" + format + "': the coverage is sent as " + formats,
-                               kFormatParameter, format, formats});
+    ex.answerError(ApiError{400, "format '" + format + "': the coverage is sent as " + formats,
+                            kFormatParameter, format, formats});
     return false;
   }
   choice.compact = format == kCompactFormat;
   const CompactLayerChoice layerChoice = chooseCompactLayers(layers);
   if (!layerChoice.problem.empty()) {
-    respondError(res, ApiError{400, "layers '" + layers + "': " + layerChoice.problem,
-                               kLayersParameter, layerChoice.badName, layerChoice.accepted});
+    ex.answerError(ApiError{400, "layers '" + layers + "': " + layerChoice.problem,
+                            kLayersParameter, layerChoice.badName, layerChoice.accepted});
     return false;
   }
   if (!choice.compact && !layerChoice.extraLayers.empty()) {
-    respondError(res, ApiError{400,
-                               "layers '" + layers + "': the float format always holds every "
-                               "layer; layers are chosen for the compact format only",
-                               kLayersParameter, layers, "no layers with format=float"});
+    ex.answerError(ApiError{400,
+                            "layers '" + layers + "': the float format always holds every "
+                            "layer; layers are chosen for the compact format only",
+                            kLayersParameter, layers, "no layers with format=float"});
     return false;
   }
   choice.extraLayers = layerChoice.extraLayers;
   return true;
 }
 
-void handleCoverage(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
+// The compact format, streamed in sweep order: each block is encoded and
+// deflated by the thread that computed it, and sent as a chunk of one gzip
+// member as soon as the blocks before it are sent. The answer begins with
+// the first block, so that a sweep refused before it is still answered 503
+// or 504; one that fails after it ends its body with the format's failure
+// record.
+void streamCompactCoverage(ServerContext& ctx, Exchange& ex, const Circuit& circuit,
+                           const CoverageGrid& grid, const std::string& circuitJson,
+                           const std::vector<std::string>& extraLayers,
+                           const HttpHeaders& headers) {
+  const CompactCoverageEncoder encoder(circuit, grid, circuitJson, extraLayers);
+  GzipMember member;
+  bool begun = false;
+  // Sends the answer's header and the body's first bytes; false when the client is gone.
+  const auto begin = [&] {
+    begun = true;
+    if (!ex.beginChunks(200, kBinaryType, headers)) return false;
+    const DeflatedPiece first = deflatePiece(encoder.header(), false, kCoverageGzipLevel);
+    member.add(first);
+    return ex.chunk(std::string(GzipMember::header()) + first.bytes);
+  };
+  const CoverageBlockWork onComputed = [&](CoverageBlock& block) {
+    block.payload = packedPiece(deflatePiece(encoder.block(block), false, kCoverageGzipLevel));
+  };
+  const CoverageSink sink = [&](const CoverageBlock& block) {
+    if (!begun && !begin()) return false;
+    const DeflatedPiece piece = unpackedPiece(block.payload);
+    member.add(piece);
+    return ex.chunk(piece.bytes);
+  };
+  const SweepRun run = sweepWithinBounds(ctx, circuit, grid, sink, ex, onComputed);
+  if (run.result == SweepRun::kAbandoned) return;
+  if (!begun) {
+    if (!completed(run, ex)) return;
+    if (!begin()) return;
+  }
+  const std::string closing = run.result == SweepRun::kCompleted
+                                  ? encoder.end()
+                                  : encoder.failure(apiErrorJson(run.refusal));
+  const DeflatedPiece last = deflatePiece(closing, true, kCoverageGzipLevel);
+  member.add(last);
+  if (!ex.chunk(last.bytes + member.trailer(true)) || !ex.endChunks()) ex.abandon();
+}
+
+// The float arrays: swept whole, then compressed in pieces on the sweep
+// threads, each piece sent as a chunk as soon as it is ready.
+void sendCoverageArrays(ServerContext& ctx, Exchange& ex, const Circuit& circuit,
+                        const CoverageGrid& grid, const std::string& circuitJson,
+                        const HttpHeaders& headers) {
+  // The arrays are allocated only once the sweep has its turn, so that
+  // waiting requests hold no memory.
+  std::unique_ptr<CoverageArraysBody> arrays;
+  const CoverageSink sink = [&](const CoverageBlock& block) {
+    if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
+    arrays->store(block);
+    return true;
+  };
+  if (!completed(sweepWithinBounds(ctx, circuit, grid, sink, ex), ex)) return;
+  if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
+  if (!ex.beginChunks(200, kBinaryType, headers)) return;
+  const bool sent = gzipInPieces(arrays->bytes(), ctx.sweepThreads, kCoverageGzipLevel,
+                                 [&ex](std::string_view bytes) { return ex.chunk(bytes); });
+  if (!sent || !ex.endChunks()) ex.abandon();
+}
+
+void handleCoverage(ServerContext& ctx, Exchange& ex) {
   CoverageChoice choice;
-  if (!readCoverageChoice(req, res, choice)) return;
+  if (!readCoverageChoice(ex, choice)) return;
   CircuitReading reading;
-  if (!readCircuitOf(req, res, reading, true)) return;
+  HttpHeaders headers;
+  if (!readCircuitOf(ex, reading, headers, true)) return;
   const Circuit& circuit = reading.circuit;
-  if (!gridWithinBounds(circuit, ctx.options, res)) return;
+  if (!gridWithinBounds(circuit, ctx.options, ex)) return;
+  headers.emplace_back("Content-Encoding", "gzip");
+  if (ex.isHead) {
+    answerSweepHead(ex, kBinaryType, std::move(headers));
+    return;
+  }
   const CoverageGrid grid = coverageGridOf(circuit);
   // The circuit as the prediction's JSON document gives it, so that the page
   // reads one description of a circuit wherever it comes from.
   const std::string circuitJson = formatCircuitJson(circuit, reading.input);
-  std::string body;
   if (choice.compact) {
-    const CompactCoverageEncoder encoder(circuit, grid, circuitJson, choice.extraLayers);
-    const CoverageSink sink = [&](const CoverageBlock& block) {
-      if (body.empty()) {
-        // Reserved once the sweep has its turn, so that waiting requests hold no memory.
-        body.reserve(encoder.header().size() +
-                     encoder.blockRecordBytes(static_cast<std::size_t>(grid.pointCount())));
-        body = encoder.header();
-      }
-      encoder.appendBlock(block, body);
-      return true;
-    };
-    if (!sweepWithinBounds(ctx, circuit, grid, sink, res)) return;
-    if (body.empty()) body = encoder.header();
-    body += encoder.end();
+    streamCompactCoverage(ctx, ex, circuit, grid, circuitJson, choice.extraLayers, headers);
   } else {
-    // The arrays are allocated only once the sweep has its turn, so that
-    // waiting requests hold no memory.
-    std::unique_ptr<CoverageArraysBody> arrays;
-    const CoverageSink sink = [&](const CoverageBlock& block) {
-      if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
-      arrays->store(block);
-      return true;
-    };
-    if (!sweepWithinBounds(ctx, circuit, grid, sink, res)) return;
-    if (!arrays) arrays = std::make_unique<CoverageArraysBody>(circuit, grid, circuitJson);
-    body = arrays->bytes();
+    sendCoverageArrays(ctx, ex, circuit, grid, circuitJson, headers);
   }
-  std::string gz = gzipParallel(body, ctx.sweepThreads);
-  body.clear();
-  body.shrink_to_fit();
-  res.set_header("Content-Encoding", "gzip");
-  res.set_content(std::move(gz), kBinaryType);
 }
 
-void handleHealth(ServerContext& ctx, const httplib::Request&, httplib::Response& res) {
+void handleHealth(ServerContext& ctx, Exchange& ex) {
   const json body = {{"status", "ok"},
                      {"sweepsRunning", ctx.gate.running()},
                      {"sweepsWaiting", ctx.gate.waiting()},
                      {"maxSweeps", ctx.gate.maxRunning()},
                      {"maxQueued", ctx.gate.maxWaiting()}};
-  res.set_content(body.dump(), kJsonType);
+  ex.answer(200, kJsonType, body.dump());
 }
 
-void handleVersion(ServerContext& ctx, const httplib::Request&, httplib::Response& res) {
+void handleVersion(ServerContext& ctx, Exchange& ex) {
+  // The coefficient file by its name and the hash of its bytes: where it
+  // lies on the server's disk is no business of a client.
+  const std::string fileName = std::filesystem::path(ctx.coefficients.file).filename().string();
   const json body = {
       {"ionhop", versionString()},
       {"api", "v1"},
-      {"coefficients", {{"file", ctx.coefficients.file}, {"sha256", ctx.coefficients.sha256}}},
+      {"coefficients", {{"file", fileName}, {"sha256", ctx.coefficients.sha256}}},
       {"maxGrid", {{"rows", ctx.options.maxGridRows}, {"cols", ctx.options.maxGridCols}}}};
-  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJsonType);
+  ex.answer(200, kJsonType, body.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-void handleStatic(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
-  if (isTraversalAttempt(req.path)) {
-    respondError(res, ApiError{400,
-                               "path '" + req.path +
-                                   "': a file of the page is named by a path below the web "
-                                   "folder, without '.' or '..' segments",
-                               "path", req.path, "a path below the web folder"});
+void handleStatic(ServerContext& ctx, Exchange& ex) {
+  if (isTraversalAttempt(ex.path)) {
+    ex.answerError(ApiError{400,
+                            "path '" + ex.path +
+                                "': a file of the page is named by a path below the web "
+                                "folder, without '.' or '..' segments",
+                            "path", ex.path, "a path below the web folder"});
     return;
   }
-  const std::string file = fileBelow(ctx.options.webDir, req.path);
+  const std::string file = fileBelow(ctx.options.webDir, ex.path);
   if (file.empty()) {
-    res.status = 404;
-    res.set_content(ctx.options.webDir.empty() ? "no web folder is served (see --web)\n"
-                                               : "not found\n",
-                    kTextType);
+    ex.answer(404, kTextType,
+              ctx.options.webDir.empty() ? "no web folder is served (see --web)\n" : "not found\n");
     return;
   }
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
-    res.status = 500;
-    res.set_content("the file cannot be read\n", kTextType);
+    ex.answer(500, kTextType, "the file cannot be read\n");
     return;
   }
-  res.set_content(std::move(bytes), contentTypeOf(file));
+  answerCompressible(ctx, ex, 200, contentTypeOf(file), std::move(bytes));
 }
 
-void handleUnknownApi(const httplib::Request& req, httplib::Response& res) {
-  respondError(res, ApiError{404, "no endpoint '" + req.path + "' for " + req.method, "path",
-                             req.path,
-                             "GET or POST /api/v1/prediction, report, map, coverage; GET "
-                             "/api/v1/health, version"});
+void handleUnknownApi(Exchange& ex) {
+  const std::string method(ex.request.method_string());
+  ex.answerError(ApiError{404, "no endpoint '" + ex.path + "' for " + method, "path", ex.path,
+                          "GET or POST /api/v1/prediction, report, map, coverage; GET "
+                          "/api/v1/health, version"});
 }
 
-}  // namespace
-
-void installRoutes(httplib::Server& server, ServerContext& ctx) {
-  server.set_payload_max_length(ctx.options.maxBodyBytes);
-  // An answer is one small write: sent at once, not held back for the
-  // client's acknowledgement of the last one.
-  server.set_tcp_nodelay(true);
-  server.set_keep_alive_max_count(100);
-
-  server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    requestStart = Clock::now();
-    requestStartSet = true;
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    double ms = 0.0;
-    if (requestStartSet) {
-      ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
-      requestStartSet = false;
-    }
-    std::fprintf(stderr, "%s %s %d %.3f ms\n", req.method.c_str(), req.path.c_str(), res.status,
-                 ms);
-  });
-  // Refusals that the HTTP library makes itself (a body over the bound, a
-  // request line too long) are answered in the API's JSON as well.
-  server.set_error_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    if (res.status == 413) {
-      respondError(res, ApiError{413,
-                                 "the request body is larger than the server's " +
-                                     std::to_string(ctx.options.maxBodyBytes) + " bytes",
-                                 "body", req.get_header_value("Content-Length") + " bytes",
-                                 "at most " + std::to_string(ctx.options.maxBodyBytes) +
-                                     " bytes (--max-body)"});
-    } else if (res.status == 414) {
-      respondError(res, ApiError{414, "the request line is too long", "path", "",
-                                 "a shorter query"});
-    }
-  });
-
-  // A failure inside the model (ionhop::PredictionError: a value that is not
-  // finite) or any other exception is answered in the API's JSON; the sweep's
-  // place and threads are released as the exception leaves the handler.
-  server.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
-        std::string what = "unknown failure";
-        std::string kind = "internal";
-        try {
-          std::rethrow_exception(failure);
-        } catch (const PredictionError& e) {
-          what = e.what();
-          kind = "prediction";
-        } catch (const std::exception& e) {
-          what = e.what();
-        } catch (...) {
-        }
-        respondError(res, ApiError{500,
-                                   kind == "prediction"
-                                       ? "the model could not predict this circuit: " + what
-                                       : "the server failed: " + what,
-                                   "", "", ""});
-      });
-
-  using Handler = void (*)(ServerContext&, const httplib::Request&, httplib::Response&);
+void route(ServerContext& ctx, Exchange& ex) {
+  using Handler = void (*)(ServerContext&, Exchange&);
   struct Endpoint {
     const char* name;
     Handler handler;
@@ -389,23 +421,47 @@ void installRoutes(httplib::Server& server, ServerContext& ctx) {
       {"map", handleMap, true},               {"coverage", handleCoverage, true},
       {"health", handleHealth, false},        {"version", handleVersion, false},
   };
-  for (const Endpoint& e : kEndpoints) {
-    const std::string path = std::string(kApiPrefix) + e.name;
-    const Handler h = e.handler;
-    server.Get(path, [&ctx, h](const httplib::Request& req, httplib::Response& res) {
-      h(ctx, req, res);
-    });
-    if (e.takesCircuit) {
-      server.Post(path, [&ctx, h](const httplib::Request& req, httplib::Response& res) {
-        h(ctx, req, res);
-      });
+  const bool isPost = ex.request.method() == boost::beast::http::verb::post;
+  if (ex.path.rfind(kApiPrefix, 0) == 0) {
+    const std::string name = ex.path.substr(std::char_traits<char>::length(kApiPrefix));
+    for (const Endpoint& e : kEndpoints) {
+      if (name == e.name && (!isPost || e.takesCircuit)) {
+        e.handler(ctx, ex);
+        return;
+      }
     }
+    handleUnknownApi(ex);
+    return;
   }
-  server.Get("/api/.*", handleUnknownApi);
-  server.Post(".*", handleUnknownApi);
-  server.Get(".*", [&ctx](const httplib::Request& req, httplib::Response& res) {
-    handleStatic(ctx, req, res);
-  });
+  if (ex.path.rfind("/api/", 0) == 0 || ex.path == "/api" || isPost) {
+    handleUnknownApi(ex);
+    return;
+  }
+  handleStatic(ctx, ex);
+}
+
+}  // namespace
+
+void answerRequest(ServerContext& ctx, Exchange& ex) {
+  // A failure inside the model (ionhop::PredictionError: a value that is not
+  // finite) or any other exception is answered in the API's JSON; the sweep's
+  // place and threads are released as the exception leaves the handler.
+  std::string failure;
+  try {
+    route(ctx, ex);
+    return;
+  } catch (const PredictionError& e) {
+    failure = std::string("the model could not predict this circuit: ") + e.what();
+  } catch (const std::exception& e) {
+    failure = std::string("the server failed: ") + e.what();
+  } catch (...) {
+    failure = "the server failed: unknown failure";
+  }
+  if (ex.answered()) {
+    ex.abandon();  // the answer had begun: the client sees it cut short
+    return;
+  }
+  ex.answerError(ApiError{500, failure, "", "", ""});
 }
 
 }  // namespace ionhop::server

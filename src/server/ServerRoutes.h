@@ -2,8 +2,7 @@
 
 // The server's routes: the API under /api/v1/ and the page's static files.
 
-#include <httplib.h>
-
+#include "HttpServer.h"
 #include "ServerOptions.h"
 #include "SweepGate.h"
 #include "ionhop/Coefficients.h"
@@ -22,7 +21,8 @@ struct ServerContext {
         gate(o.maxSweeps, o.maxQueuedSweeps) {}
 };
 
-// Installs the routes, the body bound and the one-line-per-request log.
-void installRoutes(httplib::Server& server, ServerContext& context);
+// Answers one request: routes it, and answers a failure inside the model or
+// the server (an exception) with a 500 in the API's JSON.
+void answerRequest(ServerContext& context, Exchange& exchange);
 
 }  // namespace ionhop::server

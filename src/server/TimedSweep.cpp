@@ -10,7 +10,7 @@ namespace ionhop::server {
 SweepOutcome sweepUntil(const Circuit& circuit, const CoefficientTables& tables,
                         const CoverageGrid& grid, unsigned threads,
                         std::chrono::steady_clock::time_point deadline,
-                        const CoverageSink& sink) {
+                        const CoverageSink& sink, const CoverageBlockWork& onComputed) {
   std::atomic<bool> cancel{false};
   std::mutex mutex;
   std::condition_variable finished;
@@ -22,6 +22,7 @@ SweepOutcome sweepUntil(const Circuit& circuit, const CoefficientTables& tables,
   CoverageOptions options;
   options.threads = threads;
   options.cancel = &cancel;
+  options.onComputed = onComputed;
   SweepOutcome outcome = SweepOutcome::kCancelled;
   try {
     outcome = sweepCoverage(circuit, tables, grid, options, sink);

@@ -10,9 +10,12 @@
 
 namespace ionhop::server {
 
+// Work on each block on the thread that computed it (CoverageOptions::onComputed).
+using CoverageBlockWork = std::function<void(CoverageBlock& block)>;
+
 SweepOutcome sweepUntil(const Circuit& circuit, const CoefficientTables& tables,
                         const CoverageGrid& grid, unsigned threads,
                         std::chrono::steady_clock::time_point deadline,
-                        const CoverageSink& sink);
+                        const CoverageSink& sink, const CoverageBlockWork& onComputed = {});
 
 }  // namespace ionhop::server

@@ -21,6 +21,21 @@ bool isFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
+// The folder's working files, which are not the page's: hidden files and
+// folders, npm's (node_modules, package.json, package-lock.json) and scripts,
+// as the install leaves them out.
+bool isWorkingFile(const std::string& urlPath) {
+  const fs::path path(urlPath);
+  for (const fs::path& part : path) {
+    const std::string segment = part.string();
+    if (segment.empty() || segment == "/") continue;
+    if (segment.front() == '.' || segment == "node_modules") return true;
+  }
+  const std::string name = path.filename().string();
+  return (name.rfind("package", 0) == 0 && path.extension() == ".json") ||
+         path.extension() == ".sh";
+}
+
 }  // namespace
 
 std::string defaultWebFolder() {
@@ -51,7 +66,7 @@ bool isTraversalAttempt(const std::string& urlPath) {
 
 std::string fileBelow(const std::string& webFolder, const std::string& urlPath) {
   if (webFolder.empty() || urlPath.empty() || urlPath.front() != '/' ||
-      isTraversalAttempt(urlPath)) {
+      isTraversalAttempt(urlPath) || isWorkingFile(urlPath)) {
     return {};
   }
   std::error_code ec;

@@ -13,7 +13,9 @@ std::string defaultWebFolder();
 
 // The file that urlPath (decoded, starting with '/') names below webFolder,
 // or empty when it names none: a path with a ".." or "." segment, a
-// backslash or a NUL, or one that resolves (through links) outside the folder.
+// backslash or a NUL, one that resolves (through links) outside the folder,
+// or one of the folder's working files rather than the page's (a hidden file
+// or folder, node_modules, package.json, package-lock.json, a .sh script).
 // A path that ends in '/' names the folder's index.html.
 std::string fileBelow(const std::string& webFolder, const std::string& urlPath);
 

@@ -1,18 +1,17 @@
 // ionhop-server: predictions, reports, map files and coverage maps over HTTP,
 // and the page that shows them.
 
-#include <httplib.h>
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/socket.h>
 
-#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <thread>
 
+#include "HttpServer.h"
 #include "ServerOptions.h"
 #include "ServerRoutes.h"
 #include "WebFolder.h"
@@ -22,7 +21,8 @@
 namespace {
 
 // Exit statuses, as the command line's: a file that cannot be loaded gives 1,
-// a wrong command line 2; an address that cannot be listened on gives 1.
+// a wrong command line 2; an address that cannot be listened on gives 1, and
+// so does a failure of the server itself.
 constexpr int kExitFileFailure = 1;
 constexpr int kExitUsage = 2;
 
@@ -33,10 +33,7 @@ constexpr int kExitUsage = 2;
 // the largest answer it ever made.
 constexpr int kOwnMappingBytes = 1 << 20;
 
-}  // namespace
-
-// Whatever escapes the run ends it with a message and exit status 1, not an abort.
-int main(int argc, char** argv) try {
+int runServer(int argc, char** argv) {
   using namespace ionhop;
   using namespace ionhop::server;
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
@@ -78,33 +75,23 @@ int main(int argc, char** argv) try {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  httplib::Server server;
-  const unsigned connectionThreads = static_cast<unsigned>(options.maxConnections);
-  server.new_task_queue = [connectionThreads] {
-    return new httplib::ThreadPool(connectionThreads);
+  TransportLimits limits;
+  limits.maxBodyBytes = options.maxBodyBytes;
+  limits.maxConnections = options.maxConnections;
+  const auto milliseconds = [](double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0 + 0.5));
   };
-  installRoutes(server, context);
-  // The HTTP library listens with a backlog of 5 connections, so that a burst
-  // of new connections waits a second for its SYN to be sent again; the
-  // listening socket is kept here to listen again with a wider backlog.
-  int listeningSocket = -1;
-  server.set_socket_options([&listeningSocket](socket_t sock) {
-    httplib::default_socket_options(sock);
-    listeningSocket = sock;
-  });
+  limits.readTimeout = milliseconds(options.readTimeoutSeconds);
+  limits.writeIdleLimit = milliseconds(options.writeTimeoutSeconds);
+  HttpServer server(limits, [&context](Exchange& ex) { answerRequest(context, ex); });
 
-  int port = options.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(options.host);
-  } else if (!server.bind_to_port(options.host, port)) {
-    port = -1;
-  }
+  std::string failure;
+  const int port = server.listen(options.host, options.port, failure);
   if (port < 0) {
-    std::fprintf(stderr, "--listen %s:%d: the server cannot listen on this address\n",
-                 options.host.c_str(), options.port);
+    std::fprintf(stderr, "--listen %s:%d: the server cannot listen on this address: %s\n",
+                 options.host.c_str(), options.port, failure.c_str());
     return kExitFileFailure;
   }
-  if (listeningSocket >= 0) ::listen(listeningSocket, SOMAXCONN);
   const bool ipv6 = options.host.find(':') != std::string::npos;
   std::printf("ionhop-server listening on http://%s%s%s:%d/\n", ipv6 ? "[" : "",
               options.host.c_str(), ipv6 ? "]" : "", port);
@@ -118,17 +105,21 @@ int main(int argc, char** argv) try {
     sigwait(&stopSignals, &signal);
     server.stop();
   });
-  const bool listened = server.listen_after_bind();
-  if (stopper.joinable()) {
-    // listen ended by itself (not by a signal): wake the stopper thread.
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
+  server.serve();
+  stopper.join();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever fails is said and ends the server with status 1, never an abort.
+  try {
+    return runServer(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ionhop-server: %s\n", e.what());
+  } catch (...) {
+    std::fputs("ionhop-server: an unknown failure\n", stderr);
   }
-  return listened ? 0 : kExitFileFailure;
-} catch (const std::exception& e) {
-  std::fprintf(stderr, "ionhop-server: stopped: %s\n", e.what());
-  return 1;
-} catch (...) {
-  std::fputs("ionhop-server: stopped on an unknown error\n", stderr);
-  return 1;
+  return kExitFileFailure;
 }

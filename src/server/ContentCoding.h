@@ -1,0 +1,34 @@
+#pragma once
+
+// Content codings of request and answer bodies: a compressed request body is
+// inflated within the body bound, and an answer is gzip-compressed for a
+// client that accepts gzip.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "ApiError.h"
+
+namespace ionhop::server {
+
+// The body as sent with Content-Encoding contentEncoding ("" or "identity":
+// as it is; "gzip", "x-gzip" or "deflate": inflated), or the refusal: 415 for
+// another coding, 413 when it inflates to more than maxBytes, 400 when it is
+// not a valid stream of its coding.
+std::variant<std::string, ApiError> decodedBody(const std::string& contentEncoding,
+                                                std::string body, std::size_t maxBytes);
+
+// True when an Accept-Encoding value accepts gzip (by name or by "*", with a
+// weight above 0).
+bool acceptsGzip(const std::string& acceptEncoding);
+
+// True for the media types worth compressing: text, JSON, JavaScript, SVG.
+bool isCompressibleType(const std::string& contentType);
+
+// zlib's level for answers compressed on the fly: the fastest, which costs a
+// few milliseconds a megabyte and keeps nearly all of the saving of the
+// slower levels on the page's files and the map file (see docs/performance.md).
+inline constexpr int kAnswerGzipLevel = 1;
+
+}  // namespace ionhop::server
