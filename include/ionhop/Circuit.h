@@ -38,13 +38,13 @@ enum class PathMethod { kDefined, kCcir, kCcirP533 };
 // "defined", "ccir", "ccir-p533".
 inline constexpr PathMethod kPathMethods[] = {PathMethod::kDefined, PathMethod::kCcir,
                                               PathMethod::kCcirP533};
-const char* pathMethodName(PathMethod method);
+IONHOP_API const char* pathMethodName(PathMethod method);
 
 // The method of a name (exactly as above); false when the name is none of them.
-bool pathMethodOfName(const std::string& name, PathMethod& method);
+IONHOP_API bool pathMethodOfName(const std::string& name, PathMethod& method);
 
 // The accepted names for a message: "defined, ccir or ccir-p533".
-std::string acceptedPathMethodNames();
+IONHOP_API std::string acceptedPathMethodNames();
 
 // The circuit as its source gave it (a circuit file, keyword arguments, query
 // parameters), before any value is derived. Every field keeps this meaning
