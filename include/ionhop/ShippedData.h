@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 // Folders above a program's that may be the prefix: bin/ is 1 below it,
@@ -22,14 +24,14 @@ namespace ionhop {
 inline constexpr int kShippedDataFoldersUp = 4;
 
 // The share/ionhop/ folders looked in, in the order they are tried.
-std::vector<std::string> shippedDataFolders();
+IONHOP_API std::vector<std::string> shippedDataFolders();
 
 // The folders of shippedDataFolders() as one text for a message: "F1, F2,
 // ... and Fn".
-std::string shippedDataFoldersText();
+IONHOP_API std::string shippedDataFoldersText();
 
 // share/ionhop/name (a file or a folder) in the first of shippedDataFolders()
 // that holds it; empty when none does.
-std::string shippedDataPath(const std::string& name);
+IONHOP_API std::string shippedDataPath(const std::string& name);
 
 }  // namespace ionhop
