@@ -184,7 +184,8 @@ def muf_predictions(ionhop, coefficients, method, circuits, jobs, workdir):
         doc = run_ionhop(ionhop, coefficients, method, text, workdir,
                          f"muf-{method}-{os.getpid()}-{name}")
         hours = doc["paths"][0]["hours"]
-        return name, [(float(x["muf_mhz"]), hours[int(x["utc_hour"]) - 1]["mufMhz"]) for x in rs]
+        return name, [(float(x["muf_mhz"]), hours[int(x["utc_hour"]) - 1]["mufMhz"],
+                       float(x["fot_mhz"]), hours[int(x["utc_hour"]) - 1]["fotMhz"]) for x in rs]
 
     result = {}
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
@@ -211,12 +212,14 @@ def muf_line(label, rel):
             f"{100 * sum(rel) / len(rel):+.1f} |")
 
 
-def muf_table(title, circuits, predicted):
+def muf_table(title, circuits, predicted, column=0):
+    """column 0: the MUF, 1: the FOT."""
     by_class = defaultdict(list)
     everything = []
     for name, pairs in predicted.items():
         cls = circuits[name][0]["class"]
-        for ref, ours in pairs:
+        for quad in pairs:
+            ref, ours = quad[2 * column], quad[2 * column + 1]
             if ref <= 0:
                 continue
             rel = ours / ref - 1.0
@@ -262,11 +265,12 @@ def main():
                              {i: v[0] for i, v in got.items()})
         if args.only in (None, "muf"):
             circuits = read_muf_reference(args.data)
-            print("\n## Path MUF against VOACAP's (|ionhop / VOACAP - 1| and mean bias)")
+            print("\n## Path MUF and FOT against VOACAP's (|ionhop / VOACAP - 1| and mean bias)")
             for f in files:
                 for m in methods:
                     got = muf_predictions(args.ionhop, f, m, circuits, args.jobs, workdir)
-                    muf_table(f"Ionhop, method {m}, {os.path.basename(f)}", circuits, got)
+                    muf_table(f"Ionhop, method {m}, {os.path.basename(f)}: MUF", circuits, got)
+                    muf_table(f"Ionhop, method {m}, {os.path.basename(f)}: FOT", circuits, got, 1)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -22,6 +23,12 @@ constexpr int kSignalExitBase = 128;
 // Most links followed, as the system follows them.
 constexpr int kMaxLinksFollowed = 40;
 
+// The signals whose default action ends the process without a core dump
+// (and SIGQUIT and SIGXCPU, which would add one): each removes the
+// temporary file and ends the run with 128 + its number.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGXCPU, SIGPROF, SIGVTALRM};
+
 extern "C" void removeTempAndExit(int signalNumber) {
   if (gTempExists != 0) ::unlink(gTempPath);
   ::_exit(kSignalExitBase + signalNumber);
@@ -31,7 +38,10 @@ void installSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = removeTempAndExit;
   sigemptyset(&action.sa_mask);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  for (const int s : kEndingSignals) ::sigaction(s, &action, nullptr);
+  // A write past the file size limit (ulimit -f) fails with EFBIG and is
+  // reported as a failed write, instead of the signal ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Blocks the handled signals while the temporary file comes and goes, so
@@ -41,7 +51,7 @@ class SignalsBlocked {
   SignalsBlocked() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    for (const int s : kEndingSignals) sigaddset(&set, s);
     ::sigprocmask(SIG_BLOCK, &set, &saved_);
   }
   ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
@@ -98,6 +108,9 @@ bool OutputFile::open(const std::string& path) {
   folder_ = folderOf(target_);
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
+  // Only a name not yet taken may be created; a loop of links (ELOOP), a
+  // folder that cannot be searched and the like fail as opening would.
+  if (!exists && errno != ENOENT) return false;
   if (exists && !S_ISREG(st.st_mode)) {
     // A device, a pipe or a directory: written (or refused) as named.
     direct_ = true;

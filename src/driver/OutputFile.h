@@ -4,8 +4,10 @@
 // regular file (or a name not yet taken) is written as a temporary file in
 // the same folder and renamed over the target only when the run completed;
 // a device or a pipe (/dev/null, /dev/full, a FIFO) is written directly, as
-// there is nothing to keep. SIGINT, SIGTERM and SIGHUP during the run remove
-// the temporary file and end the process with 128 + the signal number.
+// there is nothing to keep. SIGINT, SIGTERM, SIGHUP, SIGUSR1 and the other
+// signals that would end the process remove the temporary file and end it
+// with 128 + the signal number; SIGXFSZ is ignored, so that a write past the
+// file size limit fails (EFBIG) and the run reports it.
 
 #include <cstdio>
 #include <string>

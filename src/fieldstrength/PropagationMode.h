@@ -26,6 +26,10 @@ double eHopElevationDeg(const PathGeometry& path);
 ModeHour modeHourOf(double mufMhz, double fotMhz, double eMufMhz, double m3000F2,
                     double eElevationDeg, const PathGeometry& path);
 
+// Elevation (degrees) of the mode that would carry freqMhz in the hour: the
+// F hops' above the E-layer MUF, the E hops' up to it.
+double modeElevationDeg(double freqMhz, const ModeHour& hour);
+
 // The mode that carries freqMhz with field strength fieldDb (dB above 1 uV/m)
 // in that hour: none above MUF x MUF x 1.04 / FOT or when the field is below
 // kNoSignalBelowDb; else an E mode up to the E-layer MUF and an F mode above

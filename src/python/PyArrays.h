@@ -18,8 +18,19 @@ py::array_t<T> newArray(const std::vector<py::ssize_t>& shape) {
   return py::array_t<T>(shape);
 }
 
+// Replaces array by a read-only view of its data that cannot be made
+// writable again: the view's base is a capsule that keeps the filled array
+// alive and that offers no buffer, so NumPy refuses setflags(write=True)
+// ("cannot set WRITEABLE flag to True of this array"); the filled array
+// itself is out of Python's reach.
 inline void makeReadOnly(py::array& array) {
-  py::detail::array_proxy(array.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+  auto* owner = new py::object(array);
+  const py::capsule base(owner, [](void* kept) { delete static_cast<py::object*>(kept); });
+  std::vector<py::ssize_t> shape(array.shape(), array.shape() + array.ndim());
+  std::vector<py::ssize_t> strides(array.strides(), array.strides() + array.ndim());
+  py::array view(array.dtype(), shape, strides, array.data(), base);
+  py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+  array = std::move(view);
 }
 
 // Characters of one element of a NumPy unicode array ("<U4"): room for a

@@ -110,15 +110,29 @@ void appendFrequencies(const py::handle& value,
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "freq%02d", i + 1);
-    pairs.emplace_back(key, valueText(kFrequenciesKeyword, list[static_cast<std::size_t>(i)]));
+    const py::handle item = list[static_cast<std::size_t>(i)];
+    // A list is numbers: a text in it ("x", "7.1"), a bool or None is a
+    // mistake, not a value to read.
+    const bool number = !PyBool_Check(item.ptr()) && !py::isinstance<py::str>(item) &&
+                        (PyIndex_Check(item.ptr()) || PyFloat_Check(item.ptr()) ||
+                         py::hasattr(item, "__float__"));
+    if (!number) {
+      throw py::type_error(std::string("Circuit() keyword 'frequencies': item ") +
+                           std::to_string(i + 1) + " ([Freq" + std::string(key + 4) + "]) is " +
+                           py::repr(item).cast<std::string>() + " (" +
+                           py::str(py::type::of(item).attr("__name__")).cast<std::string>() +
+                           "); give each frequency as a number of MHz");
+    }
+    pairs.emplace_back(key, valueText(kFrequenciesKeyword, item));
   }
 }
 
 void raiseReadFailure(const CircuitReading& reading, const std::string& prefix) {
   const std::string lead = prefix.empty() ? std::string() : prefix + ": ";
-  if (reading.status == CircuitReadStatus::kRefused) throw py::value_error(lead + reading.problem);
-  throw std::runtime_error(
-      lead + (reading.problem.empty() ? "the circuit could not be read" : reading.problem));
+  if (reading.status == CircuitReadStatus::kRefused)
+    raiseWithText(PyExc_ValueError, lead + reading.problem);
+  raiseWithText(PyExc_RuntimeError,
+                lead + (reading.problem.empty() ? "the circuit could not be read" : reading.problem));
 }
 
 void emitWarnings(const std::vector<std::string>& warnings,
@@ -128,9 +142,9 @@ void emitWarnings(const std::vector<std::string>& warnings,
     for (const std::string& old : alreadyGiven) given = given || old == text;
     if (given) continue;
     const std::string message = prefix.empty() ? text : prefix + ": warning: " + text;
-    if (PyErr_WarnEx(circuitWarningCategory().ptr(), message.c_str(), 1) != 0) {
-      throw py::error_already_set();
-    }
+    // warnings.warn takes the text as str (a value's bytes that are not UTF-8
+    // as lone surrogates); stack level 1 is the caller's line, as for PyErr_WarnEx.
+    py::module_::import("warnings").attr("warn")(textOf(message), circuitWarningCategory(), 1);
   }
 }
 
@@ -161,13 +175,11 @@ PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
   if (error == ENOENT) type = PyExc_FileNotFoundError;
   if (error == EACCES || error == EPERM) type = PyExc_PermissionError;
   if (error == EISDIR) type = PyExc_IsADirectoryError;
-  PyErr_SetString(type, message.c_str());
-  throw py::error_already_set();
+  raiseWithText(type, message);
 }
 
 PyCircuit circuitOfFile(const py::object& pathLike) {
-  const std::string path =
-      py::str(py::module_::import("os").attr("fspath")(pathLike)).cast<std::string>();
+  const std::string path = pathBytes(pathLike);
   // Opened here first so that a file that cannot be opened is told apart
   // from one that cannot be read to its end, as the command line does.
   std::FILE* probe = std::fopen(path.c_str(), "r");

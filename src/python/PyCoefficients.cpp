@@ -19,7 +19,7 @@ std::string oneMessage(const std::string& consoleText) {
 PyCoefficients load(const py::object& pathLike) {
   std::string path;
   if (!pathLike.is_none()) {
-    path = py::str(py::module_::import("os").attr("fspath")(pathLike)).cast<std::string>();
+    path = pathBytes(pathLike);
   } else {
     path = shippedCoefficientPath();
     if (path.empty()) {
@@ -37,11 +37,9 @@ PyCoefficients load(const py::object& pathLike) {
     return PyCoefficients{loadCoefficients(path)};
   } catch (const CoefficientError& error) {
     const std::string message = oneMessage(error.consoleText());
-    if (error.kind() == CoefficientErrorKind::kCannotOpen) {
-      PyErr_SetString(PyExc_OSError, message.c_str());
-      throw py::error_already_set();
-    }
-    throw py::value_error(message);
+    raiseWithText(error.kind() == CoefficientErrorKind::kCannotOpen ? PyExc_OSError
+                                                                     : PyExc_ValueError,
+                  message);
   }
 }
 
@@ -54,7 +52,7 @@ model reads), shared read-only by every prediction. Made by
 ionhop.load_coefficients.
 )doc")
       .def_property_readonly(
-          "file", [](const PyCoefficients& c) { return c.coefficients.file; },
+          "file", [](const PyCoefficients& c) { return textOf(c.coefficients.file); },
           "The path the tables were loaded from, as given.")
       .def_property_readonly(
           "sha256", [](const PyCoefficients& c) { return c.coefficients.sha256; },

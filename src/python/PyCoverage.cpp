@@ -201,10 +201,11 @@ class SweepThread {
   }
 };
 
-PyCoverageResult coverageOf(const py::object& circuitObject, const PyCoefficients& coefficients,
+PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& coefficientsObject,
                             const py::object& rows, const py::object& cols,
                             const py::object& threads, const py::object& progress) {
-  const PyCircuit& given = circuitObject.cast<const PyCircuit&>();
+  const PyCircuit& given = circuitArgument(circuitObject, "coverage");
+  const PyCoefficients& coefficients = coefficientsArgument(coefficientsObject, "coverage");
   // The same circuit in map mode with this grid, read and checked again so
   // that a grid is refused as the command line refuses [Nb-Lat]/[Nb-Long].
   auto pairs = pairsOf(given.input);

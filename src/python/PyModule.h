@@ -38,6 +38,49 @@ inline py::str textOf(const std::string& bytes) {
   return py::reinterpret_steal<py::str>(text);
 }
 
+// Raises the Python exception `type` with a message of the library, which
+// may hold the bytes of a name or a value that are not UTF-8 (given as lone
+// surrogates, as textOf gives them), so that the message is never lost.
+[[noreturn]] inline void raiseWithText(PyObject* type, const std::string& message) {
+  PyErr_SetObject(type, textOf(message).ptr());
+  throw py::error_already_set();
+}
+
+// A path argument (str, bytes or os.PathLike) as the bytes the system gets:
+// os.fsencode, so that a name holding bytes that are not UTF-8 (given as
+// lone surrogates) opens the file it names.
+inline std::string pathBytes(const py::object& pathLike) {
+  return py::module_::import("os").attr("fsencode")(pathLike).cast<std::string>();
+}
+
+// The object given as argument `name` of function() as T (ionhop.Circuit,
+// ionhop.Coefficients); anything else raises TypeError naming the argument,
+// the object given and what is accepted.
+template <typename T>
+const T& argumentAs(const py::object& object, const char* function, const char* name,
+                    const char* accepted) {
+  if (!py::isinstance<T>(object)) {
+    throw py::type_error(std::string(function) + "() argument '" + name + "': " +
+                         py::repr(object).cast<std::string>() + " (" +
+                         py::str(py::type::of(object).attr("__name__")).cast<std::string>() +
+                         ") is not " + accepted);
+  }
+  return object.cast<const T&>();
+}
+
+inline const PyCircuit& circuitArgument(const py::object& object, const char* function) {
+  return argumentAs<PyCircuit>(
+      object, function, "circuit",
+      "an ionhop.Circuit; make one with ionhop.Circuit(...) or ionhop.read_circuit(path)");
+}
+
+inline const PyCoefficients& coefficientsArgument(const py::object& object,
+                                                  const char* function) {
+  return argumentAs<PyCoefficients>(
+      object, function, "coefficients",
+      "an ionhop.Coefficients; load one with ionhop.load_coefficients(path)");
+}
+
 // The warning category of the reader's warnings (a UserWarning).
 py::object circuitWarningCategory();
 

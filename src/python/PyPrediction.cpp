@@ -97,8 +97,9 @@ void fillArrays(PyPrediction& p) {
   }
 }
 
-PyPrediction predictCircuit(const py::object& circuitObject, const PyCoefficients& coefficients) {
-  const PyCircuit& circuit = circuitObject.cast<const PyCircuit&>();
+PyPrediction predictCircuit(const py::object& circuitObject, const py::object& coefficientsObject) {
+  const PyCircuit& circuit = circuitArgument(circuitObject, "predict");
+  const PyCoefficients& coefficients = coefficientsArgument(coefficientsObject, "predict");
   PyPrediction p;
   {
     py::gil_scoped_release unlocked;

@@ -8,6 +8,7 @@
 namespace ionhop {
 
 struct CoefficientTables;
+struct AntennaGainTable;
 struct CcirHourlyGrid;
 
 // Basic field and focusing gain of the current pass.
@@ -26,6 +27,11 @@ struct PassState {
   HourTables hours;
   FieldPathTerms field;
   const CoefficientTables* coefficients = nullptr;
+  // A sweep's table of the typed transmitting antenna's gains at the user
+  // frequencies (shared, read-only), or null: the gains from the formulas.
+  // With a table the pass leaves the field at the MUF (slot 1), which a
+  // sweep does not deliver, uncomputed.
+  const AntennaGainTable* txGainTable = nullptr;
   // The CCIR maps of the circuit's month and sunspot number, for the methods
   // other than the defined one (null for the defined method).
   const CcirHourlyGrid* ccirGrid = nullptr;

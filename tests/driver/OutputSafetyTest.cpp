@@ -129,13 +129,18 @@ TEST(OutputSafety, RefusedAndCompletedRunsAndTheEarlierOutput) {
   std::filesystem::remove_all(dir);
 }
 
-// A map run stopped by SIGTERM or SIGINT while it sweeps a large grid ends
-// with 128 + the signal, the earlier output unchanged and no temporary file.
+// A map run stopped by a signal that ends a process (SIGTERM, SIGINT,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM) while it sweeps a large grid
+// ends with 128 + the signal, the earlier output unchanged and no temporary
+// file.
 TEST(OutputSafety, InterruptedMapRunLeavesTheEarlierOutput) {
   const auto dir = makeScratchDirWithCoefficients("killed");
   // 400 x 800 points at one thread take minutes: the signal comes long before the end.
   writeFile(dir / "circuit.txt", mapCircuit(400, 800));
-  for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"INT", 130}}) {
+  for (const auto& [signal, status] :
+       {std::pair{"TERM", 143}, std::pair{"INT", 130}, std::pair{"HUP", 129},
+        std::pair{"QUIT", 131}, std::pair{"USR1", 138}, std::pair{"USR2", 140},
+        std::pair{"ALRM", 142}}) {
     SCOPED_TRACE(signal);
     writeFile(dir / "out.map", kEarlier);
     // Started in the background; the signal is sent once the temporary file
@@ -264,6 +269,44 @@ TEST(OutputSafety, OutputsThatCannotBeWritten) {
   std::vector<std::string> names = filesIn(dir);
   names.erase(std::remove(names.begin(), names.end(), "read-only.txt"), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"circuit.txt", "folder", "zormuf2.dat"}));
+  std::filesystem::remove_all(dir);
+}
+
+// An output named through a loop of links fails as opening it would (the
+// system's ELOOP), with the message of an output that cannot be opened; the
+// links stay as they were and nothing is created.
+TEST(OutputSafety, OutputThroughALoopOfLinksFails) {
+  const auto dir = testing::makeScratchDirWithCoefficients("link-loop");
+  writeFile(dir / "circuit.txt", testing::kAcceptedCircuit);
+  std::filesystem::create_symlink("b.txt", dir / "a.txt");
+  std::filesystem::create_symlink("a.txt", dir / "b.txt");
+  std::filesystem::create_symlink("self.txt", dir / "self.txt");
+  for (const std::string out : {"a.txt", "self.txt"}) {
+    const auto r = runIonhopIn(dir, {"circuit.txt", out});
+    EXPECT_EQ(r.exitStatus, 1) << out;
+    EXPECT_EQ(r.standardError, "\nUnable to open/write '" + out + "'\n");
+  }
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "a.txt"), "b.txt");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "b.txt"), "a.txt");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "self.txt"), "self.txt");
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a.txt", "b.txt", "circuit.txt", "self.txt",
+                                                    "zormuf2.dat"}));
+  std::filesystem::remove_all(dir);
+}
+
+// A write past the file size limit (ulimit -f 64: 32 KiB) is a failed write,
+// not the end of the process by SIGXFSZ: the run says so and ends with 1,
+// the earlier output unchanged and no temporary file left.
+TEST(OutputSafety, FileSizeLimitIsAFailedWrite) {
+  const auto dir = makeScratchDirWithCoefficients("file-size-limit");
+  writeFile(dir / "circuit.txt", mapCircuit(20, 40));  // a map file of some 77 kB
+  writeFile(dir / "out.map", kEarlier);
+  const auto r = runShellIn(dir, "ulimit -f 64; " + std::string(IONHOP_BINARY) +
+                                     " --quiet --threads 1 circuit.txt out.map");
+  EXPECT_EQ(r.exitStatus, 1) << r.standardError;
+  EXPECT_EQ(r.standardError, "\nUnable to open/write 'out.map': writing failed\n");
+  EXPECT_EQ(readFile(dir / "out.map"), kEarlier);
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"circuit.txt", "out.map", "zormuf2.dat"}));
   std::filesystem::remove_all(dir);
 }
 

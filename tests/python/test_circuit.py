@@ -113,6 +113,12 @@ def test_keys_give_the_same_circuit_again():
     (dict(month=None), TypeError, "month"),
     (dict(frequencies=7.1), TypeError, "frequencies"),
     (dict(frequencies=[1.0] * 12), ValueError, "12 values"),
+    # Each item of the list is a number of MHz: a text, a bool or None is
+    # refused with its place and its key (it once read as 0 MHz).
+    (dict(frequencies=[14.2, "x"]), TypeError, "'frequencies': item 2 ([Freq02]) is 'x' (str)"),
+    (dict(frequencies=["7.1"]), TypeError, "item 1 ([Freq01]) is '7.1' (str)"),
+    (dict(frequencies=[7.1, 10.1, None]), TypeError, "item 3 ([Freq03]) is None"),
+    (dict(frequencies=[False]), TypeError, "item 1 ([Freq01]) is False (bool)"),
 ])
 def test_keywords_that_are_not_accepted(keys, error, words):
     others = {k: v for k, v in LONDON_NEW_YORK.items() if k not in keys}
@@ -146,3 +152,23 @@ def test_warnings_go_through_the_warnings_module(run_cli):
         warnings.simplefilter("error")
         with pytest.raises(ionhop.CircuitWarning):
             ionhop.Circuit(**keys)
+
+
+def test_messages_keep_bytes_that_are_not_utf8(tmp_path):
+    """A value's bytes that are not UTF-8 reach the refusal or the warning as
+    lone surrogates, so the message naming the key is never lost to a
+    UnicodeDecodeError."""
+    path = tmp_path / "latin1.txt"
+    text = circuit_text(LONDON_NEW_YORK).encode()
+    path.write_bytes(text + b"[Gain] 9\xb0\n")
+    with pytest.warns(ionhop.CircuitWarning) as warned:
+        ionhop.read_circuit(path)
+    assert any("[Gain] 9\udcb0: " in str(w.message) for w in warned)
+    latin1_name = tmp_path / "Troms\udcf8.txt"  # the file name b"Troms\xf8.txt"
+    latin1_name.write_bytes(text + b"[Month] 13\n")
+    with pytest.raises(ValueError) as refused:
+        ionhop.read_circuit(latin1_name)
+    assert "Troms\udcf8.txt: [Month] 13: " in str(refused.value)
+    with pytest.raises(FileNotFoundError) as missing:
+        ionhop.read_circuit(str(tmp_path / "\udcc5lesund.txt"))
+    assert "\udcc5lesund.txt'" in str(missing.value)

@@ -183,3 +183,41 @@ def test_name_with_a_surrogate_that_is_no_byte_is_refused():
     with pytest.raises(ValueError) as refused:
         ionhop.Circuit(**dict(LONDON_NEW_YORK, txname="Oslo\ud800"))
     assert "'txname'" in str(refused.value)
+
+
+@pytest.mark.parametrize("call,words", [
+    (lambda co: ionhop.predict("London", co), "predict() argument 'circuit': 'London' (str)"),
+    (lambda co: ionhop.predict(ionhop.Circuit(**LONDON_NEW_YORK), "zormuf2.dat"),
+     "predict() argument 'coefficients': 'zormuf2.dat' (str)"),
+    (lambda co: ionhop.coverage(None, co, 2, 2), "coverage() argument 'circuit': None"),
+    (lambda co: ionhop.coverage(ionhop.Circuit(**LONDON_NEW_YORK), 5, 2, 2),
+     "coverage() argument 'coefficients': 5 (int)"),
+])
+def test_arguments_of_the_wrong_type_are_named(call, words, coefficients):
+    with pytest.raises(TypeError) as refused:
+        call(coefficients)
+    assert words in str(refused.value)
+
+
+def test_result_arrays_cannot_be_made_writable(coefficients):
+    """The arrays stand for one prediction or sweep: writing is refused, and
+    so is setflags(write=True), so that map_file_bytes() and to_json() keep
+    giving the sweep's figures."""
+    p = ionhop.predict(ionhop.Circuit(**LONDON_NEW_YORK), coefficients)
+    coverage = ionhop.coverage(ionhop.Circuit(**LONDON_NEW_YORK), coefficients, rows=2, cols=3)
+    map_file = coverage.map_file_bytes()
+    arrays = [p.muf_mhz, p.fot_mhz, p.luf_mhz, p.upper_limit_mhz, p.e_muf_mhz,
+              p.field_strength_db, p.elevation_deg, p.mode, p.distance_km, p.azimuth_deg,
+              p.frequencies_mhz, coverage.field_strength_db, coverage.muf_mhz,
+              coverage.fot_mhz, coverage.luf_mhz, coverage.lat_deg, coverage.long_deg]
+    for array in arrays:
+        assert not array.flags.writeable
+        with pytest.raises(ValueError):
+            array.setflags(write=True)
+        with pytest.raises(ValueError):
+            array.flat[0] = array.flat[-1]
+    # A copy is the caller's own, and leaves the result as it was.
+    mine = coverage.field_strength_db.copy()
+    mine[...] = 99
+    assert coverage.map_file_bytes() == map_file
+    assert not np.array_equal(mine, coverage.field_strength_db)
