@@ -61,9 +61,10 @@ def compact(host, port, target):
             if points == 0:
                 closing = json.loads(bytes(raw[at + 12:at + 4 + count]))
                 break
-            offset = at + 12
+            record = bytes(raw[at + 12:at + 4 + count])
+            offset = 0
             for planes, dtype in layers:
-                codes = np.frombuffer(raw, dtype=dtype, count=planes * points, offset=offset)
+                codes = np.frombuffer(record, dtype=dtype, count=planes * points, offset=offset)
                 # The differences summed back along each plane: the block's codes.
                 np.cumsum(codes.reshape(planes, points), axis=1, dtype=dtype)
                 offset += planes * points * np.dtype(dtype).itemsize

@@ -8,6 +8,7 @@
 // documents are valid JSON, without a crash or an exception. Used by the
 // fuzz target and by the server test that replays what the fuzzer found.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -46,7 +47,12 @@ inline std::string jsonProblem(const std::string& text, const char* what) {
 inline std::string refusalProblem(const server::ApiError& e) {
   if (e.status < 400 || e.status > 499) return "a refusal with status " + std::to_string(e.status);
   if (e.error.empty() || e.accepted.empty()) return "a refusal that says nothing: " + e.error;
-  if (e.status == 400 && e.parameter.empty()) return "a 400 that names no parameter: " + e.error;
+  // A refusal names its parameter; one about several keys at once (the two
+  // sites too close) names them in its words and no single parameter.
+  const bool aboutSeveralKeys = std::count(e.error.begin(), e.error.end(), '[') >= 2;
+  if (e.status == 400 && e.parameter.empty() && !aboutSeveralKeys) {
+    return "a 400 that names no parameter: " + e.error;
+  }
   return jsonProblem(server::apiErrorJson(e), "the refusal");
 }
 
