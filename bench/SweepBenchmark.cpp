@@ -11,7 +11,7 @@
 #include <string>
 
 #include "BenchTables.h"
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 #include "driver/Prediction.h"
 #include "ionhop/Antenna.h"
 #include "ionhop/CompactCoverage.h"

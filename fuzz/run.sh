@@ -37,7 +37,7 @@ mkdir -p "$work/obj" "$work/artifacts"
 # The model, built once for both targets.
 objects=()
 pids=()
-for src in $(cd "$root" && find src -name '*.cpp' ! -path 'src/driver/main.cpp' ! -path 'src/server/*' ! -path 'src/python/*' | sort); do
+for src in $(cd "$root" && find src -name '*.cpp' ! -path 'src/cli/main.cpp' ! -path 'src/server/*' ! -path 'src/python/*' | sort); do
   obj="$work/obj/$(echo "$src" | tr / _).o"
   objects+=("$obj")
   if [ ! -f "$obj" ] || [ "$root/$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" | head -1)" ]; then

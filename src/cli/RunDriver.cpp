@@ -1,4 +1,4 @@
-#include "driver/RunDriver.h"
+#include "cli/RunDriver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 
 #include "coefficients/CoefficientTables.h"
 #include "driver/CircuitReader.h"
-#include "driver/CommandLine.h"
-#include "driver/MapSweep.h"
-#include "driver/OutputFile.h"
+#include "cli/CommandLine.h"
+#include "cli/MapSweep.h"
+#include "cli/OutputFile.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"

@@ -1,4 +1,4 @@
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 
 #include <gtest/gtest.h>
 
