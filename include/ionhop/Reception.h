@@ -50,7 +50,7 @@ struct ReceptionSettings {
 };
 
 // The man-made noise line the settings choose.
-ManMadeNoiseLine manMadeNoiseLineOf(const ReceptionSettings& settings);
+IONHOP_API ManMadeNoiseLine manMadeNoiseLineOf(const ReceptionSettings& settings);
 
 // Reception at one frequency and hour of a path.
 struct Reception {
