@@ -44,6 +44,11 @@ struct CoveragePoint {
   // [path][hour - 1][user frequency 0..userFrequencyCount - 1], dB above 1 uV/m
   std::array<std::array<std::array<std::int16_t, kMaxUserFrequencies>, kHoursPerDay>, 2>
       fieldStrengthDb{};
+  // With CoverageOptions::withReception, at the same [path][hour - 1][user
+  // frequency]: the median SNR (dB-Hz) and the reliability (0..1) at the
+  // point as receiver, as in ionhop/Reception.h; 0 otherwise.
+  std::array<std::array<std::array<float, kMaxUserFrequencies>, kHoursPerDay>, 2> snrDbHz{};
+  std::array<std::array<std::array<float, kMaxUserFrequencies>, kHoursPerDay>, 2> reliability{};
 };
 
 // Consecutive grid points in sweep order: point firstPoint + i is points[i];
@@ -68,6 +73,10 @@ struct CoverageOptions {
   unsigned threads = 0;                       // 0: the CPUs this process may run on
   CoverageProgress progress;                  // optional
   const std::atomic<bool>* cancel = nullptr;  // optional: set to true to stop soon
+  // Also the SNR and reliability of every point (the circuit's reception
+  // settings; ignored when circuit.reception.enabled is false). A missing
+  // noise file then throws NoiseDataError before any point is computed.
+  bool withReception = false;
   // Optional: called on the thread that computed a block, as soon as it is
   // computed and before it waits for its turn, with blocks of the sweep side
   // by side on several threads; what it leaves in block.payload reaches the

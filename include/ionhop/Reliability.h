@@ -98,14 +98,16 @@ IONHOP_API double normalCircuitReliability(const Snr& snr, double requiredSnrDbH
 // A mode's receiver bandwidth and required SNR. The digital modes' thresholds
 // are published as SNR in 2500 Hz (publishedReferenceHz 2500); in dB-Hz
 // that is published + 10 log10 2500.
-struct IONHOP_API ModePreset {
+struct ModePreset {
   std::string_view name;              // as the [Mode] key spells it (case-insensitive)
   double bandwidthHz;                 // receiver bandwidth
   double publishedSnrDb;              // the threshold as published
   double publishedReferenceHz;        // its reference bandwidth (1: already dB-Hz)
   std::string_view source;
-  double requiredSnrDbHz() const;     // the threshold in dB-Hz
 };
+
+// A preset's threshold in dB-Hz: publishedSnrDb + 10 log10 publishedReferenceHz.
+IONHOP_API double requiredSnrDbHzOf(const ModePreset& preset);
 
 // AM (broadcast, fair listening: 67 dB-Hz in 10 kHz), SSB (voice: 45 dB-Hz in
 // 2500 Hz), CW (24 dB-Hz in 500 Hz), RTTY (45.45 Bd, 9-10 dB in its symbol

@@ -56,6 +56,8 @@ class Sweep {
     pointsPerBlock_ = std::clamp<std::int64_t>((pointCount_ + blocksWanted - 1) / blocksWanted,
                                                1, kMaxPointsPerBlock);
     blockCount_ = (pointCount_ + pointsPerBlock_ - 1) / pointsPerBlock_;
+    if (options.withReception && circuit.reception.enabled)
+      reception_ = receptionPlanOf(circuit);
     // A typed transmitting antenna's gains at the user frequencies, once for every point.
     if (isTabulable(circuit.txAntenna)) {
       txGainTable_ = tabulateAntennaGains(
@@ -140,7 +142,8 @@ class Sweep {
     for (std::int64_t p = block.firstPoint; p < endPoint; ++p) {
       computeCoveragePoint(s, grid_.rowLatDeg[static_cast<std::size_t>(p / cols)],
                            grid_.colLongDeg[static_cast<std::size_t>(p % cols)],
-                           block.points[static_cast<std::size_t>(p - block.firstPoint)]);
+                           block.points[static_cast<std::size_t>(p - block.firstPoint)],
+                           reception_ ? &*reception_ : nullptr);
     }
     if (options_.onComputed) options_.onComputed(block);
   }
@@ -241,6 +244,7 @@ class Sweep {
   const CoverageOptions& options_;
   const CoverageSink& sink_;
   std::optional<AntennaGainTable> txGainTable_;
+  std::optional<ReceptionPlan> reception_;  // with CoverageOptions::withReception
   std::int64_t pointCount_ = 0;
   std::int64_t pointsPerBlock_ = 1;
   std::int64_t blockCount_ = 0;

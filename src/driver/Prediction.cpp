@@ -94,15 +94,19 @@ void storeCoveragePath(const PassState& s, int path, CoveragePoint& point) {
   }
 }
 
-void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoveragePoint& point) {
+void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoveragePoint& point,
+                          const ReceptionPlan* reception) {
   s.circuit.lat2 = latDeg;
   s.circuit.long2 = longDeg;
   correctPole(s.circuit);
   correctCoincidentSite(s.circuit);
+  ReceptionSite site;
+  if (reception != nullptr) site = receptionSiteOf(*reception, s);
   for (int path = 0; path < 2; ++path) {
     s.pathSelector = kPathSelectors[path];
     computePathPass(s);
     storeCoveragePath(s, path, point);
+    if (reception != nullptr) storeCoverageReception(*reception, site, s, path, point);
   }
 }
 
@@ -114,8 +118,12 @@ CoveragePoint coveragePointOf(const Prediction& prediction) {
       point.mufMhz[p][i] = hour.mufMhz;
       point.fotMhz[p][i] = hour.fotMhz;
       point.lufMhz[p][i] = hour.lufMhz;
-      for (std::size_t k = 0; k < hour.frequencies.size(); ++k)
+      for (std::size_t k = 0; k < hour.frequencies.size(); ++k) {
         point.fieldStrengthDb[p][i][k] = hour.frequencies[k].fieldStrengthDb;
+        const Reception& r = hour.frequencies[k].reception;
+        point.snrDbHz[p][i][k] = r.computed ? static_cast<float>(r.snrDbHz) : 0.0f;
+        point.reliability[p][i][k] = r.computed ? static_cast<float>(r.reliability) : 0.0f;
+      }
     }
   }
   return point;

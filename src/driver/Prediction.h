@@ -4,6 +4,7 @@
 
 #include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
+#include "reliability/ReceptionPass.h"
 #include "state/PassState.h"
 
 namespace ionhop {
@@ -33,7 +34,9 @@ void storeCoveragePath(const PassState& s, int path, CoveragePoint& point);
 
 // Both passes for site 2 at latDeg, longDeg (corrected as above) into point;
 // s holds the circuit and the coefficient tables and is reused point after point.
-void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoveragePoint& point);
+// with the reception at the point as receiver when reception is given.
+void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoveragePoint& point,
+                          const ReceptionPlan* reception = nullptr);
 
 // The CCIR map grid that a prediction of circuit needs: null for the defined
 // method, else the shared grid of its month and sunspot number (made on first

@@ -40,8 +40,8 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-double ModePreset::requiredSnrDbHz() const {
-  return publishedSnrDb + 10.0 * std::log10(publishedReferenceHz);
+double requiredSnrDbHzOf(const ModePreset& preset) {
+  return preset.publishedSnrDb + 10.0 * std::log10(preset.publishedReferenceHz);
 }
 
 std::span<const ModePreset> modePresets() { return kPresets; }

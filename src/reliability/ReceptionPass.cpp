@@ -156,4 +156,30 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
   }
 }
 
+void storeCoverageReception(const ReceptionPlan& plan, const ReceptionSite& site,
+                            const PassState& s, int path, CoveragePoint& point) {
+  const bool high = passReachesHighLatitude(plan, s);
+  const PathGeometry& g = s.path;
+  const double eElevationDeg = eHopElevationDeg(g);
+  const auto p = static_cast<std::size_t>(path);
+  for (int h = 1; h <= kHours; ++h) {
+    const auto i = static_cast<std::size_t>(h - 1);
+    const double screen = site.screenFoF2Mhz[static_cast<std::size_t>(h)];
+    const ModeHour mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h],
+                                     s.hours.m3000F2[h], eElevationDeg, g);
+    for (int k = 2; k <= s.circuit.freqCount; ++k) {
+      const auto f = static_cast<std::size_t>(k - 2);
+      const double fMhz = s.circuit.freqMhz[k];
+      if (!(fMhz > 0.0)) continue;
+      FrequencyResult carried = frequencyResultAt(fMhz, s.hours.fieldStrengthDb[k][h], mode, g);
+      carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
+      const HourNoise noise = hourNoiseOf(site.noise, plan.userSpectra[f], site.userBlocks[f], h,
+                                          galacticNoiseScreened(fMhz, screen));
+      const Reception r = receptionAt(plan, s, h, noise, s.hours.medianFieldDb[k][h], carried, high);
+      point.snrDbHz[p][i][f] = static_cast<float>(r.snrDbHz);
+      point.reliability[p][i][f] = static_cast<float>(r.reliability);
+    }
+  }
+}
+
 }  // namespace ionhop

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
 #include "noise/NoiseSpectrum.h"
 #include "state/PassState.h"
@@ -42,6 +43,11 @@ Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h,
 // Fills every hour's reception of the path result r from the pass s.
 void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
                           const PassState& s, PathResult& r);
+
+// The SNR and reliability of every hour and user frequency of the pass for
+// path 0 (short) or 1 (long) into point (a coverage sweep's grid point).
+void storeCoverageReception(const ReceptionPlan& plan, const ReceptionSite& site,
+                            const PassState& s, int path, CoveragePoint& point);
 
 // Whether the pass's path reaches 60 degrees geomagnetic latitude (the decile row).
 bool passReachesHighLatitude(const ReceptionPlan& plan, const PassState& s);

@@ -160,12 +160,12 @@ TEST(Reliability, ModePresets) {
   for (const auto& c : cases) {
     const ModePreset* p = findModePreset(c.name);
     ASSERT_NE(p, nullptr) << c.name;
-    EXPECT_NEAR(p->requiredSnrDbHz(), c.dbHz, 0.001) << c.name;
+    EXPECT_NEAR(requiredSnrDbHzOf(*p), c.dbHz, 0.001) << c.name;
     EXPECT_EQ(p->bandwidthHz, c.bandwidthHz) << c.name;
     EXPECT_FALSE(p->source.empty()) << c.name;
   }
   // FT8's -21 dB in 2500 Hz is -21.79 dB in 3000 Hz.
-  EXPECT_NEAR(snrInBandwidthDb(findModePreset("FT8")->requiredSnrDbHz(), 3000.0), -21.79, 0.005);
+  EXPECT_NEAR(snrInBandwidthDb(requiredSnrDbHzOf(*findModePreset("FT8")), 3000.0), -21.79, 0.005);
   EXPECT_EQ(findModePreset("OLIVIA"), nullptr);
   EXPECT_EQ(defaultModePreset().name, "SSB");
 }
