@@ -28,6 +28,10 @@ std::string mediaType(const std::string& contentType) {
 // named as the query parameter it is.
 ApiError refusalOf(const CircuitReading& reading) {
   const CircuitRefusal& r = reading.refusal;
+  if (r.unknownKey && r.key.empty()) {
+    return ApiError{400, "a query parameter without a name ('=" + r.value + "')", "query",
+                    "=" + r.value, "key=value pairs, each key a circuit file's key in lower case"};
+  }
   if (r.unknownKey) {
     return ApiError{400, "unknown parameter '" + r.key + "'", r.key, r.value,
                     "the circuit file's keys in lower case: " + r.accepted};
