@@ -98,7 +98,7 @@ void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
 // only counts the points; the argument is the thread count, 0 for every CPU
 // this process may run on.
 void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols,
-                   AntennaType txAntenna = AntennaType::kIsotropic) {
+                   AntennaType txAntenna = AntennaType::kIsotropic, bool withReception = false) {
   Circuit c = londonCircuit();
   c.txAntenna.type = txAntenna;
   c.outputMode = "Map";
@@ -107,6 +107,7 @@ void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols
   const CoverageGrid grid = coverageGridOf(c);
   CoverageOptions options;
   options.threads = static_cast<unsigned>(state.range(0));
+  options.withReception = withReception;
   std::int64_t points = 0;
   for (auto _ : state) {
     sweepCoverage(c, benchTables(), grid, options, [&points](const CoverageBlock& block) {
@@ -185,6 +186,15 @@ void BM_StoreArraysBlock(benchmark::State& state) {
       static_cast<double>(state.iterations() * block.points.size()), benchmark::Counter::kIsRate);
 }
 
+// The same sweeps with each point's noise, SNR and reliability (residential
+// noise, SSB): the cost of the reception layers against BM_SweepCoverage*.
+void BM_SweepCoverageReception36x72(benchmark::State& state) {
+  coverageSweep(state, 36, 72, AntennaType::kIsotropic, true);
+}
+void BM_SweepCoverageReception180x360(benchmark::State& state) {
+  coverageSweep(state, 180, 360, AntennaType::kIsotropic, true);
+}
+
 // The 5-degree world map.
 void BM_MapSweep36x72(benchmark::State& state) { mapSweep(state, 36, 72); }
 // The 1-degree world map.
@@ -197,6 +207,8 @@ BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_MapSweep180x360)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverage36x72)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverage180x360)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SweepCoverageReception36x72)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SweepCoverageReception180x360)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverageAntenna180x360)
     ->ArgsProduct({{1, 0}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)

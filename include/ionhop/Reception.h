@@ -46,7 +46,7 @@ struct ReceptionSettings {
   RxGainFunction rxGain;           // when set, the gain of each ray instead of rxGainDbi
   // Galactic noise left out at and below the receiver's foF2 (the ionosphere screens it).
   bool galacticScreening = true;
-  HighLatitudeRule highLatitudeRule = HighLatitudeRule::kSampledPath;
+  HighLatitudeRule highLatitudeRule = HighLatitudeRule::kWholeArc;
 };
 
 // The man-made noise line the settings choose.

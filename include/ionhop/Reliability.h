@@ -49,14 +49,14 @@ IONHOP_API double decileGeomagneticLatitudeDeg(double latDeg, double longDeg);
 // Whether a path longer than 2000 km counts as reaching 60 degrees
 // geomagnetic latitude, for the great circle that leaves site 1 at bearing
 // azimuth1Deg (the short or the long path). Paths of 2000 km or less never do.
-// kSampledPath (Ionhop's rule): |geomagnetic latitude| >= 60 anywhere between
-// the points 1000 km from each end, sampled every 100 km. kP533ThreePoints
+// kWholeArc (Ionhop's rule): |geomagnetic latitude| >= 60 anywhere between
+// the points 1000 km from each end (every point of the arc, in closed form). kP533ThreePoints
 // (the P.533 implementation's): geomagnetic latitude >= +60 at the mid-path
 // point or at either 1000 km point. The two differ on southern and grazing paths.
-enum class HighLatitudeRule { kSampledPath, kP533ThreePoints };
+enum class HighLatitudeRule { kWholeArc, kP533ThreePoints };
 IONHOP_API bool pathReachesHighGeomagneticLatitude(
     double lat1Deg, double long1Deg, double azimuth1Deg, double distanceKm,
-    HighLatitudeRule rule = HighLatitudeRule::kSampledPath);
+    HighLatitudeRule rule = HighLatitudeRule::kWholeArc);
 
 // ---- SNR ---------------------------------------------------------------------------------
 

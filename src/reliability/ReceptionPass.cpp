@@ -75,7 +75,7 @@ bool passReachesHighLatitude(const ReceptionPlan& plan, const PassState& s) {
 }
 
 Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h, const HourNoise& noise, double medianFieldDb,
-                      const FrequencyResult& carried, bool highLatitude) {
+                      const FrequencyResult& carried, bool highLatitude, bool withNormal) {
   const double fMhz = carried.freqMhz;
   Reception r;
   r.computed = true;
@@ -93,7 +93,7 @@ Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h, cons
   r.snrLowerDb = snr.lowerDb;
   if (carried.layer != Layer::kNone) {
     r.reliability = basicCircuitReliability(snr, plan.settings.requiredSnrDbHz);
-    r.reliabilityNormal = normalCircuitReliability(snr, plan.settings.requiredSnrDbHz);
+    if (withNormal) r.reliabilityNormal = normalCircuitReliability(snr, plan.settings.requiredSnrDbHz);
   }
   return r;
 }
@@ -175,7 +175,8 @@ void storeCoverageReception(const ReceptionPlan& plan, const ReceptionSite& site
       carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
       const HourNoise noise = hourNoiseOf(site.noise, plan.userSpectra[f], site.userBlocks[f], h,
                                           galacticNoiseScreened(fMhz, screen));
-      const Reception r = receptionAt(plan, s, h, noise, s.hours.medianFieldDb[k][h], carried, high);
+      const Reception r =
+          receptionAt(plan, s, h, noise, s.hours.medianFieldDb[k][h], carried, high, false);
       point.snrDbHz[p][i][f] = static_cast<float>(r.snrDbHz);
       point.reliability[p][i][f] = static_cast<float>(r.reliability);
     }

@@ -35,10 +35,12 @@ struct ReceptionSite {
 // The site 2 of s.circuit (its month, sunspot number and the coefficient tables).
 ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s);
 
-// The reception of one frequency of the pass's hour h.
+// The reception of one frequency of the pass's hour h (reliabilityNormal
+// left 0 unless withNormal).
 Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h,
                       const HourNoise& noise, double medianFieldDb,
-                      const FrequencyResult& carried, bool highLatitude);
+                      const FrequencyResult& carried, bool highLatitude,
+                      bool withNormal = true);
 
 // Fills every hour's reception of the path result r from the pass s.
 void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,

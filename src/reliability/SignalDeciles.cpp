@@ -22,7 +22,7 @@ constexpr double kHighGeomagneticLatDeg = 60.0;
 // Only paths longer than this are tested, between the points this far from each end.
 constexpr double kTestedPathMinKm = 2000.0;
 constexpr double kTestedEndOffsetKm = 1000.0;
-constexpr double kSampleStepKm = 100.0;
+constexpr double kTwoPiHere = 2.0 * 3.141592653589793;
 constexpr double kEarthRadiusForPathKm = 6371.0;
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 
@@ -70,12 +70,37 @@ bool pathReachesHighGeomagneticLatitude(double lat1Deg, double long1Deg, double 
       if (geomagneticLatitudeAlongDeg(phi1, lambda1, bearing, d) >= kHighGeomagneticLatDeg) return true;
     return false;
   }
-  for (double d = kTestedEndOffsetKm;; d += kSampleStepKm) {
-    if (d > last) d = last;
-    if (std::fabs(geomagneticLatitudeAlongDeg(phi1, lambda1, bearing, d)) >= kHighGeomagneticLatDeg)
-      return true;
-    if (d >= last) return false;
+  // Every point between the two: along the great circle p(t) = a cos t + b sin t
+  // (a site 1, b the direction of the bearing there, t the central angle), the
+  // sine of the geomagnetic latitude is m . p(t) = A cos t + B sin t = R cos(t - phase)
+  // with m the dipole axis; its extremes on [t1, t2] are +-R where t - phase
+  // reaches 0 or pi, else at the ends.
+  const double a[3] = {std::cos(phi1) * std::cos(lambda1), std::cos(phi1) * std::sin(lambda1),
+                       std::sin(phi1)};
+  const double north[3] = {-std::sin(phi1) * std::cos(lambda1), -std::sin(phi1) * std::sin(lambda1),
+                           std::cos(phi1)};
+  const double east[3] = {-std::sin(lambda1), std::cos(lambda1), 0.0};
+  const double poleLat = kPoleLatDeg * kDegToRad, poleLong = kPoleLongDeg * kDegToRad;
+  const double m[3] = {std::cos(poleLat) * std::cos(poleLong), std::cos(poleLat) * std::sin(poleLong),
+                       std::sin(poleLat)};
+  double A = 0.0, B = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    A += a[i] * m[i];
+    B += (north[i] * std::cos(bearing) + east[i] * std::sin(bearing)) * m[i];
   }
+  const double t1 = kTestedEndOffsetKm / kEarthRadiusForPathKm;
+  const double t2 = last / kEarthRadiusForPathKm;
+  const double amplitude = std::hypot(A, B), phase = std::atan2(B, A);
+  const auto reaches = [&](double angle) {  // angle + 2 pi k within [t1, t2] for some k
+    const double offset = std::fmod(std::fmod(angle - t1, kTwoPiHere) + kTwoPiHere, kTwoPiHere);
+    return offset <= t2 - t1;
+  };
+  const double atStart = A * std::cos(t1) + B * std::sin(t1);
+  const double atEnd = A * std::cos(t2) + B * std::sin(t2);
+  const double highest = reaches(phase) ? amplitude : std::fmax(atStart, atEnd);
+  const double lowest = reaches(phase + kTwoPiHere / 2.0) ? -amplitude : std::fmin(atStart, atEnd);
+  const double limit = std::sin(kHighGeomagneticLatDeg * kDegToRad);
+  return highest >= limit || lowest <= -limit;
 }
 
 }  // namespace ionhop
