@@ -47,6 +47,13 @@ ApiError refusalOf(const CircuitReading& reading, const std::string& knownValue)
   return e;
 }
 
+// The text with each NUL written as the %00 that sent it.
+std::string withNulsShown(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += c == '\0' ? std::string("%00") : std::string(1, c);
+  return shown;
+}
+
 }  // namespace
 
 std::string parameterOfKey(const std::string& problemKey) {
@@ -105,13 +112,20 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
     return std::find(source.endpointParameters.begin(), source.endpointParameters.end(),
                      pair.first) != source.endpointParameters.end();
   });
+  for (const auto& [key, value] : pairs) {
+    if (key.empty()) {
+      const std::string shownValue = withNulsShown(value);
+      return ApiError{400, "a query parameter without a name ('=" + shownValue + "')", "query",
+                      "=" + shownValue,
+                      "key=value pairs, each key a circuit file's key in lower case"};
+    }
+  }
   // A NUL (%00) would end the value wherever it is read as C text: refused.
   for (const auto& [key, value] : pairs) {
     if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
       std::string shown = key;
       std::replace(shown.begin(), shown.end(), '\0', ' ');
-      std::string shownValue;
-      for (char c : value) shownValue += c == '\0' ? std::string("%00") : std::string(1, c);
+      const std::string shownValue = withNulsShown(value);
       return ApiError{400,
                       "parameter '" + shown + "': a NUL character (%00) is not accepted in a " +
                           (key.find('\0') != std::string::npos ? "name" : "value"),
@@ -143,10 +157,6 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
     return reading;
   }
   for (const auto& [key, value] : pairs) {
-    if (key.empty()) {
-      return ApiError{400, "a query parameter without a name ('=" + value + "')", "query",
-                      "=" + value, "key=value pairs, each key a circuit file's key in lower case"};
-    }
     if (!isCircuitKey(key)) {
       return ApiError{400, "unknown parameter '" + key + "'", key, value,
                       "the circuit file's keys in lower case: " + joinedKeyNames()};
