@@ -84,7 +84,6 @@ void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
   std::int64_t points = 0;
   for (auto _ : state) {
     RunState run;
-    run.mapMode = 1;
     run.outFile = devNull;
     runMapSweep(c, benchTables(), run, threads, devNull);
     points += run.gridPointsDone;
