@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <limits>
 #include <string>
 
 #include "ionhop/Antenna.h"
@@ -77,6 +78,14 @@ struct CircuitInput {
   // toward the other site along the short path.
   std::optional<double> txBeamDeg, rxBeamDeg;
   PathMethod method = PathMethod::kDefined;           // [Method]
+  // The receiver's reception (ionhop/Reception.h); each "" or not given: the default.
+  std::string noise;           // [Noise]: city, residential (default), rural, quiet-rural,
+                               // remote, or a man-made level in dBW/Hz at 3 MHz ("-145")
+  std::string receptionMode;   // [Mode]: a mode preset's name (default SSB)
+  double requiredSnrDbHz = 0.0;  // [RequiredSNR], dB-Hz; 0: the mode's
+  double bandwidthHz = 0.0;      // [Bandwidth], Hz; 0: the mode's
+  double requiredReliabilityPct = 90.0;  // [RequiredReliability], percent
+  double rxGainDbi = 0.0;      // [RXGain]: added to the receiving antenna's gain, dBi
 };
 
 // The circuit as the model takes it: the input with the values derived once

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <string_view>
 
 #include "ionhop/Noise.h"
 #include "ionhop/Reliability.h"
@@ -51,6 +53,23 @@ struct ReceptionSettings {
 
 // The man-made noise line the settings choose.
 IONHOP_API ManMadeNoiseLine manMadeNoiseLineOf(const ReceptionSettings& settings);
+
+// A man-made noise level given as a number: dBW/Hz at 3 MHz, from -200 to -100.
+inline constexpr double kMinNoiseLevelDbwHz = -200.0;
+inline constexpr double kMaxNoiseLevelDbwHz = -100.0;
+
+// Applies a [Noise] value to settings: an environment's name (any case,
+// blanks around it ignored) or a level from kMinNoiseLevelDbwHz to
+// kMaxNoiseLevelDbwHz; false, settings unchanged, when it is neither.
+IONHOP_API bool applyNoiseSetting(std::string_view text, ReceptionSettings& settings);
+
+// Applies a [Mode] value: the preset's name, required SNR and bandwidth;
+// false, settings unchanged, when no preset has that name.
+IONHOP_API bool applyModeSetting(std::string_view text, ReceptionSettings& settings);
+
+// What applyNoiseSetting and applyModeSetting accept, as refusals say it.
+IONHOP_API std::string acceptedNoiseSettings();
+IONHOP_API std::string acceptedModeSettings();
 
 // Reception at one frequency and hour of a path.
 struct Reception {

@@ -69,6 +69,14 @@ Circuit completeCircuit(const CircuitInput& in) {
   c.txBeamDeg = in.txBeamDeg;
   c.rxBeamDeg = in.rxBeamDeg;
   c.method = in.method;
+  // The reception: the mode's figures, then what is given over them.
+  ReceptionSettings& r = c.reception;
+  applyNoiseSetting(in.noise, r);     // an empty text changes nothing
+  applyModeSetting(in.receptionMode, r);
+  if (in.requiredSnrDbHz != 0.0) r.requiredSnrDbHz = in.requiredSnrDbHz;
+  if (in.bandwidthHz > 0.0) r.bandwidthHz = in.bandwidthHz;
+  r.requiredReliability = in.requiredReliabilityPct / 100.0;
+  r.rxGainDbi = in.rxGainDbi;
   c.freqCount = 1;
   for (int k = 0; k < kMaxUserFrequencies; ++k) {
     c.freqMhz[k + 2] = in.freqMhz[static_cast<std::size_t>(k)];

@@ -120,6 +120,41 @@ const std::vector<CircuitRule>& circuitRules() {
         wholeRule(K::NbLong, RuleMode::kMapOnly, 1, 1, kMaxInt16Value,
                   "in map mode the number of grid columns"),
     };
+    // The reception keys, each only when given: 0 when the text is accepted.
+    const auto textAccepted = [](CircuitKeyId key, bool (*apply)(std::string_view, ReceptionSettings&)) {
+      return [key, apply](const RuleInputs& in) {
+        ReceptionSettings scratch;
+        const std::string& text =
+            key == CircuitKeyId::Noise ? in.input.noise : in.input.receptionMode;
+        const bool empty = text.find_first_not_of(" \t\r") == std::string::npos;
+        return !in.readings[key].given || empty || apply(text, scratch) ? 0.0
+                                                               : std::numeric_limits<double>::quiet_NaN();
+      };
+    };
+    const auto givenOr = [](CircuitKeyId key, double CircuitInput::*field, double fallback) {
+      return [key, field, fallback](const RuleInputs& in) {
+        // Not given, or 0: the mode's.
+        const double v = in.input.*field;
+        return in.readings[key].given && v != 0.0 ? v : fallback;
+      };
+    };
+    r.push_back(realRule(K::Noise, textAccepted(K::Noise, applyNoiseSetting), 0.0, 0.0, false,
+                         acceptedNoiseSettings()));
+    r.push_back(realRule(K::Mode, textAccepted(K::Mode, applyModeSetting), 0.0, 0.0, false,
+                         acceptedModeSettings()));
+    r.push_back(realRule(K::RequiredSnr, givenOr(K::RequiredSnr, &CircuitInput::requiredSnrDbHz, 0.0),
+                         kMinRequiredSnrDbHz, kMaxRequiredSnrDbHz, false,
+                         "the required SNR must be from -50 to 150 dB-Hz (0: the mode's)"));
+    r.push_back(realRule(K::Bandwidth, givenOr(K::Bandwidth, &CircuitInput::bandwidthHz, 1.0),
+                         kMinBandwidthHz, kMaxBandwidthHz, false,
+                         "the bandwidth must be from 1 to 100000 Hz (0: the mode's)"));
+    r.push_back(realRule(K::RequiredReliability,
+                         givenOr(K::RequiredReliability, &CircuitInput::requiredReliabilityPct, 90.0),
+                         kMinRequiredReliabilityPct, kMaxRequiredReliabilityPct, false,
+                         "the required reliability must be from 1 to 99 %"));
+    r.push_back(realRule(K::RxGain, [](const RuleInputs& in) { return in.input.rxGainDbi; },
+                         kMinGainDbi, kMaxGainDbi, false,
+                         "the receiving antenna gain must be from -99.9 to 100 dBi"));
     for (int i = 0; i < kMaxUserFrequencies; ++i) {
       const auto index = static_cast<std::size_t>(i);
       const auto freq = [index](const RuleInputs& in) { return in.input.freqMhz[index]; };
@@ -140,6 +175,8 @@ std::string shownReading(const CircuitReadings& readings, CircuitKeyId id,
   const std::string key = circuitKeyText(id);
   if (!r.given) return "no " + key + " line (default " + defaultText + ")";
   if (!r.numberText.empty()) return key + " " + r.numberText;
+  // A name, as given.
+  if (id == CircuitKeyId::Noise || id == CircuitKeyId::Mode) return key + " " + r.lineText;
   const bool locator = id == CircuitKeyId::Locator1 || id == CircuitKeyId::Locator2;
   if (r.lineText.empty()) return key + " with no value" + (locator ? "" : " (read as 0)");
   return key + " \"" + r.lineText + "\" (no number, read as 0)";

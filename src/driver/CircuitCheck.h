@@ -72,6 +72,16 @@ inline constexpr int kMedianPercent = 50;
 inline constexpr int kUpperDecilePercent = 10;
 inline constexpr int kOtherPercent = 90;
 
+// The reception keys' ranges: a required SNR in dB-Hz (WSPR needs 3, AM
+// broadcast 67), a receiver bandwidth in Hz, a required reliability in percent
+// (0 and 100 are no requirement a forecast can meet).
+inline constexpr double kMinRequiredSnrDbHz = -50.0;
+inline constexpr double kMaxRequiredSnrDbHz = 150.0;
+inline constexpr double kMinBandwidthHz = 1.0;
+inline constexpr double kMaxBandwidthHz = 100000.0;
+inline constexpr double kMinRequiredReliabilityPct = 1.0;
+inline constexpr double kMaxRequiredReliabilityPct = 99.0;
+
 // Outcome of the check: when refused, the message (one line, no newline)
 // naming the key as written, the value read and what is accepted, and those
 // parts (the key empty for the check of the two sites).

@@ -58,7 +58,7 @@ constexpr KeyRow textKey(const char* k, std::string CircuitInput::*f, std::size_
   return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, "", listedAt, json};
 }
 constexpr KeyRow freqKey(const char* k, int index) {
-  constexpr int kFirstFrequencyListedAt = 20;
+  constexpr int kFirstFrequencyListedAt = 26;
   return {k,     Conversion::Frequency, nullptr, nullptr, nullptr, 0, index, " MHz",
           kFirstFrequencyListedAt + index, "frequenciesMhz[]"};
 }
@@ -100,6 +100,12 @@ const KeyRow kKeyRows[] = {
     freqKey("[Freq11]", 10),
     locatorKey("[Locator1]", 1, 10),
     locatorKey("[Locator2]", 2, 11),
+    textKey("[Noise]", &CircuitInput::noise, kModeFieldChars, 20, ""),
+    textKey("[Mode]", &CircuitInput::receptionMode, kModeFieldChars, 21, ""),
+    realKey("[RequiredSNR]", &CircuitInput::requiredSnrDbHz, " dB-Hz", 22, ""),
+    realKey("[Bandwidth]", &CircuitInput::bandwidthHz, " Hz", 23, ""),
+    realKey("[RequiredReliability]", &CircuitInput::requiredReliabilityPct, " %", 24, ""),
+    realKey("[RXGain]", &CircuitInput::rxGainDbi, " dBi", 25, ""),
 };
 static_assert(std::size(kKeyRows) == kCircuitKeyCount);
 

@@ -39,9 +39,15 @@ enum class CircuitKeyId {
   Freq11,
   Locator1,
   Locator2,
+  Noise,
+  Mode,
+  RequiredSnr,
+  Bandwidth,
+  RequiredReliability,
+  RxGain,
 };
 
-inline constexpr std::size_t kCircuitKeyCount = 31;
+inline constexpr std::size_t kCircuitKeyCount = 37;
 
 // The key as it is written in the circuit file, brackets included ("[Month]").
 const char* circuitKeyText(CircuitKeyId key);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "PyArrays.h"
 #include "PyModule.h"
@@ -23,7 +24,23 @@ struct PyPrediction {
   py::array mufMhz, fotMhz, lufMhz, upperLimitMhz, eMufMhz;
   py::array fieldStrengthDb, elevationDeg, mode;
   py::array distanceKm, azimuthDeg, frequenciesMhz;
+  // The reception, [path, hour - 1, column] as fieldStrengthDb (NaN where
+  // none was computed), and the hour's best and lowest reliable frequency.
+  py::array signalDbw, noiseDbw, atmosphericNoiseDbw, manMadeNoiseDbw, galacticNoiseDbw;
+  py::array snrDb, snrLowerDb, snrUpperDb, reliability, reliabilityNormal;
+  py::array bestFreqMhz, lowestReliableFreqMhz;
 };
+
+// The reception figures of a frequency, in the order of the arrays above.
+constexpr int kReceptionFigures = 10;
+void receptionFigures(const Reception& r, double (&out)[kReceptionFigures]) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double figures[kReceptionFigures] = {
+      r.signalDbw, r.noiseDbwHz, r.atmosphericNoiseDbwHz, r.manMadeNoiseDbwHz,
+      std::isfinite(r.galacticNoiseDbwHz) ? r.galacticNoiseDbwHz : nan,
+      r.snrDbHz, r.snrLowerDb, r.snrUpperDb, r.reliability, r.reliabilityNormal};
+  for (int i = 0; i < kReceptionFigures; ++i) out[i] = r.computed ? figures[i] : nan;
+}
 
 std::string modeText(const FrequencyResult& result) {
   if (result.layer == Layer::kNone) return std::string();
@@ -46,6 +63,11 @@ void fillArrays(PyPrediction& p) {
   auto distance = newArray<double>({kPaths});
   auto azimuth = newArray<double>({kPaths, 2});
   auto frequencies = newArray<double>({userCount});
+  std::vector<py::array_t<double>> reception;
+  for (int i = 0; i < kReceptionFigures; ++i)
+    reception.push_back(newArray<double>({kPaths, kHoursPerDay, columns}));
+  auto best = newArray<double>({kPaths, kHoursPerDay});
+  auto lowest = newArray<double>({kPaths, kHoursPerDay});
 
   double* mufData = muf.mutable_data();
   double* fotData = fot.mutable_data();
@@ -74,7 +96,15 @@ void fillArrays(PyPrediction& p) {
         const bool carried = f.layer != Layer::kNone;
         elevationData[cell] = carried ? f.elevationDeg : std::numeric_limits<double>::quiet_NaN();
         if (carried) setModeText(modes, cell, modeText(f));
+        double figures[kReceptionFigures];
+        receptionFigures(f.reception, figures);
+        for (int i = 0; i < kReceptionFigures; ++i) reception[static_cast<std::size_t>(i)].mutable_data()[cell] = figures[i];
       }
+      const bool computed = hour.reception.atFot.computed;
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      best.mutable_data()[at] = computed ? hour.reception.bestFreqMhz : nan;
+      lowest.mutable_data()[at] =
+          computed && hour.reception.lowestReliableFreqMhz > 0.0 ? hour.reception.lowestReliableFreqMhz : nan;
     }
   }
   for (int n = 0; n < userCount; ++n) frequencies.mutable_data()[n] = pr.circuit.freqMhz[n + 2];
@@ -90,9 +120,19 @@ void fillArrays(PyPrediction& p) {
   p.distanceKm = distance;
   p.azimuthDeg = azimuth;
   p.frequenciesMhz = frequencies;
+  py::array* receptionArrays[kReceptionFigures] = {
+      &p.signalDbw, &p.noiseDbw, &p.atmosphericNoiseDbw, &p.manMadeNoiseDbw, &p.galacticNoiseDbw,
+      &p.snrDb, &p.snrLowerDb, &p.snrUpperDb, &p.reliability, &p.reliabilityNormal};
+  for (int i = 0; i < kReceptionFigures; ++i) {
+    *receptionArrays[i] = reception[static_cast<std::size_t>(i)];
+    makeReadOnly(*receptionArrays[i]);
+  }
+  p.bestFreqMhz = best;
+  p.lowestReliableFreqMhz = lowest;
   for (py::array* a :
        {&p.mufMhz, &p.fotMhz, &p.lufMhz, &p.upperLimitMhz, &p.eMufMhz, &p.fieldStrengthDb,
-        &p.elevationDeg, &p.mode, &p.distanceKm, &p.azimuthDeg, &p.frequenciesMhz}) {
+        &p.elevationDeg, &p.mode, &p.distanceKm, &p.azimuthDeg, &p.frequenciesMhz,
+        &p.bestFreqMhz, &p.lowestReliableFreqMhz}) {
     makeReadOnly(*a);
   }
 }
@@ -144,6 +184,39 @@ read-only NumPy arrays. Made by ionhop.predict.
       .def_readonly("mode", &PyPrediction::mode,
                     "Propagation mode: hop count and layer ('1F', '2E'), '' where none carries "
                     "the signal; unicode, shape (2, 24, 1 + frequencies).")
+      .def_readonly("signal_dbw", &PyPrediction::signalDbw,
+                    "Median available signal power at site 2, dBW (the median field before "
+                    "rounding, the receiving antenna's gain); float64, shape as field_strength_db.")
+      .def_readonly("noise_dbw", &PyPrediction::noiseDbw,
+                    "Median total noise at site 2 in 1 Hz, dBW/Hz (P.372: atmospheric, man-made "
+                    "and galactic, power sum); float64, shape as field_strength_db.")
+      .def_readonly("atmospheric_noise_dbw", &PyPrediction::atmosphericNoiseDbw,
+                    "Atmospheric noise in 1 Hz, dBW/Hz; shape as field_strength_db.")
+      .def_readonly("man_made_noise_dbw", &PyPrediction::manMadeNoiseDbw,
+                    "Man-made noise in 1 Hz, dBW/Hz ([Noise]); shape as field_strength_db.")
+      .def_readonly("galactic_noise_dbw", &PyPrediction::galacticNoiseDbw,
+                    "Galactic noise in 1 Hz, dBW/Hz; NaN where the ionosphere screens it (at or "
+                    "below foF2 at site 2); shape as field_strength_db.")
+      .def_readonly("snr_db", &PyPrediction::snrDb,
+                    "Median signal-to-noise ratio, dB-Hz (in a bandwidth b: minus 10 log10 b); "
+                    "float64, shape as field_strength_db.")
+      .def_readonly("snr_lower_db", &PyPrediction::snrLowerDb,
+                    "SNR exceeded on 90 % of the days = snr_db - snr_lower_db, dB.")
+      .def_readonly("snr_upper_db", &PyPrediction::snrUpperDb,
+                    "SNR exceeded on 10 % of the days = snr_db + snr_upper_db, dB.")
+      .def_readonly("reliability", &PyPrediction::reliability,
+                    "P.533 basic circuit reliability, 0..1: the fraction of the days the SNR "
+                    "reaches [RequiredSNR] ([Mode]'s); 0 where no mode carries the frequency; "
+                    "float64, shape as field_strength_db.")
+      .def_readonly("reliability_normal", &PyPrediction::reliabilityNormal,
+                    "The same from a normal distribution of the SNR (decile / 1.28), 0..1.")
+      .def_readonly("best_freq_mhz", &PyPrediction::bestFreqMhz,
+                    "Frequency of highest reliability among the user frequencies and the FOT, "
+                    "MHz; float64, shape (2, 24).")
+      .def_readonly("lowest_reliable_freq_mhz", &PyPrediction::lowestReliableFreqMhz,
+                    "Lowest frequency (0.1 MHz steps from 2 MHz to the upper limit) whose "
+                    "reliability reaches [RequiredReliability], MHz; NaN where none does; "
+                    "float64, shape (2, 24).")
       .def_readonly("distance_km", &PyPrediction::distanceKm,
                     "Great-circle path length, km; float64, shape (2,): [path].")
       .def_readonly("azimuth_deg", &PyPrediction::azimuthDeg,

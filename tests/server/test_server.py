@@ -116,6 +116,27 @@ class Endpoints(ServerTestCase):
         for path in by_query["paths"]:
             self.assertEqual(len(path["hours"]), 24)
 
+    def test_prediction_carries_the_reception_of_its_keys(self):
+        # The reception keys as query parameters: the mode's requirement and the
+        # noise reach the document; a refused value names the key and the range.
+        status, ssb = self.get_json(API + "prediction", BASE_PARAMS)
+        self.assertEqual(status, 200)
+        status, ft8 = self.get_json(API + "prediction",
+                                    with_params({"mode": "FT8", "noise": "rural"}))
+        self.assertEqual(status, 200)
+        self.assertEqual(ft8["circuit"]["reception"]["mode"], "FT8")
+        self.assertEqual(ssb["circuit"]["reception"]["mode"], "SSB")
+        hour = ft8["paths"][0]["hours"][11]
+        for cell in [hour["atMuf"]] + hour["frequencies"]:
+            self.assertGreaterEqual(cell["reliability"], 0.0)
+            self.assertLessEqual(cell["reliability"], 1.0)
+        self.assertIn("bestFreqMhz", hour)
+        self.assertLess(hour["frequencies"][0]["noiseDbwHz"],
+                        ssb["paths"][0]["hours"][11]["frequencies"][0]["noiseDbwHz"])
+        status, refused = self.get_json(API + "prediction", with_params({"mode": "OLIVIA"}))
+        self.assertEqual(status, 400)
+        self.assertIn("the mode must be", json.dumps(refused))
+
     def test_prediction_moves_with_the_circuit(self):
         # The document is the prediction of the circuit asked for, not a fixed one.
         _, near = self.get_json(API + "prediction", with_params({"lat2": "48.85", "long2": "2.35"}))
