@@ -76,20 +76,10 @@ def bare(symbol):
     return RETURN_TYPE.sub("", symbol)
 
 
-# A function template's instance is named after its return type ("void
-# std::__detail::...", "auto std::filesystem::..."): the words before the
-# qualified name.
-RETURN_TYPE = r"(?:[\w:<>,*& ]+ )?"
-
-
 def owner(symbol):
     """The ionhop:: name a symbol belongs to, or None when it is not in ionhop::."""
-    m = re.match(RETURN_TYPE + r"ionhop::(\w+)", bare(symbol))
+    m = re.match(r"ionhop::(\w+)", bare(symbol))
     return m.group(1) if m else None
-
-
-def of_standard_library(symbol):
-    return re.match(RETURN_TYPE + r"(?:std|__gnu_cxx)::", bare(symbol)) is not None
 
 
 def main():
@@ -103,7 +93,7 @@ def main():
         name = owner(symbol)
         if name in public:
             seen.add(name)
-        elif of_standard_library(symbol) and kind in WEAK_OR_UNIQUE:
+        elif bare(symbol).startswith(("std::", "__gnu_cxx::")) and kind in WEAK_OR_UNIQUE:
             continue  # the standard library's template code, a weak copy
         else:
             leaks.append(f"{kind} {symbol}")
