@@ -21,6 +21,7 @@ enum class Conversion {
   Frequency,  // a real number into a frequency slot
   Text,       // the rest of the line, cut to a field
   Locator,    // a Maidenhead locator giving a site's latitude and longitude
+  Choice,     // one of a list of names (any case): an antenna type, a ground
 };
 
 struct CircuitKey {
@@ -31,28 +32,74 @@ struct CircuitKey {
   double CircuitInput::*realField;
   std::string CircuitInput::*textField;
   std::size_t textBytes;
-  int index;         // frequency keys: 0..10; locators and coordinates: the site 1 or 2
+  int index;         // frequency keys: 0..10; locators, coordinates, antennas: the site 1 or 2
   const char* unit;  // of the value in warnings ("" for none)
+  // A real value kept elsewhere than in a double of CircuitInput (an
+  // antenna's field): where it goes. Null for the others.
+  double& (*realPlace)(CircuitInput&);
+  // Choice keys: applies the name (blanks trimmed) or says why it cannot.
+  bool (*choose)(CircuitInput&, std::string_view name, std::string& problem);
 };
 
 constexpr CircuitKey intKey(const char* k, std::int16_t CircuitInput::*f) {
-  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0, ""};
+  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0, "", nullptr, nullptr};
 }
 constexpr CircuitKey realKey(const char* k, double CircuitInput::*f, const char* unit) {
-  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0, unit};
+  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0, unit, nullptr, nullptr};
 }
 constexpr CircuitKey coordinateKey(const char* k, Conversion conversion,
                                    double CircuitInput::*f, int site) {
-  return {k, conversion, nullptr, f, nullptr, 0, site, " degrees"};
+  return {k, conversion, nullptr, f, nullptr, 0, site, " degrees", nullptr, nullptr};
 }
 constexpr CircuitKey textKey(const char* k, std::string CircuitInput::*f, std::size_t bytes) {
-  return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, ""};
+  return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, "", nullptr, nullptr};
 }
 constexpr CircuitKey freqKey(const char* k, int index) {
-  return {k, Conversion::Frequency, nullptr, nullptr, nullptr, 0, index, " MHz"};
+  return {k, Conversion::Frequency, nullptr, nullptr, nullptr, 0, index, " MHz", nullptr, nullptr};
 }
+constexpr CircuitKey placedRealKey(const char* k, double& (*place)(CircuitInput&),
+                                   const char* unit) {
+  return {k, Conversion::Real, nullptr, nullptr, nullptr, 0, 0, unit, place, nullptr};
+}
+constexpr CircuitKey choiceKey(const char* k,
+                               bool (*choose)(CircuitInput&, std::string_view, std::string&)) {
+  return {k, Conversion::Choice, nullptr, nullptr, nullptr, 0, 0, "", nullptr, choose};
+}
+
+// The antenna keys' places and choices.
+double& txHeight(CircuitInput& in) { return in.txAntenna.heightM; }
+double& rxHeight(CircuitInput& in) { return in.rxAntenna.heightM; }
+double& txBeam(CircuitInput& in) { return in.txBeamDeg.emplace(); }
+double& rxBeam(CircuitInput& in) { return in.rxBeamDeg.emplace(); }
+
+bool chooseAntenna(Antenna& antenna, std::string_view name, std::string& problem) {
+  AntennaType type;
+  if (!antennaTypeOfName(name, type)) {
+    problem = "an antenna must be one of " + antennaTypeNames();
+    return false;
+  }
+  antenna.type = type;
+  return true;
+}
+bool chooseTxAntenna(CircuitInput& in, std::string_view name, std::string& problem) {
+  return chooseAntenna(in.txAntenna, name, problem);
+}
+bool chooseRxAntenna(CircuitInput& in, std::string_view name, std::string& problem) {
+  return chooseAntenna(in.rxAntenna, name, problem);
+}
+bool chooseGround(CircuitInput& in, std::string_view name, std::string& problem) {
+  GroundType ground;
+  if (!groundTypeOfName(name, ground)) {
+    problem = "the ground must be one of " + groundTypeNames();
+    return false;
+  }
+  in.txAntenna.ground = ground;
+  in.rxAntenna.ground = ground;
+  return true;
+}
+
 constexpr CircuitKey locatorKey(const char* k, int site) {
-  return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, ""};
+  return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, "", nullptr, nullptr};
 }
 
 // The keys in the order they are tested against every line; the position of
@@ -89,6 +136,13 @@ const CircuitKey circuitKeys[] = {
     freqKey("[Freq11]", 10),
     locatorKey("[Locator1]", 1),
     locatorKey("[Locator2]", 2),
+    choiceKey("[TXAntenna]", chooseTxAntenna),
+    choiceKey("[RXAntenna]", chooseRxAntenna),
+    placedRealKey("[TXHeight]", txHeight, " m"),
+    placedRealKey("[RXHeight]", rxHeight, " m"),
+    placedRealKey("[TXBeam]", txBeam, " degrees"),
+    placedRealKey("[RXBeam]", rxBeam, " degrees"),
+    choiceKey("[Ground]", chooseGround),
 };
 static_assert(std::size(circuitKeys) == kCircuitKeyCount);
 
@@ -215,6 +269,8 @@ void applyReal(CircuitInput& input, const CircuitKey& k, const char* value, KeyR
   }
   if (k.conversion == Conversion::Frequency)
     input.freqMhz[static_cast<std::size_t>(k.index)] = real;
+  else if (k.realPlace != nullptr)
+    k.realPlace(input) = real;
   else
     input.*(k.realField) = real;
   if (coordinate) {
@@ -257,6 +313,20 @@ void applyLocator(CircuitInput& input, const CircuitKey& k, const char* value, K
                 quotedPiece(rest, restLast) + "\" after the locator is ignored";
 }
 
+// A name: the value's text up to the line end, blanks trimmed.
+void applyChoice(CircuitInput& input, const CircuitKey& k, KeyReading& r) {
+  r.numberText = r.lineText;
+  while (!r.numberText.empty() && (r.numberText.back() == ' ' || r.numberText.back() == '\t'))
+    r.numberText.pop_back();
+  if (r.numberText.empty()) {
+    std::string why;
+    k.choose(input, "", why);
+    r.problem = "no name; " + why;
+    return;
+  }
+  k.choose(input, r.numberText, r.problem);
+}
+
 void apply(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
            CircuitReadings& readings) {
   r.given = true;
@@ -282,6 +352,9 @@ void apply(CircuitInput& input, const CircuitKey& k, const char* value, KeyReadi
       break;
     case Conversion::Locator:
       applyLocator(input, k, value, r, readings);
+      break;
+    case Conversion::Choice:
+      applyChoice(input, k, r);
       break;
   }
 }

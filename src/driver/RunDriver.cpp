@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "coefficients/CoefficientTables.h"
@@ -17,6 +18,7 @@
 #include "driver/CommandLine.h"
 #include "driver/MapSweep.h"
 #include "driver/OutputFile.h"
+#include "ionhop/AntennaPattern.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
@@ -193,6 +195,20 @@ int runIonhop(int argc, char** argv) {
   if (line.method) {
     reading.input.method = *line.method;
     reading.circuit.method = *line.method;
+  }
+  // A site's pattern file takes the place of the circuit's antenna there.
+  for (int site = 1; site <= 2; ++site) {
+    const std::string& path = site == 1 ? line.txPatternPath : line.rxPatternPath;
+    if (path.empty()) continue;
+    AntennaPatternReading pattern = readAntennaPatternFile(path);
+    if (!pattern.accepted) {
+      std::fprintf(stderr, "\n%s: %s\n", path.c_str(), pattern.problem.c_str());
+      return kExitRefusedCircuit;
+    }
+    Antenna& antenna = site == 1 ? reading.input.txAntenna : reading.input.rxAntenna;
+    antenna.type = AntennaType::kPattern;
+    antenna.pattern = std::make_shared<const AntennaPattern>(std::move(pattern.pattern));
+    (site == 1 ? reading.circuit.txAntenna : reading.circuit.rxAntenna) = antenna;
   }
   const Circuit& circuit = reading.circuit;
   for (const std::string& warning : reading.warnings)

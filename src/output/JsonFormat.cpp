@@ -2,8 +2,12 @@
 // written as the shortest text that reads back as the same double.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <optional>
 #include <string>
 
+#include "fieldstrength/SiteAntennaGain.h"
+#include "ionhop/Antenna.h"
 #include "ionhop/Format.h"
 #include "output/JsonText.h"
 #include "output/ModeText.h"
@@ -52,6 +56,17 @@ Json circuitAsRead(const CircuitInput& in) {
   return j;
 }
 
+// A site's antenna: its type, and for a wire antenna its height and ground;
+// the beam's bearing, null when it looks toward the other site.
+Json antennaJson(const Antenna& a, const std::optional<double>& beamDeg) {
+  Json j{{"type", antennaTypeName(a.type)}};
+  const bool wire = a.type != AntennaType::kIsotropic && a.type != AntennaType::kPattern;
+  j["heightM"] = wire && a.type != AntennaType::kVertical ? Json(a.heightM) : Json(nullptr);
+  j["ground"] = wire ? Json(groundTypeName(a.ground)) : Json(nullptr);
+  j["beamDeg"] = beamDeg ? Json(*beamDeg) : Json(nullptr);
+  return j;
+}
+
 Json circuitJson(const Circuit& c, const CircuitInput& input) {
   Json j{{"txName", c.txName},
               {"rxName", c.rxName},
@@ -69,6 +84,8 @@ Json circuitJson(const Circuit& c, const CircuitInput& input) {
               {"output", isMapMode(c) ? "Map" : "Normal"},
               {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
          {"frequenciesMhz", userFrequencies(c)},
+         {"txAntenna", antennaJson(c.txAntenna, c.txBeamDeg)},
+         {"rxAntenna", antennaJson(c.rxAntenna, c.rxBeamDeg)},
          {"asRead", circuitAsRead(input)}};
   // The method that made the prediction, when it is not the defined one.
   if (c.method != PathMethod::kDefined) j["method"] = pathMethodName(c.method);
@@ -113,9 +130,30 @@ Json hourJson(const HourResult& h) {
               {"frequencies", freqs}};
 }
 
-Json pathJson(const PathResult& p) {
+// Cut gains are for drawing: to 0.01 dB.
+double centiDb(double db) { return std::round(db * 100.0) / 100.0; }
+
+// A typed antenna's elevation cuts toward the other site along the path, one
+// per user frequency; null for an isotrope.
+Json antennaCutJson(const Antenna& antenna, double pathBearingDeg, bool longPath,
+                    const std::optional<double>& beamDeg, const Circuit& c) {
+  if (!hasTypedAntenna(antenna)) return nullptr;
+  const double offBeamDeg = rayOffBeamDeg(pathBearingDeg, longPath, beamDeg);
+  Json cuts = Json::array();
+  for (int k = 2; k <= c.freqCount; ++k) {
+    Json gains = Json::array();
+    if (c.freqMhz[k] > 0.0)
+      for (double g : antennaElevationCutDbi(antenna, offBeamDeg, c.freqMhz[k]))
+        gains.push_back(centiDb(g));
+    cuts.push_back(gains);
+  }
+  return Json{{"offBeamDeg", offBeamDeg}, {"gainsDbi", cuts}};
+}
+
+Json pathJson(const PathResult& p, const Circuit& c) {
   Json hours = Json::array();
   for (const HourResult& h : p.hours) hours.push_back(hourJson(h));
+  const bool longPath = p.kind == PathKind::kLong;
   return Json{{"path", kPathNames[static_cast<int>(p.kind)]},
               {"distanceKm", p.distanceKm},
               {"azimuth1Deg", p.azimuth1Deg},
@@ -124,6 +162,9 @@ Json pathJson(const PathResult& p) {
               {"fHopCount", p.fHopCount},
               {"eHopKm", p.eHopKm},
               {"fHopKm", p.fHopKm},
+              {"antennaCuts",
+               Json{{"tx", antennaCutJson(c.txAntenna, p.azimuth1Deg, longPath, c.txBeamDeg, c)},
+                    {"rx", antennaCutJson(c.rxAntenna, p.azimuth2Deg, longPath, c.rxBeamDeg, c)}}},
               {"hours", hours}};
 }
 
@@ -151,7 +192,7 @@ std::string formatCircuitJson(const Circuit& circuit, const CircuitInput& input)
 
 std::string formatJson(const Prediction& prediction, const RunSources& sources) {
   Json paths = Json::array();
-  for (const PathResult& p : prediction.paths) paths.push_back(pathJson(p));
+  for (const PathResult& p : prediction.paths) paths.push_back(pathJson(p, prediction.circuit));
   const Json doc{{"format", "ionhop-prediction-1"},
                  {"circuit", circuitJson(prediction.circuit, sources.input)},
                  {"coefficients", coefficientsJson(sources.coefficients)},

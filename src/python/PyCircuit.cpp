@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,8 @@ namespace {
 
 // The keyword that stands for [Freq01]..[Freq11] as one list.
 constexpr const char* kFrequenciesKeyword = "frequencies";
+constexpr const char* kTxPatternKeyword = "txpattern";
+constexpr const char* kRxPatternKeyword = "rxpattern";
 
 // The reader's key for a keyword: keywords cannot hold '-', so "s_signal"
 // stands for the circuit file's [S-Signal].
@@ -50,14 +54,33 @@ std::string acceptedKeywords() {
     if (name.rfind("freq", 0) == 0) continue;  // given as the frequencies list
     list += keywordOf(name) + ", ";
   }
-  return list + kFrequenciesKeyword;
+  return list + kFrequenciesKeyword + ", " + kTxPatternKeyword + ", " + kRxPatternKeyword;
 }
+
 
 // Shortest text that reads back to the same double.
 std::string doubleText(double value) {
   char text[64];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
   return std::string(text, end);
+}
+
+// The antenna keys of a circuit that has antennas other than the default
+// isotropes ("" values left out); a pattern antenna has none (its file is a keyword of its own).
+std::vector<std::pair<std::string, std::string>> antennaPairsOf(const CircuitInput& in) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const auto site = [&](const Antenna& a, const std::optional<double>& beam, const char* type,
+                        const char* height, const char* beamKey) {
+    if (a.type != AntennaType::kIsotropic && a.type != AntennaType::kPattern) {
+      pairs.emplace_back(type, antennaTypeName(a.type));
+      pairs.emplace_back(height, doubleText(a.heightM));
+    }
+    if (beam) pairs.emplace_back(beamKey, doubleText(*beam));
+  };
+  site(in.txAntenna, in.txBeamDeg, "txantenna", "txheight", "txbeam");
+  site(in.rxAntenna, in.rxBeamDeg, "rxantenna", "rxheight", "rxbeam");
+  if (in.txAntenna.ground != GroundType::kAverage) pairs.emplace_back("ground", groundTypeName(in.txAntenna.ground));
+  return pairs;
 }
 
 // The text the reader gets for one keyword value: text as given, a whole
@@ -148,12 +171,41 @@ void emitWarnings(const std::vector<std::string>& warnings,
   }
 }
 
+// A user's pattern file for a site's antenna, read as the command line reads it.
+std::shared_ptr<const AntennaPattern> patternOfKeyword(const std::string& keyword,
+                                                       const py::handle& value, std::string& path) {
+  path = pathBytes(py::reinterpret_borrow<py::object>(value));
+  AntennaPatternReading reading;
+  {
+    py::gil_scoped_release unlocked;
+    reading = readAntennaPatternFile(path);
+  }
+  if (!reading.accepted) raiseWithText(PyExc_ValueError, keyword + ": " + path + ": " + reading.problem);
+  return std::make_shared<const AntennaPattern>(std::move(reading.pattern));
+}
+
+void attachPattern(Antenna& input, Antenna& circuit, std::shared_ptr<const AntennaPattern> pattern) {
+  input.type = AntennaType::kPattern;
+  input.pattern = std::move(pattern);
+  circuit = input;
+}
+
 PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
   std::vector<std::pair<std::string, std::string>> pairs;
+  std::shared_ptr<const AntennaPattern> txPattern, rxPattern;
+  std::string txPath, rxPath;
   for (const auto& item : keywords) {
     const std::string keyword = item.first.cast<std::string>();
     if (keyword == kFrequenciesKeyword) {
       appendFrequencies(item.second, pairs);
+      continue;
+    }
+    if (keyword == kTxPatternKeyword || keyword == kRxPatternKeyword) {
+      const bool tx = keyword == kTxPatternKeyword;
+      if (keywords.contains(tx ? "txantenna" : "rxantenna"))
+        throw py::value_error(keyword + ": a pattern file and " + (tx ? "txantenna" : "rxantenna") +
+                              " both given; give one of them");
+      (tx ? txPattern : rxPattern) = patternOfKeyword(keyword, item.second, tx ? txPath : rxPath);
       continue;
     }
     const std::string key = readerKeyOf(keyword);
@@ -164,7 +216,12 @@ PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
     }
     pairs.emplace_back(key, valueText(keyword, item.second));
   }
-  return readCircuitPairs(pairs);
+  PyCircuit c = readCircuitPairs(pairs);
+  if (txPattern) attachPattern(c.input.txAntenna, c.circuit.txAntenna, txPattern);
+  if (rxPattern) attachPattern(c.input.rxAntenna, c.circuit.rxAntenna, rxPattern);
+  c.txPatternPath = txPath;
+  c.rxPatternPath = rxPath;
+  return c;
 }
 
 // The command line's words for a circuit file it cannot read, raised as the
@@ -227,6 +284,14 @@ py::dict keywordsOf(const PyCircuit& c) {
   py::list frequencies;
   for (int n = 2; n <= c.circuit.freqCount; ++n) frequencies.append(c.circuit.freqMhz[n]);
   k[kFrequenciesKeyword] = frequencies;
+  for (const auto& [key, value] : antennaPairsOf(in)) {
+    if (key.find("antenna") != std::string::npos || key == "ground")
+      k[py::str(key)] = value;
+    else
+      k[py::str(key)] = std::stod(value);
+  }
+  if (!c.txPatternPath.empty()) k[kTxPatternKeyword] = textOf(c.txPatternPath);
+  if (!c.rxPatternPath.empty()) k[kRxPatternKeyword] = textOf(c.rxPatternPath);
   return k;
 }
 
@@ -277,7 +342,17 @@ std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in)
     std::snprintf(key, sizeof key, "freq%02d", i + 1);
     pairs.emplace_back(key, doubleText(in.freqMhz[i]));
   }
+  for (auto& pair : antennaPairsOf(in)) pairs.push_back(std::move(pair));
   return pairs;
+}
+
+void keepPatterns(const PyCircuit& from, PyCircuit& to) {
+  if (from.input.txAntenna.type == AntennaType::kPattern)
+    attachPattern(to.input.txAntenna, to.circuit.txAntenna, from.input.txAntenna.pattern);
+  if (from.input.rxAntenna.type == AntennaType::kPattern)
+    attachPattern(to.input.rxAntenna, to.circuit.rxAntenna, from.input.rxAntenna.pattern);
+  to.txPatternPath = from.txPatternPath;
+  to.rxPatternPath = from.rxPatternPath;
 }
 
 void registerCircuit(py::module_& m) {
@@ -290,7 +365,10 @@ eleven frequencies, read and checked exactly as a circuit file is.
 Circuit(**keys) takes the circuit file's keys in lower case, '-' written '_':
 day, month, year, ssn, txname, rxname, lat1, long1, lat2, long2, locator1,
 locator2, power, gain, percent, minangle, s_signal, output, nb_lat, nb_long,
-and frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward).
+txantenna, txheight, txbeam, rxantenna, rxheight, rxbeam, ground, and
+frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward); and
+txpattern / rxpattern, a site's antenna pattern file (str or os.PathLike, in
+the table format of docs/antennas.md) in place of txantenna / rxantenna.
 Values may be numbers or text; numbers are passed on without loss. A value
 the command line would refuse raises ValueError with its message; an unknown
 keyword raises TypeError. What the reader ignores or assumes is reported as an
@@ -342,6 +420,29 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
       .def_property_readonly(
           "gain", [](const PyCircuit& c) { return c.input.gainDbi; },
           "Transmitting antenna gain, dBi.")
+      .def_property_readonly(
+          "txantenna", [](const PyCircuit& c) { return antennaTypeName(c.circuit.txAntenna.type); },
+          "Antenna at site 1: isotropic, dipole, inverted-v, vertical, yagi3, or pattern "
+          "(the txpattern file's table).")
+      .def_property_readonly(
+          "rxantenna", [](const PyCircuit& c) { return antennaTypeName(c.circuit.rxAntenna.type); },
+          "Antenna at site 2, as txantenna.")
+      .def_property_readonly(
+          "txheight", [](const PyCircuit& c) { return c.input.txAntenna.heightM; },
+          "Height of the antenna at site 1 (wire, apex or boom), metres.")
+      .def_property_readonly(
+          "rxheight", [](const PyCircuit& c) { return c.input.rxAntenna.heightM; },
+          "Height of the antenna at site 2, metres.")
+      .def_property_readonly(
+          "txbeam", [](const PyCircuit& c) { return c.input.txBeamDeg; },
+          "Bearing of the beam of the antenna at site 1, degrees from north; None: toward "
+          "site 2 along the short path.")
+      .def_property_readonly(
+          "rxbeam", [](const PyCircuit& c) { return c.input.rxBeamDeg; },
+          "Bearing of the beam of the antenna at site 2; None: toward site 1.")
+      .def_property_readonly(
+          "ground", [](const PyCircuit& c) { return groundTypeName(c.input.txAntenna.ground); },
+          "Ground under both antennas: average, poor, good or sea.")
       .def_property_readonly(
           "percent", [](const PyCircuit& c) { return c.input.percentOfTime; },
           "Percentage of time the field strength is exceeded: 50 (median), "

@@ -378,7 +378,9 @@ TEST(CircuitReader, KeysGiveTheMessagesOfAFile) {
       {"output", "Map"},     {"nb-lat", "0"},        {"freq05", "-inf"},
       {"freq11", "101"},     {"lat2", "51.5W"},      {"locator1", "JO0"},
       {"locator2", "IO91wm"}, {"lat1", "40.71"},     {"s-signal", "N"},
-      {"txname", "London"},  {"rxname", "New York"},
+      {"txname", "London"},  {"rxname", "New York"},  {"txantenna", "dish"},
+      {"rxantenna", "Vertical"}, {"txheight", "0"},  {"rxheight", "12 m"},
+      {"txbeam", "400"},     {"rxbeam", "45"},       {"ground", "wet"},
   };
   for (const auto& [key, value] : cases) {
     auto pairs = base;
