@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 struct AntennaPattern;  // a user's table of gains (ionhop/AntennaPattern.h)
@@ -57,7 +59,7 @@ struct GroundConstants {
   double relativePermittivity = 0.0;
   double conductivitySPerM = 0.0;
 };
-GroundConstants groundConstants(GroundType ground);
+IONHOP_API GroundConstants groundConstants(GroundType ground);
 
 // Every gain of an antenna over ground is at least this, in a null as below
 // the horizon (so that a mode in a null is weakened, not lost). The isotrope
@@ -67,7 +69,7 @@ inline constexpr double kAntennaGainFloorDbi = -30.0;
 // A quarter-wave vertical's efficiency as the established predictors model
 // it for a monopole of 0.25 wavelength: -(((( 6416.70 x - 6091.33) x
 // + 2179.89) x - 364.817) x + 25.646) dB at x = 0.25.
-double quarterWaveVerticalEfficiencyDb();
+IONHOP_API double quarterWaveVerticalEfficiencyDb();
 
 // One site's antenna. Fields that do not apply to the type are not used.
 struct Antenna {
@@ -92,39 +94,38 @@ struct Antenna {
 // beam: bearing of the ray minus the beam's bearing; any value, taken modulo
 // 360), at freqMhz (MHz, > 0). For every type but the isotrope the result
 // is at least kAntennaGainFloorDbi.
-double antennaGainDbi(const Antenna& antenna, double elevationDeg, double azimuthOffBeamDeg,
-                      double freqMhz);
+IONHOP_API double antennaGainDbi(const Antenna& antenna, double elevationDeg,
+                                 double azimuthOffBeamDeg, double freqMhz);
 
 // The elevations of an elevation cut: 0, 1, ..., 90 degrees.
 inline constexpr int kElevationCutPoints = 91;
 
 // The antenna's elevation cut toward one azimuth: the gain (dBi) at each of
 // the elevations 0, 1, ..., 90 degrees at azimuthOffBeamDeg and freqMhz.
-std::array<double, kElevationCutPoints> antennaElevationCutDbi(const Antenna& antenna,
-                                                               double azimuthOffBeamDeg,
-                                                               double freqMhz);
+IONHOP_API std::array<double, kElevationCutPoints> antennaElevationCutDbi(
+    const Antenna& antenna, double azimuthOffBeamDeg, double freqMhz);
 
 // The loss within the antenna included in its gain (dB, <= 0): the
 // vertical's efficiency, 0 for every other type. A receiving antenna's loss
 // lowers the external noise it takes in as much as the signal, so an SNR
 // adds it to the external noise as well.
-double antennaEfficiencyDb(const Antenna& antenna);
+IONHOP_API double antennaEfficiencyDb(const Antenna& antenna);
 
 // The lower-case names used for the types and grounds in circuit files, keyword
 // arguments and query parameters: "isotropic", "dipole", "inverted-v",
 // "vertical", "yagi3" ("pattern" for a user's table); "average", "poor",
 // "good", "sea" ("perfect" has no name there).
-std::string antennaTypeName(AntennaType type);
-std::string groundTypeName(GroundType ground);
+IONHOP_API std::string antennaTypeName(AntennaType type);
+IONHOP_API std::string groundTypeName(GroundType ground);
 
 // The type or ground of a name as circuits give it (any case); false when
 // the name is none of those ("pattern" and "perfect" are not names there).
-bool antennaTypeOfName(std::string_view name, AntennaType& type);
-bool groundTypeOfName(std::string_view name, GroundType& ground);
+IONHOP_API bool antennaTypeOfName(std::string_view name, AntennaType& type);
+IONHOP_API bool groundTypeOfName(std::string_view name, GroundType& ground);
 
 // The accepted names for messages: "isotropic, dipole, inverted-v, vertical
 // or yagi3"; "average, poor, good or sea".
-std::string antennaTypeNames();
-std::string groundTypeNames();
+IONHOP_API std::string antennaTypeNames();
+IONHOP_API std::string groundTypeNames();
 
 }  // namespace ionhop

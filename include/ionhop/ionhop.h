@@ -10,6 +10,7 @@
 #include "ionhop/CompactCoverage.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/CoverageArrays.h"
+#include "ionhop/Export.h"
 #include "ionhop/Format.h"
 #include "ionhop/Noise.h"
 #include "ionhop/Prediction.h"

@@ -40,12 +40,12 @@ void computeFieldPathTerms(PassState& s) {
   if (pathLengthKm > kFocusReturnKm) focusAngleRad = theta0 - kPi;
 
   const double sinFocus = std::sin(focusAngleRad);
-  if (sinFocus < 0.0) {
-    s.field.focusGainDb = kFocusGainLimitDb;
-  } else {
-    s.field.focusGainDb = kPowerRatioDbPerDecade * std::log(focusAngleRad / sinFocus) / kLn10Approx;
-    if (s.field.focusGainDb > kFocusGainLimitDb) s.field.focusGainDb = kFocusGainLimitDb;
+  double focusGainDb = kFocusGainLimitDb;  // where the sine is negative
+  if (!(sinFocus < 0.0)) {
+    focusGainDb = kPowerRatioDbPerDecade * std::log(focusAngleRad / sinFocus) / kLn10Approx;
+    if (focusGainDb > kFocusGainLimitDb) focusGainDb = kFocusGainLimitDb;
   }
+  s.field.focusGainDb = focusGainDb;
 
   s.field.basicFieldDb =
       kBasicFieldAt1KmDb - kAmplitudeRatioDbPerDecade * std::log(s.path.slantPathKm) / kLn10Approx;

@@ -257,7 +257,7 @@ PyCircuit circuitOfFile(const py::object& pathLike) {
   }
   if (!reading.accepted()) raiseReadFailure(reading, path);
   emitWarnings(reading.warnings, {}, path);
-  return PyCircuit{reading.input, reading.circuit, reading.warnings};
+  return PyCircuit{reading.input, reading.circuit, reading.warnings, {}, {}};
 }
 
 py::dict keywordsOf(const PyCircuit& c) {
@@ -309,7 +309,7 @@ PyCircuit readCircuitPairs(const std::vector<std::pair<std::string, std::string>
   const CircuitReading reading = readCircuitKeys(pairs);
   if (!reading.accepted()) raiseReadFailure(reading, "");
   emitWarnings(reading.warnings, alreadyGiven, "");
-  return PyCircuit{reading.input, reading.circuit, reading.warnings};
+  return PyCircuit{reading.input, reading.circuit, reading.warnings, {}, {}};
 }
 
 std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in) {

@@ -1,4 +1,4 @@
-#include "driver/RunDriver.h"
+#include "cli/RunDriver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +15,9 @@
 
 #include "coefficients/CoefficientTables.h"
 #include "driver/CircuitReader.h"
-#include "driver/CommandLine.h"
-#include "driver/MapSweep.h"
-#include "driver/OutputFile.h"
+#include "cli/CommandLine.h"
+#include "cli/MapSweep.h"
+#include "cli/OutputFile.h"
 #include "ionhop/AntennaPattern.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Format.h"
@@ -214,10 +214,10 @@ int runIonhop(int argc, char** argv) {
   for (const std::string& warning : reading.warnings)
     std::fprintf(stderr, "%s: warning: %s\n", inName, warning.c_str());
 
-  run.mapMode = isMapMode(circuit) ? 1 : 0;
+  const bool mapMode = isMapMode(circuit);
   OutputFormat format = line.format;
   if (format == OutputFormat::kFromCircuit)
-    format = run.mapMode == 1 ? OutputFormat::kMap : OutputFormat::kReport;
+    format = mapMode ? OutputFormat::kMap : OutputFormat::kReport;
 
   OutputFile output;
   if (!output.open(line.outputPath)) {
@@ -276,7 +276,7 @@ int runIonhop(int argc, char** argv) {
       sources.coefficients = coefficients;
       if (format == OutputFormat::kCsv)
         writeOk = writeAll(run.outFile, formatCsv(predict(circuit, tables)));
-      else if (run.mapMode == 0)
+      else if (!mapMode)
         writeOk = writeAll(run.outFile, formatJson(predict(circuit, tables), sources) + "\n");
       else
         writeOk = writeCoverageJson(circuit, tables, sources, line, run.outFile);

@@ -1,4 +1,4 @@
-#include "driver/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
