@@ -16,4 +16,5 @@
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
 #include "ionhop/Reliability.h"
+#include "ionhop/ShippedData.h"
 #include "ionhop/Version.h"

@@ -68,6 +68,7 @@ bool parseFormat(const std::string& text, OutputFormat& format) {
 }  // namespace
 
 std::string helpText() {
+  const std::string shipped = shippedCoefficientPath();
   return "Usage: ionhop [options] inputfile outputfile\n"
          "\n"
          "Predicts HF sky-wave propagation for the circuit file inputfile and writes the\n"
@@ -90,7 +91,11 @@ std::string helpText() {
          "                         (docs/antennas.md); replaces the circuit's [TXAntenna]\n"
          "  --rx-pattern FILE      the same for the receiving antenna and [RXAntenna]\n"
          "  --quiet                no progress or timing lines on standard error\n"
-         "  --                     ends the options (for a file name beginning with -)\n";
+         "  --                     ends the options (for a file name beginning with -)\n"
+         "\n"
+         "The coefficient file shipped with ionhop (name it with --coefficients to run\n"
+         "from a folder without zormuf2.dat): " +
+         (shipped.empty() ? std::string("none found") : shipped) + "\n";
 }
 
 CommandLine parseCommandLine(int argc, char** argv) {

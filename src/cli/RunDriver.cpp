@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -98,13 +99,27 @@ CircuitMode circuitModeOf(OutputFormat format) {
 }
 
 // The coefficient file's message (newlines as the loader gives them), or
-// nothing when it loaded.
+// nothing when it loaded. The working folder's zormuf2.dat that is not there
+// gets that message alone, as it always has; a file named by --coefficients
+// or $IONHOP_COEFFICIENTS that cannot be opened gets a second line: where it
+// was looked for, how to name one, and the one shipped with ionhop.
 bool loadTables(const std::string& path, Coefficients& coefficients) {
   try {
     coefficients = loadCoefficients(path);
     return true;
   } catch (const CoefficientError& e) {
     std::fputs(e.consoleText().c_str(), stderr);
+    if (e.kind() == CoefficientErrorKind::kCannotOpen && path != kCoefficientFileName) {
+      std::error_code error;
+      const std::filesystem::path lookedAt = std::filesystem::absolute(path, error);
+      const std::string shipped = shippedCoefficientPath();
+      std::fprintf(stderr,
+                   "ionhop: no coefficient file at %s; name one with --coefficients FILE or "
+                   "IONHOP_COEFFICIENTS=FILE%s%s\n",
+                   error ? path.c_str() : lookedAt.c_str(),
+                   shipped.empty() ? "" : ", for example the one shipped with ionhop: ",
+                   shipped.c_str());
+    }
     return false;
   }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,13 +40,6 @@ std::string keywordOf(const std::string& readerKey) {
     if (ch == '-') ch = '_';
   }
   return keyword;
-}
-
-bool isReaderKey(const std::string& key) {
-  for (const std::string& name : circuitKeyNames()) {
-    if (name == key) return true;
-  }
-  return false;
 }
 
 std::string acceptedKeywords() {
@@ -171,6 +165,11 @@ void emitWarnings(const std::vector<std::string>& warnings,
   }
 }
 
+[[noreturn]] void raiseUnexpectedKeyword(const std::string& keyword) {
+  throw py::type_error("Circuit() got an unexpected keyword argument '" + keyword +
+                       "'; accepted: " + acceptedKeywords());
+}
+
 // A user's pattern file for a site's antenna, read as the command line reads it.
 std::shared_ptr<const AntennaPattern> patternOfKeyword(const std::string& keyword,
                                                        const py::handle& value, std::string& path) {
@@ -180,7 +179,8 @@ std::shared_ptr<const AntennaPattern> patternOfKeyword(const std::string& keywor
     py::gil_scoped_release unlocked;
     reading = readAntennaPatternFile(path);
   }
-  if (!reading.accepted) raiseWithText(PyExc_ValueError, keyword + ": " + path + ": " + reading.problem);
+  if (!reading.accepted)
+    raiseWithText(PyExc_ValueError, keyword + ": " + path + ": " + reading.problem);
   return std::make_shared<const AntennaPattern>(std::move(reading.pattern));
 }
 
@@ -190,33 +190,62 @@ void attachPattern(Antenna& input, Antenna& circuit, std::shared_ptr<const Anten
   circuit = input;
 }
 
+// The keywords are checked in their order, the name of each before its
+// value: the first fault is the one raised. Which names are keys the reader
+// decides (an unknown key is its refusal); a value that cannot be given to it
+// (a bool, an object) is held back until the names are known to be keys.
 PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
   std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::size_t> keywordAtOfPair;  // the position of each pair's keyword
+  std::exception_ptr firstValueFault;
+  std::size_t firstValueFaultAt = 0;
+  std::size_t at = 0;
+  // The pattern files of txpattern / rxpattern, which are no reader keys.
   std::shared_ptr<const AntennaPattern> txPattern, rxPattern;
   std::string txPath, rxPath;
   for (const auto& item : keywords) {
     const std::string keyword = item.first.cast<std::string>();
-    if (keyword == kFrequenciesKeyword) {
-      appendFrequencies(item.second, pairs);
-      continue;
-    }
+    // One spelling of a keyword: "s_signal", not the file's "s-signal".
+    if (keyword.find('-') != std::string::npos) raiseUnexpectedKeyword(keyword);
     if (keyword == kTxPatternKeyword || keyword == kRxPatternKeyword) {
       const bool tx = keyword == kTxPatternKeyword;
       if (keywords.contains(tx ? "txantenna" : "rxantenna"))
         throw py::value_error(keyword + ": a pattern file and " + (tx ? "txantenna" : "rxantenna") +
                               " both given; give one of them");
       (tx ? txPattern : rxPattern) = patternOfKeyword(keyword, item.second, tx ? txPath : rxPath);
+      ++at;
       continue;
     }
-    const std::string key = readerKeyOf(keyword);
-    // One spelling of a keyword: "s_signal", not the file's "s-signal".
-    if (!isReaderKey(key) || keyword.find('-') != std::string::npos) {
-      throw py::type_error("Circuit() got an unexpected keyword argument '" + keyword +
-                           "'; accepted: " + acceptedKeywords());
+    const std::size_t before = pairs.size();
+    try {
+      if (keyword == kFrequenciesKeyword)
+        appendFrequencies(item.second, pairs);
+      else
+        pairs.emplace_back(readerKeyOf(keyword), valueText(keyword, item.second));
+    } catch (...) {
+      if (!firstValueFault) {
+        firstValueFault = std::current_exception();
+        firstValueFaultAt = at;
+      }
+      pairs.resize(before);
+      if (keyword != kFrequenciesKeyword) pairs.emplace_back(readerKeyOf(keyword), "");
     }
-    pairs.emplace_back(key, valueText(keyword, item.second));
+    keywordAtOfPair.resize(pairs.size(), at);
+    ++at;
   }
-  PyCircuit c = readCircuitPairs(pairs);
+  const CircuitReading reading = readCircuitKeys(pairs);
+  if (reading.refusal.unknownKey) {
+    std::size_t unknownAt = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (pairs[i].first != reading.refusal.key) continue;
+      unknownAt = keywordAtOfPair[i];
+      break;
+    }
+    if (!firstValueFault || unknownAt <= firstValueFaultAt)
+      raiseUnexpectedKeyword(keywordOf(reading.refusal.key));
+  }
+  if (firstValueFault) std::rethrow_exception(firstValueFault);
+  PyCircuit c = circuitOfReading(reading, {});
   if (txPattern) attachPattern(c.input.txAntenna, c.circuit.txAntenna, txPattern);
   if (rxPattern) attachPattern(c.input.rxAntenna, c.circuit.rxAntenna, rxPattern);
   c.txPatternPath = txPath;
@@ -306,7 +335,11 @@ py::object circuitWarningCategory() {
 
 PyCircuit readCircuitPairs(const std::vector<std::pair<std::string, std::string>>& pairs,
                            const std::vector<std::string>& alreadyGiven) {
-  const CircuitReading reading = readCircuitKeys(pairs);
+  return circuitOfReading(readCircuitKeys(pairs), alreadyGiven);
+}
+
+PyCircuit circuitOfReading(const CircuitReading& reading,
+                           const std::vector<std::string>& alreadyGiven) {
   if (!reading.accepted()) raiseReadFailure(reading, "");
   emitWarnings(reading.warnings, alreadyGiven, "");
   return PyCircuit{reading.input, reading.circuit, reading.warnings, {}, {}};
