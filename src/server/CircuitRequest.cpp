@@ -24,12 +24,16 @@ std::string mediaType(const std::string& contentType) {
   return type;
 }
 
+// What a refusal names for a query parameter given without a name ("=x").
+constexpr const char* kNamelessParameter = "query";
+
 // The 400 of a refused circuit, from the reader's parts; an unknown key is
 // named as the query parameter it is.
 ApiError refusalOf(const CircuitReading& reading) {
   const CircuitRefusal& r = reading.refusal;
   if (r.unknownKey && r.key.empty()) {
-    return ApiError{400, "a query parameter without a name ('=" + r.value + "')", "query",
+    return ApiError{400, "a query parameter without a name ('=" + r.value + "')",
+                    kNamelessParameter,
                     "=" + r.value, "key=value pairs, each key a circuit file's key in lower case"};
   }
   if (r.unknownKey) {
@@ -37,6 +41,13 @@ ApiError refusalOf(const CircuitReading& reading) {
                     "the circuit file's keys in lower case: " + r.accepted};
   }
   return ApiError{400, reading.problem, r.name, r.value, r.accepted};
+}
+
+// The text with each NUL written as the %00 that sent it.
+std::string withNulsShown(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += c == '\0' ? std::string("%00") : std::string(1, c);
+  return shown;
 }
 
 }  // namespace
@@ -68,10 +79,9 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
   // A NUL (%00) would end the value wherever it is read as C text: refused.
   for (const auto& [key, value] : pairs) {
     if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
-      std::string shown = key;
+      std::string shown = key.empty() ? kNamelessParameter : key;
       std::replace(shown.begin(), shown.end(), '\0', ' ');
-      std::string shownValue;
-      for (char c : value) shownValue += c == '\0' ? std::string("%00") : std::string(1, c);
+      const std::string shownValue = withNulsShown(value);
       return ApiError{400,
                       "parameter '" + shown + "': a NUL character (%00) is not accepted in a " +
                           (key.find('\0') != std::string::npos ? "name" : "value"),
@@ -80,10 +90,12 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
   }
   if (source.isPost) {
     if (!pairs.empty()) {
+      const std::string& key = pairs.front().first;
+      const std::string parameter = key.empty() ? kNamelessParameter : key;
       return ApiError{400,
-                      "parameter '" + pairs.front().first +
+                      "parameter '" + parameter +
                           "': a POST request takes its circuit from the body alone",
-                      pairs.front().first, pairs.front().second,
+                      parameter, withNulsShown(pairs.front().second),
                       "no query parameters with a circuit file in the body"};
     }
     if (mediaType(source.contentType) != kCircuitBodyType) {
