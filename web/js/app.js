@@ -372,7 +372,8 @@ function updateDownloads() {
 async function streamCoverage(request, serial, key, started) {
   const response = await request;
   if (!response.ok) throw new Error(await refusal(response));
-  const timing = { firstDrawnMs: null, lastDecodedMs: null, cells: 0 };
+  // paintsBeforeLast: frames drawn while blocks were still to come.
+  const timing = { firstDrawnMs: null, lastDecodedMs: null, cells: 0, paintsBeforeLast: 0 };
   let frame = 0;
   const stale = () => serial !== requestSerial;
   const whole = await readCoverageResponse(response, (partial) => {
@@ -388,6 +389,7 @@ async function streamCoverage(request, serial, key, started) {
       if (coverage !== partial) return;
       paintCoverageLayer();
       if (timing.firstDrawnMs == null && partial.pointsDone > 0) timing.firstDrawnMs = performance.now() - started;
+      if (partial.pointsDone < partial.cells) timing.paintsBeforeLast++;
     });
   }, stale);
   if (whole === null || stale()) return;
