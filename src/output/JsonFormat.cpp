@@ -5,9 +5,12 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "fieldstrength/SiteAntennaGain.h"
 #include "ionhop/Antenna.h"
+#include "ionhop/CircuitKeys.h"
 #include "ionhop/Format.h"
 #include "output/JsonText.h"
 #include "output/ModeText.h"
@@ -31,29 +34,44 @@ Json userFrequencies(const Circuit& c) {
   return list;
 }
 
+// The circuit as read: every key of the table that the object holds, at its
+// place ("site1.latDeg"; "frequenciesMhz[]" one item per key), in the table's order.
 Json circuitAsRead(const CircuitInput& in) {
-  Json freqs = Json::array();
-  for (const double f : in.freqMhz) freqs.push_back(f);
-  Json j{{"day", in.day},
-              {"month", in.month},
-              {"year", in.year},
-              {"ssnOrMinusFlux", in.ssnOrMinusFlux},
-              {"txName", in.txName},
-              {"rxName", in.rxName},
-              {"site1", site(in.lat1, in.long1)},
-              {"site2", site(in.lat2, in.long2)},
-              {"powerW", in.powerW},
-              {"gainDbi", in.gainDbi},
-              {"percent", in.percentOfTime},
-              {"minAngleDeg", in.minAngleDeg},
-              {"signalUnits", in.signalUnits},
-              {"output", in.outputMode},
-         {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
-         {"frequenciesMhz", freqs}};
+  Json j = Json::object();
+  for (const CircuitKey& key : circuitKeys()) {
+    std::string path = key.asReadJson;
+    if (path.empty()) continue;
+    Json value = std::visit(
+        [](const auto& v) -> Json {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+            return nullptr;
+          else
+            return v;
+        },
+        circuitKeyValue(in, key));
+    Json* place = &j;
+    for (std::size_t dot; (dot = path.find('.')) != std::string::npos; path.erase(0, dot + 1))
+      place = &(*place)[path.substr(0, dot)];
+    const std::string kArrayMark = "[]";
+    if (path.size() > kArrayMark.size() && path.ends_with(kArrayMark)) {
+      Json& list = (*place)[path.substr(0, path.size() - kArrayMark.size())];
+      if (list.is_null()) list = Json::array();
+      list.push_back(std::move(value));
+    } else {
+      (*place)[path] = std::move(value);
+    }
+  }
   // The method is named when it is not the defined one, so that a defined
   // prediction's document stays as it always was.
   if (in.method != PathMethod::kDefined) j["method"] = pathMethodName(in.method);
   return j;
+}
+
+// Whether a circuit has an antenna other than the isotrope at either end: only
+// then do the documents hold the antennas, their cuts and their gains, so that
+// a circuit without antennas writes what it always wrote.
+bool withAntennas(const Circuit& c) {
+  return hasTypedAntenna(c.txAntenna) || hasTypedAntenna(c.rxAntenna);
 }
 
 // A site's antenna: its type, and for a wire antenna its height and ground;
@@ -84,11 +102,13 @@ Json circuitJson(const Circuit& c, const CircuitInput& input) {
               {"output", isMapMode(c) ? "Map" : "Normal"},
               {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
          {"frequenciesMhz", userFrequencies(c)},
-         {"txAntenna", antennaJson(c.txAntenna, c.txBeamDeg)},
-         {"rxAntenna", antennaJson(c.rxAntenna, c.rxBeamDeg)},
          {"asRead", circuitAsRead(input)}};
   // The method that made the prediction, when it is not the defined one.
   if (c.method != PathMethod::kDefined) j["method"] = pathMethodName(c.method);
+  if (withAntennas(c)) {
+    j["txAntenna"] = antennaJson(c.txAntenna, c.txBeamDeg);
+    j["rxAntenna"] = antennaJson(c.rxAntenna, c.rxBeamDeg);
+  }
   return j;
 }
 
@@ -96,29 +116,25 @@ Json coefficientsJson(const Coefficients& k) {
   return Json{{"file", k.file}, {"sha256", k.sha256}};
 }
 
-// The signal at one frequency: the mode, its elevation and the antennas'
-// gains toward it null when none.
-Json signal(const FrequencyResult& r, bool withFrequency) {
+// The signal at one frequency: the mode and its elevation null when none;
+// with antennas their gains toward the mode, null when none.
+Json signal(const FrequencyResult& r, bool withFrequency, bool antennas) {
   Json j = Json::object();
   if (withFrequency) j["freqMhz"] = r.freqMhz;
   j["fieldStrengthDb"] = r.fieldStrengthDb;
-  if (r.layer == Layer::kNone) {
-    j["mode"] = nullptr;
-    j["elevationDeg"] = nullptr;
-    j["txGainDbi"] = nullptr;
-    j["rxGainDbi"] = nullptr;
-  } else {
-    j["mode"] = modeText(r);
-    j["elevationDeg"] = r.elevationDeg;
-    j["txGainDbi"] = r.txGainDbi;
-    j["rxGainDbi"] = r.rxGainDbi;
+  const bool carried = r.layer != Layer::kNone;
+  j["mode"] = carried ? Json(modeText(r)) : Json(nullptr);
+  j["elevationDeg"] = carried ? Json(r.elevationDeg) : Json(nullptr);
+  if (antennas) {
+    j["txGainDbi"] = carried ? Json(r.txGainDbi) : Json(nullptr);
+    j["rxGainDbi"] = carried ? Json(r.rxGainDbi) : Json(nullptr);
   }
   return j;
 }
 
-Json hourJson(const HourResult& h) {
+Json hourJson(const HourResult& h, bool antennas) {
   Json freqs = Json::array();
-  for (const FrequencyResult& r : h.frequencies) freqs.push_back(signal(r, true));
+  for (const FrequencyResult& r : h.frequencies) freqs.push_back(signal(r, true, antennas));
   return Json{{"utcHour", h.utcHour},
               {"lufMhz", h.lufMhz},
               {"mufMhz", h.mufMhz},
@@ -126,7 +142,7 @@ Json hourJson(const HourResult& h) {
               {"upperLimitMhz", h.upperLimitMhz},
               {"eMufMhz", h.eMufMhz},
               {"m3000F2", h.m3000F2},
-              {"atMuf", signal(h.atMuf, false)},
+              {"atMuf", signal(h.atMuf, false, antennas)},
               {"frequencies", freqs}};
 }
 
@@ -151,21 +167,25 @@ Json antennaCutJson(const Antenna& antenna, double pathBearingDeg, bool longPath
 }
 
 Json pathJson(const PathResult& p, const Circuit& c) {
+  const bool antennas = withAntennas(c);
   Json hours = Json::array();
-  for (const HourResult& h : p.hours) hours.push_back(hourJson(h));
-  const bool longPath = p.kind == PathKind::kLong;
-  return Json{{"path", kPathNames[static_cast<int>(p.kind)]},
-              {"distanceKm", p.distanceKm},
-              {"azimuth1Deg", p.azimuth1Deg},
-              {"azimuth2Deg", p.azimuth2Deg},
-              {"eHopCount", p.eHopCount},
-              {"fHopCount", p.fHopCount},
-              {"eHopKm", p.eHopKm},
-              {"fHopKm", p.fHopKm},
-              {"antennaCuts",
-               Json{{"tx", antennaCutJson(c.txAntenna, p.azimuth1Deg, longPath, c.txBeamDeg, c)},
-                    {"rx", antennaCutJson(c.rxAntenna, p.azimuth2Deg, longPath, c.rxBeamDeg, c)}}},
-              {"hours", hours}};
+  for (const HourResult& h : p.hours) hours.push_back(hourJson(h, antennas));
+  Json j{{"path", kPathNames[static_cast<int>(p.kind)]},
+         {"distanceKm", p.distanceKm},
+         {"azimuth1Deg", p.azimuth1Deg},
+         {"azimuth2Deg", p.azimuth2Deg},
+         {"eHopCount", p.eHopCount},
+         {"fHopCount", p.fHopCount},
+         {"eHopKm", p.eHopKm},
+         {"fHopKm", p.fHopKm}};
+  if (antennas) {
+    const bool longPath = p.kind == PathKind::kLong;
+    j["antennaCuts"] =
+        Json{{"tx", antennaCutJson(c.txAntenna, p.azimuth1Deg, longPath, c.txBeamDeg, c)},
+             {"rx", antennaCutJson(c.rxAntenna, p.azimuth2Deg, longPath, c.rxBeamDeg, c)}};
+  }
+  j["hours"] = std::move(hours);
+  return j;
 }
 
 // One grid point as four flat arrays: MUF, FOT and LUF indexed
@@ -235,5 +255,18 @@ std::string CoverageJsonWriter::block(const CoverageBlock& block) {
 }
 
 std::string CoverageJsonWriter::end() const { return "]}"; }
+
+std::string circuitKeysJson() {
+  static const char* const kKindNames[] = {"wholeNumber", "number", "latitude", "longitude",
+                                           "frequency",   "text",   "locator", "choice"};
+  Json keys = Json::array();
+  for (const CircuitKey& key : circuitKeys()) {
+    keys.push_back(Json{{"name", key.name},
+                        {"key", key.fileKey},
+                        {"kind", kKindNames[static_cast<int>(key.kind)]},
+                        {"unit", key.unit}});
+  }
+  return jsonText(keys);
+}
 
 }  // namespace ionhop

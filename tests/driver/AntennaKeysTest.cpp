@@ -90,7 +90,8 @@ TEST(AntennaKeys, CommandLinePatternFiles) {
       runIonhopIn(dir, {"--tx-pattern", "flat.csv", "--format", "json", "circuit.txt", "typed.json"});
   ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
   EXPECT_NE(readFile(dir / "typed.json").find("\"txGainDbi\":10.0"), std::string::npos);
-  EXPECT_NE(readFile(dir / "iso.json").find("\"txGainDbi\":0.0"), std::string::npos);
+  // Without antennas the document is what it always was: no gains in it.
+  EXPECT_EQ(readFile(dir / "iso.json").find("GainDbi\":"), std::string::npos);
 
   writeFile(dir / "bad.csv", "# ionhop-antenna 1\nfreq_mhz,azimuth_deg,elevation_deg,gain_dbi\n"
                              "10,0,0,1\n10,0,90,x\n");

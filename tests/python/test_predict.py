@@ -157,7 +157,10 @@ def test_json_document_holds_the_arrays_to_the_bit(antennas, coefficients):
                 assert (cell["mode"] or "") == p.mode[path, h, k]
                 for name, array in [("elevationDeg", p.elevation_deg),
                                     ("txGainDbi", p.tx_gain_dbi), ("rxGainDbi", p.rx_gain_dbi)]:
-                    if cell["mode"] is None:
+                    if not antennas and name != "elevationDeg":
+                        # A circuit without antennas writes what it always wrote.
+                        assert name not in cell
+                    elif cell["mode"] is None:
                         assert cell[name] is None and np.isnan(array[path, h, k])
                     else:
                         assert cell[name] == array[path, h, k]
