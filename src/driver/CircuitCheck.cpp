@@ -344,7 +344,10 @@ std::vector<CircuitKeyRange> documentedKeyRanges() {
                         rule.low > -std::numeric_limits<double>::max();
     const bool wholeOfType = rule.wholeNumber && rule.low <= static_cast<double>(kMinInt16Value) &&
                              rule.high >= static_cast<double>(kMaxInt16Value);
-    if (!finite || wholeOfType || rule.low == std::numeric_limits<double>::denorm_min()) continue;
+    // A rule of one value (a choice key's placeholder) states no range.
+    if (!finite || wholeOfType || rule.low == std::numeric_limits<double>::denorm_min() ||
+        rule.low == rule.high)
+      continue;
     ranges.push_back({rule.key, rule.mode == RuleMode::kMapOnly, rule.low, rule.high});
   }
   return ranges;
