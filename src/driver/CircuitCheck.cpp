@@ -16,6 +16,9 @@
 namespace ionhop {
 namespace {
 
+constexpr double kMaxAntennaHeightM = 300.0;
+constexpr double kFullCircleDeg = 360.0;
+
 // What a rule looks at.
 struct RuleInputs {
   const CircuitInput& input;
@@ -120,6 +123,26 @@ const std::vector<CircuitRule>& circuitRules() {
         wholeRule(K::NbLong, RuleMode::kMapOnly, 1, 1, kMaxInt16Value,
                   "in map mode the number of grid columns"),
     };
+    // The antennas: a name's problem is its reading's; heights and beams by range.
+    const auto choice = [](CircuitKeyId key) {
+      return realRule(key, [](const RuleInputs&) { return 0.0; }, 0.0, 0.0, false, "");
+    };
+    const char* const heightRange = "an antenna height must be above 0 and at most 300 m";
+    const char* const beamRange =
+        "a beam bearing must be from 0 to 360 degrees clockwise from north";
+    const std::vector<CircuitRule> antennaRules = {
+        choice(K::TxAntenna),
+        realRule(K::TxHeight, [](const RuleInputs& in) { return in.input.txAntenna.heightM; },
+                 std::numeric_limits<double>::denorm_min(), kMaxAntennaHeightM, false, heightRange),
+        realRule(K::TxBeam, [](const RuleInputs& in) { return in.input.txBeamDeg.value_or(0.0); },
+                 0.0, kFullCircleDeg, false, beamRange),
+        choice(K::RxAntenna),
+        realRule(K::RxHeight, [](const RuleInputs& in) { return in.input.rxAntenna.heightM; },
+                 std::numeric_limits<double>::denorm_min(), kMaxAntennaHeightM, false, heightRange),
+        realRule(K::RxBeam, [](const RuleInputs& in) { return in.input.rxBeamDeg.value_or(0.0); },
+                 0.0, kFullCircleDeg, false, beamRange),
+        choice(K::Ground),
+    };
     // The reception keys, each only when given: 0 when the text is accepted.
     const auto textAccepted = [](CircuitKeyId key, bool (*apply)(std::string_view, ReceptionSettings&)) {
       return [key, apply](const RuleInputs& in) {
@@ -138,6 +161,15 @@ const std::vector<CircuitRule>& circuitRules() {
         return in.readings[key].given && v != 0.0 ? v : fallback;
       };
     };
+    for (int i = 0; i < kMaxUserFrequencies; ++i) {
+      const auto index = static_cast<std::size_t>(i);
+      const auto freq = [index](const RuleInputs& in) { return in.input.freqMhz[index]; };
+      r.push_back(realRule(freqKeyId(i), freq, 0.0, std::numeric_limits<double>::max(), false,
+                           "a frequency must be a finite number of MHz, 0 or above"));
+      r.push_back(realRule(freqKeyId(i), freq, 0.0, kMaxFrequencyMhz, false,
+                           "a frequency must be at most 100 MHz"));
+    }
+    r.insert(r.end(), antennaRules.begin(), antennaRules.end());
     r.push_back(realRule(K::Noise, textAccepted(K::Noise, applyNoiseSetting), 0.0, 0.0, false,
                          acceptedNoiseSettings()));
     r.push_back(realRule(K::Mode, textAccepted(K::Mode, applyModeSetting), 0.0, 0.0, false,
@@ -155,14 +187,6 @@ const std::vector<CircuitRule>& circuitRules() {
     r.push_back(realRule(K::RxGain, [](const RuleInputs& in) { return in.input.rxGainDbi; },
                          kMinGainDbi, kMaxGainDbi, false,
                          "the receiving antenna gain must be from -99.9 to 100 dBi"));
-    for (int i = 0; i < kMaxUserFrequencies; ++i) {
-      const auto index = static_cast<std::size_t>(i);
-      const auto freq = [index](const RuleInputs& in) { return in.input.freqMhz[index]; };
-      r.push_back(realRule(freqKeyId(i), freq, 0.0, std::numeric_limits<double>::max(), false,
-                           "a frequency must be a finite number of MHz, 0 or above"));
-      r.push_back(realRule(freqKeyId(i), freq, 0.0, kMaxFrequencyMhz, false,
-                           "a frequency must be at most 100 MHz"));
-    }
     return r;
   }();
   return rules;
@@ -313,18 +337,57 @@ CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
 std::vector<std::string> circuitWarnings(const CircuitInput& input,
                                          const CircuitReadings& readings) {
   std::vector<std::string> warnings;
+  const auto unused = [&](CircuitKeyId id, const std::string& why) {
+    const KeyReading& r = readings[id];
+    if (r.given)
+      warnings.push_back(std::string(circuitKeyText(id)) + " " + r.lineText + ": not used; " + why);
+  };
+  if (hasTypedAntenna(input.txAntenna))
+    unused(CircuitKeyId::Gain, "the gain of the [TXAntenna] " +
+                                   antennaTypeName(input.txAntenna.type) + " takes its place");
+  const auto heightUnused = [&](CircuitKeyId id, const Antenna& a, const char* key) {
+    if (a.type == AntennaType::kIsotropic || a.type == AntennaType::kVertical)
+      unused(id, std::string("the ") + key + " " + antennaTypeName(a.type) + " has no height");
+  };
+  heightUnused(CircuitKeyId::TxHeight, input.txAntenna, "[TXAntenna]");
+  heightUnused(CircuitKeyId::RxHeight, input.rxAntenna, "[RXAntenna]");
   for (std::size_t i = 0; i < kCircuitKeyCount; ++i) {
     const auto id = static_cast<CircuitKeyId>(i);
     const KeyReading& r = readings[id];
     if (!r.warning.empty()) warnings.push_back(r.warning);
+    // A missing [Percent] is its default 0, computed as 90 like a given 0
+    // (and the report says "for 0 percent of Time"): both are told.
     const int percent = input.percentOfTime;
-    if (id == CircuitKeyId::Percent && r.given && percent != kMedianPercent &&
+    if (id == CircuitKeyId::Percent && percent != kMedianPercent &&
         percent != kUpperDecilePercent && percent != kOtherPercent)
-      warnings.push_back("[Percent] " + std::to_string(percent) +
+      warnings.push_back(shownReading(readings, id, "0") +
                          ": computed as 90 percent of the time (the model holds 10, 50 and 90; "
                          "any other value is taken as 90)");
+    // A missing [SSN] is a quiet sun, sunspot number 0, which is seldom meant.
+    if (id == CircuitKeyId::Ssn && !r.given)
+      warnings.push_back(shownReading(readings, id, "0") +
+                         ": computed for sunspot number 0 (solar flux 63.7); give the month's "
+                         "sunspot number, or minus its solar flux");
   }
   return warnings;
+}
+
+std::vector<CircuitKeyRange> documentedKeyRanges() {
+  std::vector<CircuitKeyRange> ranges;
+  for (const CircuitRule& rule : circuitRules()) {
+    if (rule.mode == RuleMode::kNormalOnly) continue;
+    const bool finite = std::isfinite(rule.low) && std::isfinite(rule.high) &&
+                        rule.high < std::numeric_limits<double>::max() &&
+                        rule.low > -std::numeric_limits<double>::max();
+    const bool wholeOfType = rule.wholeNumber && rule.low <= static_cast<double>(kMinInt16Value) &&
+                             rule.high >= static_cast<double>(kMaxInt16Value);
+    // A rule of one value (a choice key's placeholder) states no range.
+    if (!finite || wholeOfType || rule.low == std::numeric_limits<double>::denorm_min() ||
+        rule.low == rule.high)
+      continue;
+    ranges.push_back({rule.key, rule.mode == RuleMode::kMapOnly, rule.low, rule.high});
+  }
+  return ranges;
 }
 
 }  // namespace ionhop

@@ -39,6 +39,13 @@ enum class CircuitKeyId {
   Freq11,
   Locator1,
   Locator2,
+  TxAntenna,
+  RxAntenna,
+  TxHeight,
+  RxHeight,
+  TxBeam,
+  RxBeam,
+  Ground,
   Noise,
   Mode,
   RequiredSnr,
@@ -47,7 +54,7 @@ enum class CircuitKeyId {
   RxGain,
 };
 
-inline constexpr std::size_t kCircuitKeyCount = 37;
+inline constexpr std::size_t kCircuitKeyCount = 44;
 
 // The key as it is written in the circuit file, brackets included ("[Month]").
 const char* circuitKeyText(CircuitKeyId key);

@@ -9,6 +9,7 @@
 // main thread) and calls the progress callback; an exception from either
 // sets the sweep's cancel flag, waits for the sweep to stop, and is raised.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -212,7 +213,8 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   pairs.emplace_back("output", "Map");
   pairs.emplace_back("nb-lat", wholeNumberText(rows, "rows"));
   pairs.emplace_back("nb-long", wholeNumberText(cols, "cols"));
-  const PyCircuit mapped = readCircuitPairs(pairs, given.warnings);
+  PyCircuit mapped = readCircuitPairs(pairs, given.warnings);
+  keepPatterns(given, mapped);
 
   unsigned threadCount = 0;
   if (!threads.is_none()) {
@@ -357,10 +359,9 @@ h:00 UTC. Made by ionhop.coverage.
       .def_property_readonly(
           "frequencies_mhz",
           [](const PyCoverageResult& r) {
-            auto mhz = newArray<double>({userFrequencyCount(r.circuit)});
-            for (int n = 0; n < userFrequencyCount(r.circuit); ++n) {
-              mhz.mutable_data()[n] = r.circuit.freqMhz[n + 2];
-            }
+            const std::vector<double> given = userFrequenciesMhz(r.circuit);
+            auto mhz = newArray<double>({static_cast<py::ssize_t>(given.size())});
+            std::copy(given.begin(), given.end(), mhz.mutable_data());
             return mhz;
           },
           "User frequencies, MHz; float64, shape (frequencies,).")

@@ -222,8 +222,10 @@ TEST(CircuitReader, WarningsForIgnoredText) {
     const char* line;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"[Power] 1 kW\n",
-       {"[Power] 1 kW: the text \"kW\" after the number is ignored; read as 1 W"}},
+      {"[Power] 100 watts\n",
+       {"[Power] 100 watts: the text \"watts\" after the number is ignored; read as 100 W"}},
+      {"[Power] 1 kWh\n",
+       {"[Power] 1 kWh: the text \"kWh\" after the number is ignored; read as 1 W"}},
       {"[Freq02] 14.2Mc/s\n",
        {"[Freq02] 14.2Mc/s: the text \"Mc/s\" after the number is ignored; read as 14.2 MHz"}},
       {"[Long2] 74.01W New York\n",
@@ -246,7 +248,7 @@ TEST(CircuitReader, WarningsForIgnoredText) {
       {"[Power] 100   \t\n[Percent] 10\n", {}},
       {"[Percent] 50\n", {}},
       {"[Percent] 90\n", {}},
-      {"[Power] 5 kW\n[Power] 5000\n", {}},
+      {"[Power] 5 watts\n[Power] 5000\n", {}},
       // The key's own unit after the number.
       {"[Power] 100 W\n[Freq01] 7.1 MHz\n[Gain] 2 dBi\n[MinAngle] 3 degrees\n", {}},
       {"[Lat2] 40.71 degrees N\n",
@@ -257,6 +259,34 @@ TEST(CircuitReader, WarningsForIgnoredText) {
     const CircuitReading r = readCircuitText(kValid + c.line);
     ASSERT_TRUE(r.accepted()) << c.line << r.problem;
     EXPECT_EQ(r.warnings, c.warnings) << c.line;
+  }
+}
+
+// A missing [Percent] is its default 0, computed as 90 as a given 0 is, and
+// warned of in the same words; a missing [SSN] is sunspot number 0, warned of.
+TEST(CircuitReader, WarningsForMissingPercentAndSunspotNumber) {
+  const std::string sites =
+      "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Lat2] 40.71\n[Long2] -74.01\n";
+  const std::string percentAs90 =
+      ": computed as 90 percent of the time (the model holds 10, 50 and 90; any other value is "
+      "taken as 90)";
+  const std::string ssn0 =
+      "no [SSN] line (default 0): computed for sunspot number 0 (solar flux 63.7); give the "
+      "month's sunspot number, or minus its solar flux";
+  struct Case {
+    std::string lines;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"", {ssn0, "no [Percent] line (default 0)" + percentAs90}},
+      {"[Percent] 0\n", {ssn0, "[Percent] 0" + percentAs90}},
+      {"[SSN] 0\n", {"no [Percent] line (default 0)" + percentAs90}},
+      {"[SSN] -70\n[Percent] 50\n", {}},
+      {"[SSN] 120\n[Percent] 10\n", {}},
+  };
+  for (const Case& c : cases) {
+    const CircuitReading r = readCircuitText(sites + c.lines);
+    ASSERT_TRUE(r.accepted()) << c.lines << r.problem;
+    EXPECT_EQ(r.warnings, c.warnings) << c.lines;
   }
 }
 
@@ -380,7 +410,9 @@ TEST(CircuitReader, KeysGiveTheMessagesOfAFile) {
       {"output", "Map"},     {"nb-lat", "0"},        {"freq05", "-inf"},
       {"freq11", "101"},     {"lat2", "51.5W"},      {"locator1", "JO0"},
       {"locator2", "IO91wm"}, {"lat1", "40.71"},     {"s-signal", "N"},
-      {"txname", "London"},  {"rxname", "New York"},
+      {"txname", "London"},  {"rxname", "New York"},  {"txantenna", "dish"},
+      {"rxantenna", "Vertical"}, {"txheight", "0"},  {"rxheight", "12 m"},
+      {"txbeam", "400"},     {"rxbeam", "45"},       {"ground", "wet"},
   };
   for (const auto& [key, value] : cases) {
     auto pairs = base;
@@ -493,7 +525,8 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
   for (const CircuitKey& key : keys) names.push_back(key.name);
   EXPECT_EQ(names, circuitKeyNames());
   EXPECT_EQ(names.front(), "day");
-  EXPECT_EQ(names.back(), "freq11");
+  EXPECT_EQ(names[30], "freq11");
+  EXPECT_EQ(names.back(), "rxgain");
   struct Row {
     std::string name, fileKey;
     CircuitKeyKind kind;
@@ -507,6 +540,9 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
       {"nb-lat", "[Nb-Lat]", CircuitKeyKind::kWholeNumber, "", "grid.rows", -1},
       {"rxname", "[RXName]", CircuitKeyKind::kText, "", "rxName", -1},
       {"freq03", "[Freq03]", CircuitKeyKind::kFrequency, "MHz", "frequenciesMhz[]", 2},
+      {"txantenna", "[TXAntenna]", CircuitKeyKind::kChoice, "", "", -1},
+      {"rxheight", "[RXHeight]", CircuitKeyKind::kNumber, "m", "", -1},
+      {"txbeam", "[TXBeam]", CircuitKeyKind::kNumber, "degrees", "", -1},
   };
   for (const Row& row : rows) {
     const CircuitKey* key = findCircuitKey(row.name);
@@ -524,14 +560,19 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
       "[Month] 11\n[Year] -3\n[SSN] -67.123456789012345\n[Lat1] 0.1\n[Long1] -1e-300\n"
       "[Lat2] -33.9249\n[Long2] 18.4241\n[Power] 1234.5678\n[Gain] 2.15\n[Percent] 10\n"
       "[MinAngle] 3.3\n[TXName] Cape Town\n[RXName] x\n[S-Signal] No\n[Freq01] 7.0999999\n"
-      "[Freq03] 0.30000000000000004\n");
+      "[Freq03] 0.30000000000000004\n[TXAntenna] Yagi3\n[TXHeight] 12.000000000000002\n"
+      "[TXBeam] 359.99999999999994\n[Ground] sea\n");
   ASSERT_TRUE(first.accepted()) << first.problem;
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const CircuitKey& key : keys) {
     const CircuitKeyValue value = circuitKeyValue(first.input, key);
-    EXPECT_EQ(std::holds_alternative<std::monostate>(value), key.kind == CircuitKeyKind::kLocator)
+    // Nothing for a locator, for [RXBeam] when no line gives it (the beam
+    // then looks toward the other site), nor for the isotrope's height.
+    EXPECT_EQ(std::holds_alternative<std::monostate>(value),
+              key.kind == CircuitKeyKind::kLocator || key.name == "rxbeam" ||
+                  key.name == "rxheight")
         << key.name;
-    if (key.kind != CircuitKeyKind::kLocator)
+    if (!std::holds_alternative<std::monostate>(value))
       pairs.emplace_back(key.name, circuitKeyValueText(first.input, key));
   }
   const CircuitReading again = readCircuitKeys(pairs);
@@ -540,6 +581,8 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
     EXPECT_EQ(circuitKeyValue(again.input, key), circuitKeyValue(first.input, key)) << key.name;
   EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("freq03")), "0.30000000000000004");
   EXPECT_EQ(std::get<long long>(circuitKeyValue(first.input, *findCircuitKey("year"))), -3);
+  EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("txantenna")), "yagi3");
+  EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("ground")), "sea");
 }
 
 TEST(CircuitReader, DerivedValues) {
