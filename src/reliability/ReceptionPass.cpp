@@ -24,6 +24,7 @@ double gainOf(const ReceptionSettings& settings, const PassState& s, int h,
 // The receiving antenna's gain toward the mode of fMhz in the hour of mode.
 double rxGainTowardModeDbi(const PassState& s, const ModeHour& mode, double fMhz) {
   const Circuit& c = s.circuit;
+  if (!hasTypedAntenna(c.rxAntenna)) return c.rxAntenna.isotropicGainDbi;
   return siteGainDbi(c.rxAntenna, nullptr, 0, modeElevationDeg(fMhz, mode),
                      rayOffBeamDeg(s.path.azimuth2Deg, s.pathSelector == 'L', c.rxBeamDeg), fMhz);
 }
@@ -66,6 +67,15 @@ ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s) {
       site.screenFoF2Mhz[static_cast<std::size_t>(h)] =
           foF2MhzAtHour(*s.coefficients, terms, localHour(h, c.long2));
   }
+  const std::size_t freqs = plan.userSpectra.size();
+  site.userNoise.resize(static_cast<std::size_t>(kHours) * freqs);
+  for (int h = 1; h <= kHours; ++h) {
+    const double screen = site.screenFoF2Mhz[static_cast<std::size_t>(h)];
+    for (std::size_t f = 0; f < freqs; ++f)
+      site.userNoise[static_cast<std::size_t>(h - 1) * freqs + f] =
+          hourNoiseOf(site.noise, plan.userSpectra[f], site.userBlocks[f], h,
+                      galacticNoiseScreened(plan.userSpectra[f].fMhz, screen));
+  }
   return site;
 }
 
@@ -105,7 +115,6 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
   const double eElevationDeg = eHopElevationDeg(g);
   for (int h = 1; h <= kHours; ++h) {
     HourResult& hour = r.hours[static_cast<std::size_t>(h - 1)];
-    const double screen = site.screenFoF2Mhz[static_cast<std::size_t>(h)];
     const FieldHourTerms terms = fieldHourTermsOf(s, h);
     const ModeHour mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h],
                                      s.hours.m3000F2[h], eElevationDeg, g);
@@ -115,8 +124,7 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
     for (std::size_t i = 0; i < hour.frequencies.size(); ++i) {
       FrequencyResult& f = hour.frequencies[i];
       if (!(f.freqMhz > 0.0)) continue;
-      const HourNoise noise = hourNoiseOf(site.noise, plan.userSpectra[i], site.userBlocks[i], h,
-                                          galacticNoiseScreened(f.freqMhz, screen));
+      const HourNoise& noise = site.userNoise[static_cast<std::size_t>(h - 1) * plan.userSpectra.size() + i];
       f.reception = receptionAt(plan, s, h, noise, s.hours.medianFieldDb[i + 2][h], f, high);
     }
     // A frequency of the hour outside the slots: its field from the same formula.
@@ -164,7 +172,6 @@ void storeCoverageReception(const ReceptionPlan& plan, const ReceptionSite& site
   const auto p = static_cast<std::size_t>(path);
   for (int h = 1; h <= kHours; ++h) {
     const auto i = static_cast<std::size_t>(h - 1);
-    const double screen = site.screenFoF2Mhz[static_cast<std::size_t>(h)];
     const ModeHour mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h],
                                      s.hours.m3000F2[h], eElevationDeg, g);
     for (int k = 2; k <= s.circuit.freqCount; ++k) {
@@ -173,8 +180,7 @@ void storeCoverageReception(const ReceptionPlan& plan, const ReceptionSite& site
       if (!(fMhz > 0.0)) continue;
       FrequencyResult carried = frequencyResultAt(fMhz, s.hours.fieldStrengthDb[k][h], mode, g);
       carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
-      const HourNoise noise = hourNoiseOf(site.noise, plan.userSpectra[f], site.userBlocks[f], h,
-                                          galacticNoiseScreened(fMhz, screen));
+      const HourNoise& noise = site.userNoise[i * plan.userSpectra.size() + f];
       const Reception r =
           receptionAt(plan, s, h, noise, s.hours.medianFieldDb[k][h], carried, high, false);
       point.snrDbHz[p][i][f] = static_cast<float>(r.snrDbHz);

@@ -31,6 +31,9 @@ struct ReceptionSite {
   NoiseSiteTerms noise;
   std::vector<BlockPowers> userBlocks;            // [slot - 2]
   std::array<double, kHours + 1> screenFoF2Mhz{};  // [hour]; 0: no screening
+  // The noise of every hour at every user frequency, [(hour - 1) x F + slot - 2]:
+  // the same for both paths (one receiver).
+  std::vector<HourNoise> userNoise;
 };
 // The site 2 of s.circuit (its month, sunspot number and the coefficient tables).
 ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s);
