@@ -357,6 +357,49 @@ class PageTest(unittest.TestCase):
         self.assertEqual(d.find_element(By.ID, "hour").get_attribute("value"), str(view["hour"]))
         self.assertEqual(self.coverage_pixels(), pixels)
 
+    def test_moved_sites_and_the_coverage_controls(self):
+        """A click that moves a site clears its name; the coverage can be made
+        more transparent and switched off; a month that no longer matches the
+        coverage marks it stale until the next prediction."""
+        d = self.driver
+        self.set_up_circuit()  # site 2 placed by a click on Cape Town
+        self.assertEqual(d.find_element(By.ID, "rxname").get_attribute("value"), "")
+        self.assertEqual(d.find_element(By.ID, "txname").get_attribute("value"), "London")
+        self.assertIn("rxname=&", self.api_query() + "&")
+        layer = "return document.querySelector('#map .coverage-layer')"
+        self.assertIsNotNone(self.js(layer))
+        self.assertEqual(self.js(layer + ".style.opacity"), "1")
+        # Opacity: the slider's value in percent is the layer's opacity.
+        slider = d.find_element(By.ID, "cov-opacity")
+        slider.send_keys(Keys.HOME)
+        for _ in range(3):
+            slider.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(slider.get_attribute("value"), "40")
+        self.assertEqual(self.js(layer + ".style.opacity"), "0.4")
+        self.assertEqual(d.find_element(By.ID, "cov-opacity-out").text, "40 %")
+        if ARGS.screenshots:
+            d.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                os.path.join(ARGS.screenshots, "web-coverage-40.png"))
+        # Off and on again, at the opacity chosen.
+        d.find_element(By.ID, "cov-show").click()
+        self.assertIsNone(self.js(layer))
+        d.find_element(By.ID, "cov-show").click()
+        self.assertEqual(self.js(layer + ".style.opacity"), "0.4")
+        # The month: the coverage shown is no longer the form's.
+        self.assertTrue(self.js("return document.getElementById('coverage-stale').hidden"))
+        month = d.find_element(By.ID, "month")
+        month.send_keys(Keys.ARROW_DOWN)
+        self.assertFalse(self.js("return document.getElementById('coverage-stale').hidden"))
+        self.assertEqual(self.js("return document.body.dataset.coverageStale"), "true")
+        if ARGS.screenshots:
+            d.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                os.path.join(ARGS.screenshots, "web-coverage-stale.png"))
+        before = self.js("return document.body.dataset.predicted")
+        d.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+        self.assertTrue(self.js("return document.getElementById('coverage-stale').hidden"))
+        self.assertEqual(self.js("return document.body.dataset.coverageStale"), "false")
+
     def test_refused_circuit_shows_the_servers_reason(self):
         self.set_up_circuit()
         self.refused_requests_expected = True

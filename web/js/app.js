@@ -123,6 +123,14 @@ function setSite(n, lat, long) {
   $(`locator${n}`).value = latLongToLocator(lat, long);
 }
 
+// A site moved on the map (a click, a drag) is no longer the place its name
+// names: the name is cleared, so that the report and the PNG do not label
+// the new place with the old name.
+function moveSite(n, lat, long) {
+  setSite(n, lat, long);
+  $(n === 1 ? 'txname' : 'rxname').value = '';
+}
+
 // ---- the map ----
 
 const map = L.map('map', {
@@ -173,7 +181,7 @@ const markers = [1, 2].map((n) => {
   m.bindTooltip(String(n), { permanent: true, direction: 'right', offset: [8, -20], className: `site-label site-label-${n}` });
   m.on('dragend', () => {
     const p = m.getLatLng();
-    setSite(n, p.lat, L.Util.wrapNum(p.lng, [-180, 180], true));
+    moveSite(n, p.lat, L.Util.wrapNum(p.lng, [-180, 180], true));
     drawSites();
     predict();
   });
@@ -182,7 +190,7 @@ const markers = [1, 2].map((n) => {
 
 map.on('click', (e) => {
   const n = Number(document.querySelector('input[name="place"]:checked').value);
-  setSite(n, e.latlng.lat, L.Util.wrapNum(e.latlng.lng, [-180, 180], true));
+  moveSite(n, e.latlng.lat, L.Util.wrapNum(e.latlng.lng, [-180, 180], true));
   drawSites();
   predict();
 });
@@ -237,8 +245,34 @@ function paintCoverageLayer() {
   const freq = Math.min(view.freq, coverage.freqCount - 1);
   paintCoverage(coverageCanvas, coverage, Math.max(0, coverage.header.paths.indexOf(view.path)), view.hour, freq);
   const bounds = gridBounds(coverage);
-  if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: 1 }).addTo(map);
+  if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: coverageOpacity() });
   else coverageOverlay.setBounds(L.latLngBounds(bounds));
+  showCoverageLayer();
+}
+
+// The coverage shown or not (#cov-show), and how opaque (#cov-opacity, percent).
+function coverageOpacity() { return Number($('cov-opacity').value) / 100; }
+function showCoverageLayer() {
+  if (!coverageOverlay) return;
+  coverageOverlay.setOpacity(coverageOpacity());
+  if ($('cov-show').checked) coverageOverlay.addTo(map);
+  else coverageOverlay.remove();
+}
+
+// The coverage's request, site 2 left out (the coverage does not depend on it).
+function coverageRequestKey() {
+  const cq = gridQuery(circuitQuery());
+  cq.delete('lat2'); cq.delete('long2'); cq.delete('rxname');
+  return cq.toString();
+}
+
+// A coverage shown for other circuit values than the form's (the month
+// changed, say) is marked as stale until the next prediction replaces it.
+function markCoverageStale() {
+  const stale = Boolean(coverage) && coverageKey !== '' && coverageRequestKey() !== coverageKey;
+  $('coverage-stale').hidden = !stale;
+  document.body.dataset.coverageStale = String(stale);
+  $('map').classList.toggle('coverage-stale', stale);
 }
 
 // The coverage at the point under the pointer: the cell's signal and MUF.
@@ -442,9 +476,7 @@ async function predict() {
   document.body.dataset.busy = 'true';
   const q = circuitQuery();
   // The coverage does not depend on site 2: keep it when only site 2 moved.
-  const cq = gridQuery(circuitQuery());
-  cq.delete('lat2'); cq.delete('long2'); cq.delete('rxname');
-  const cKey = cq.toString();
+  const cKey = coverageRequestKey();
   const started = performance.now();
   try {
     const predictionRequest = fetch(`api/v1/prediction?${q}`);
@@ -477,6 +509,7 @@ async function predict() {
       if (serial !== requestSerial) return;
     }
     setHour(view.hour);
+    markCoverageStale();
     const seconds = ((performance.now() - started) / 1000).toFixed(2);
     $('status').textContent = `Done in ${seconds} s.`;
     document.body.dataset.predicted = String(serial);
@@ -596,6 +629,13 @@ $('cov-path').value = view.path;
 $('cov-path').addEventListener('change', () => { view.path = $('cov-path').value; setHour(view.hour); });
 $('cov-freq').addEventListener('change', () => { view.freq = Number($('cov-freq').value); setHour(view.hour); });
 $('month').addEventListener('change', drawNight);
+$('circuit').addEventListener('input', markCoverageStale);
+$('circuit').addEventListener('change', markCoverageStale);
+$('cov-show').addEventListener('change', showCoverageLayer);
+$('cov-opacity').addEventListener('input', () => {
+  $('cov-opacity-out').value = `${$('cov-opacity').value} %`;
+  showCoverageLayer();
+});
 $('dl-png').addEventListener('click', downloadPng);
 $('copy-link').addEventListener('click', async () => {
   writeUrl();
