@@ -139,8 +139,10 @@ std::string shownReading(const CircuitReadings& readings, CircuitKeyId id,
   const std::string key = circuitKeyText(id);
   if (!r.given) return "no " + key + " line (default " + defaultText + ")";
   if (!r.numberText.empty()) return key + " " + r.numberText;
-  const bool locator = id == CircuitKeyId::Locator1 || id == CircuitKeyId::Locator2;
-  if (r.lineText.empty()) return key + " with no value" + (locator ? "" : " (read as 0)");
+  // Locators and the method are words, not numbers read as 0.
+  const bool word = id == CircuitKeyId::Locator1 || id == CircuitKeyId::Locator2 ||
+                    id == CircuitKeyId::Method;
+  if (r.lineText.empty()) return key + " with no value" + (word ? "" : " (read as 0)");
   return key + " \"" + r.lineText + "\" (no number, read as 0)";
 }
 
@@ -261,6 +263,7 @@ CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
         readingProblem(readings, CircuitKeyId::Locator2, check))
       return check;
   }
+  if (readingProblem(readings, CircuitKeyId::Method, check)) return check;
   std::string sites;
   if (!mapMode && !sitesHold(in, sites)) {
     check.ok = false;

@@ -21,6 +21,7 @@ enum class Conversion {
   Frequency,  // a real number into a frequency slot
   Text,       // the rest of the line, cut to a field
   Locator,    // a Maidenhead locator giving a site's latitude and longitude
+  Method,     // the name of a path-MUF method
 };
 
 struct CircuitKey {
@@ -53,6 +54,9 @@ constexpr CircuitKey freqKey(const char* k, int index) {
 }
 constexpr CircuitKey locatorKey(const char* k, int site) {
   return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, ""};
+}
+constexpr CircuitKey methodKey(const char* k) {
+  return {k, Conversion::Method, nullptr, nullptr, nullptr, 0, 0, ""};
 }
 
 // The keys in the order they are tested against every line; the position of
@@ -89,6 +93,7 @@ const CircuitKey circuitKeys[] = {
     freqKey("[Freq11]", 10),
     locatorKey("[Locator1]", 1),
     locatorKey("[Locator2]", 2),
+    methodKey("[Method]"),
 };
 static_assert(std::size(circuitKeys) == kCircuitKeyCount);
 
@@ -257,6 +262,29 @@ void applyLocator(CircuitInput& input, const CircuitKey& k, const char* value, K
                 quotedPiece(rest, restLast) + "\" after the locator is ignored";
 }
 
+// [Method]: one word, a method's name exactly; anything else refuses the circuit.
+void applyMethod(CircuitInput& input, const char* value, KeyReading& r) {
+  const char* first = skipBlanks(skipSpace(value));
+  const char* last = first;
+  while (*last != '\0' && !std::isspace(static_cast<unsigned char>(*last))) ++last;
+  r.numberText = quotedPiece(first, last);
+  if (first == last) {
+    r.problem = "the method must be named: " + acceptedPathMethodNames();
+    return;
+  }
+  PathMethod method = PathMethod::kDefined;
+  if (!pathMethodOfName(std::string(first, last), method)) {
+    r.problem = "the method must be " + acceptedPathMethodNames();
+    return;
+  }
+  input.method = method;
+  const char* rest = skipBlanks(last);
+  const char* restLast = lineEnd(rest);
+  if (rest != restLast)
+    r.warning = "[Method] " + r.lineText + ": the text \"" + quotedPiece(rest, restLast) +
+                "\" after the method is ignored";
+}
+
 void apply(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
            CircuitReadings& readings) {
   r.given = true;
@@ -282,6 +310,9 @@ void apply(CircuitInput& input, const CircuitKey& k, const char* value, KeyReadi
       break;
     case Conversion::Locator:
       applyLocator(input, k, value, r, readings);
+      break;
+    case Conversion::Method:
+      applyMethod(input, value, r);
       break;
   }
 }

@@ -123,7 +123,7 @@ const std::vector<std::string>& circuitKeyNames() {
         CircuitKeyId::Freq02,   CircuitKeyId::Freq03,   CircuitKeyId::Freq04,
         CircuitKeyId::Freq05,   CircuitKeyId::Freq06,   CircuitKeyId::Freq07,
         CircuitKeyId::Freq08,   CircuitKeyId::Freq09,   CircuitKeyId::Freq10,
-        CircuitKeyId::Freq11,
+        CircuitKeyId::Freq11,   CircuitKeyId::Method,
     };
     static_assert(std::size(order) == kCircuitKeyCount);
     std::vector<std::string> all;

@@ -227,6 +227,8 @@ py::dict keywordsOf(const PyCircuit& c) {
   py::list frequencies;
   for (int n = 2; n <= c.circuit.freqCount; ++n) frequencies.append(c.circuit.freqMhz[n]);
   k[kFrequenciesKeyword] = frequencies;
+  // Named when not the default, as the JSON does.
+  if (in.method != PathMethod::kDefined) k["method"] = pathMethodName(in.method);
   return k;
 }
 
@@ -267,6 +269,7 @@ std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in)
       {"output", in.outputMode},
       {"nb-lat", std::to_string(in.gridLatCount)},
       {"nb-long", std::to_string(in.gridLongCount)},
+      {"method", pathMethodName(in.method)},
   };
   int lastSlot = 0;
   for (int i = 0; i < kMaxUserFrequencies; ++i) {
@@ -290,7 +293,9 @@ eleven frequencies, read and checked exactly as a circuit file is.
 Circuit(**keys) takes the circuit file's keys in lower case, '-' written '_':
 day, month, year, ssn, txname, rxname, lat1, long1, lat2, long2, locator1,
 locator2, power, gain, percent, minangle, s_signal, output, nb_lat, nb_long,
-and frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward).
+method ('defined', the default, 'ccir' or 'ccir-p533': how the path MUF is
+found, see docs/realism.md), and frequencies (a list of up to 11 frequencies
+in MHz, [Freq01] onward).
 Values may be numbers or text; numbers are passed on without loss. A value
 the command line would refuse raises ValueError with its message; an unknown
 keyword raises TypeError. What the reader ignores or assumes is reported as an
@@ -359,6 +364,11 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
       .def_property_readonly(
           "nb_lat", [](const PyCircuit& c) { return c.input.gridLatCount; },
           "Map grid rows (map mode).")
+      .def_property_readonly(
+          "method", [](const PyCircuit& c) { return std::string(pathMethodName(c.circuit.method)); },
+          "How the path MUF is found: 'defined' (the model's own, the default), 'ccir' (the "
+          "CCIR maps, P.533-14 up to 4000 km, Report 340 beyond) or 'ccir-p533' (the maps "
+          "with P.533-14 throughout).")
       .def_property_readonly(
           "nb_long", [](const PyCircuit& c) { return c.input.gridLongCount; },
           "Map grid columns (map mode).")

@@ -154,6 +154,11 @@ std::vector<RefusalCase> refusalCases() {
       {"site 2 moved onto site 1 at the pole", v + "[Lat1] 89.99\n[Long1] 5\n[Lat2] 90\n[Long2] 5\n",
        "[Lat1] 89.99 [Long1] 5 and [Lat2] 90 [Long2] 5 (site 2 at a pole is taken 0.01 degree "
        "from it)" + sites},
+      // The method is one of its names, exactly.
+      {"method not a name", v + "[Method] CCIR\n",
+       "[Method] CCIR: the method must be defined, ccir or ccir-p533"},
+      {"method without a value", v + "[Method]\n",
+       "[Method] with no value: the method must be named: defined, ccir or ccir-p533"},
       // The first problem in key order is the one reported.
       {"first of several", "[Freq01] -1\n[Power] 0\n[Month] 13\n",
        "[Month] 13: the month must be a whole number from 1 to 12"},

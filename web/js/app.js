@@ -16,7 +16,7 @@ const $ = (id) => document.getElementById(id);
 // ---- form and URL state ----
 
 const FIELDS = ['txname', 'lat1', 'long1', 'rxname', 'lat2', 'long2', 'month', 'year',
-  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'grid'];
+  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'method', 'grid'];
 
 function buildFrequencyInputs() {
   const box = $('freqs');
@@ -73,6 +73,8 @@ function circuitQuery() {
   q.set('txname', $('txname').value);
   q.set('rxname', $('rxname').value);
   for (const k of ['lat1', 'long1', 'lat2', 'long2', 'power', 'gain', 'percent', 'minangle']) q.set(k, $(k).value.trim());
+  // The defined method is the server's default: only another one is named.
+  if ($('method').value !== 'defined') q.set('method', $('method').value);
   frequencies().forEach((f, i) => q.set(`freq${String(i + 1).padStart(2, '0')}`, f));
   return q;
 }
