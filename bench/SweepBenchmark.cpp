@@ -13,6 +13,7 @@
 #include "BenchTables.h"
 #include "driver/MapSweep.h"
 #include "driver/Prediction.h"
+#include "ionhop/Antenna.h"
 #include "ionhop/CompactCoverage.h"
 #include "ionhop/Coverage.h"
 #include "ionhop/CoverageArrays.h"
@@ -97,8 +98,10 @@ void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
 // The sweep through the library's interface: sweepCoverage with a sink that
 // only counts the points; the argument is the thread count, 0 for every CPU
 // this process may run on.
-void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
+void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols,
+                   AntennaType txAntenna = AntennaType::kIsotropic) {
   Circuit c = londonCircuit();
+  c.txAntenna.type = txAntenna;
   c.outputMode = "Map";
   c.gridLatCount = rows;
   c.gridLongCount = cols;
@@ -116,6 +119,17 @@ void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols
   state.counters["threads"] = options.threads == 0 ? availableCpuCount() : options.threads;
   state.counters["points/s"] =
       benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+
+// The 1-degree sweep with a typed transmitting antenna at site 1 (10 m over
+// average ground, beam toward each point): first argument the thread count
+// (0 every CPU), second the antenna type (0 isotropic as above, 1 dipole,
+// 2 inverted V, 3 vertical, 4 three-element Yagi). The time includes the
+// tabulation of the antenna's gains.
+void BM_SweepCoverageAntenna180x360(benchmark::State& state) {
+  const auto type = static_cast<AntennaType>(state.range(1));
+  coverageSweep(state, 180, 360, type);
+  state.SetLabel(antennaTypeName(type));
 }
 
 void BM_SweepCoverage36x72(benchmark::State& state) { coverageSweep(state, 36, 72); }
@@ -184,6 +198,10 @@ BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_MapSweep180x360)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverage36x72)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverage180x360)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SweepCoverageAntenna180x360)
+    ->ArgsProduct({{1, 0}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_EncodeCompactBlock);
 BENCHMARK(BM_StoreArraysBlock);
 

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "ionhop/Antenna.h"
 
 namespace ionhop {
 
@@ -65,6 +68,12 @@ struct CircuitInput {
   std::int16_t gridLatCount = 1;      // map grid rows (map mode)
   std::int16_t gridLongCount = 1;     // map grid columns (map mode)
   std::array<double, kMaxUserFrequencies> freqMhz{};  // [Freq01]..[Freq11], MHz; 0 = none
+  // The antennas at site 1 (transmitter) and site 2 (receiver); isotropic
+  // unless given. A typed transmitting antenna takes the place of gainDbi.
+  Antenna txAntenna, rxAntenna;
+  // Bearing of each antenna's main beam, degrees clockwise from north; none:
+  // toward the other site along the short path.
+  std::optional<double> txBeamDeg, rxBeamDeg;
   PathMethod method = PathMethod::kDefined;           // [Method]
 };
 
@@ -93,8 +102,14 @@ struct Circuit {
   // whose frequency is not 0 (1 when there is none); a 0 below it stays a slot.
   double freqMhz[kMaxFreqSlots + 1] = {};
   std::int16_t freqCount = 1;
+  // As in CircuitInput. An isotropic transmitting antenna has gainDbi as its gain.
+  Antenna txAntenna, rxAntenna;
+  std::optional<double> txBeamDeg, rxBeamDeg;
   PathMethod method = PathMethod::kDefined;
 };
+
+// Whether a site's antenna is one of the typed ones (not the isotrope).
+inline bool hasTypedAntenna(const Antenna& a) { return a.type != AntennaType::kIsotropic; }
 
 // Map mode is selected by the output mode "Map" exactly; anything else is Normal.
 inline bool isMapMode(const Circuit& c) { return c.outputMode == "Map"; }

@@ -19,7 +19,7 @@ inline constexpr const char* kCoefficientFileName = "zormuf2.dat";
 struct Coefficients {
   std::shared_ptr<const CoefficientTables> tables;
   std::string file;    // the path it was loaded from, as given
-  std::string sha256;  // SHA-256 of the file's bytes, lower-case hex
+  std::string sha256;  // SHA-256 of the file's bytes as the one reading gave them, lower-case hex
 };
 
 // Why a coefficient file was not loaded.

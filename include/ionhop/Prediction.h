@@ -32,6 +32,14 @@ struct FrequencyResult {
   Layer layer = Layer::kNone;
   int hopCount = 0;          // hops of that layer's mode (0 when none)
   double elevationDeg = 0.0; // elevation angle of that mode's hops, degrees (may be < 0)
+  // The antennas' gains toward the ray of the mode that carries (or, with no
+  // mode, would carry) the frequency: its elevation angle and the path's
+  // bearing at each site off that site's beam (ionhop/Antenna.h). The field
+  // strength includes txGainDbi (the circuit's gain for an isotropic
+  // transmitting antenna); rxGainDbi is for the power the receiving antenna
+  // takes from that field.
+  double txGainDbi = 0.0;
+  double rxGainDbi = 0.0;
 };
 
 // One UTC hour of a path; utcHour 1..24 stands for hh:00 UTC.

@@ -75,25 +75,10 @@ double antennaGainDbi(const Antenna& antenna, double elevationDeg, double azimut
   }
   if (!(elevationDeg > 0.0)) return kAntennaGainFloorDbi;
   const double el = degToRad(std::min(elevationDeg, 90.0));
-  const double az = degToRad(azimuthOffBeamDeg);
-  double dbi = kAntennaGainFloorDbi;
-  switch (antenna.type) {
-    case AntennaType::kDipole:
-      dbi = ratioToDbi(dipoleGainRatio(antenna.heightM, antenna.ground, el, az, freqMhz));
-      break;
-    case AntennaType::kInvertedV:
-      dbi = ratioToDbi(invertedVGainRatio(antenna.heightM, antenna.droopDeg, antenna.ground, el,
-                                          az, freqMhz));
-      break;
-    case AntennaType::kVertical:
-      dbi = ratioToDbi(verticalGainRatio(antenna.ground, el, freqMhz)) + antenna.efficiencyDb;
-      break;
-    case AntennaType::kYagi3:
-      dbi = ratioToDbi(yagi3GainRatio(antenna.heightM, antenna.forwardGainDbd,
-                                      antenna.frontToBackDb, antenna.ground, el, az, freqMhz));
-      break;
-    default: break;
-  }
+  const double ratio = gainRatioOf(rayAmplitudes(antenna, el, degToRad(azimuthOffBeamDeg)),
+                                   groundFactors(antenna, el, freqMhz));
+  double dbi = ratioToDbi(ratio);
+  if (antenna.type == AntennaType::kVertical) dbi += antenna.efficiencyDb;
   return std::max(dbi, kAntennaGainFloorDbi);
 }
 

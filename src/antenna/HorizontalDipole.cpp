@@ -11,9 +11,7 @@
 // Free space (no image) gives 120 / 73.13 = 2.15 dBi broadside.
 
 #include <cmath>
-#include <complex>
 
-#include "antenna/GroundReflection.h"
 #include "antenna/WireModels.h"
 #include "state/Constants.h"
 
@@ -49,24 +47,22 @@ double halfWaveDipoleResistanceOhm() {
   return resistanceOhm;
 }
 
-double dipoleGainRatio(double heightM, GroundType ground, double elevationRad, double azimuthRad,
-                       double freqMhz) {
+RayAmplitudes dipoleAmplitudes(double elevationRad, double azimuthRad) {
   const double sinEl = std::sin(elevationRad);
   const double cosEl = std::cos(elevationRad);
   const double sinAz = std::sin(azimuthRad);
   const double cosAz = std::cos(azimuthRad);
   const double cosPsi = cosEl * sinAz;
   const double sinPsiSquared = 1.0 - cosPsi * cosPsi;
-  if (sinPsiSquared <= 0.0) return 0.0;  // along the wire: no radiation
+  RayAmplitudes a;
+  if (sinPsiSquared <= 0.0) return a;  // along the wire: no radiation
   const double f = std::cos(kHalfPi * cosPsi) / sinPsiSquared;
-
-  const double wavenumberPerM = kTwoPi * freqMhz / kSpeedOfLightMPerUs;
-  const std::complex<double> p = std::polar(1.0, -2.0 * wavenumberPerM * heightM * sinEl);
-  const FresnelCoefficients r = fresnelCoefficients(ground, freqMhz, sinEl, cosEl);
-  const double eHorizontal = std::abs(f * cosAz * (1.0 + r.horizontal * p));
-  const double eVertical = std::abs(f * sinAz * sinEl * (1.0 - r.vertical * p));
-  return kPatternToGainOhm * (eHorizontal * eHorizontal + eVertical * eVertical) /
-         halfWaveDipoleResistanceOhm();
+  a.directTheta = f * sinAz * sinEl;
+  a.imageTheta = -a.directTheta;
+  a.directPhi = f * cosAz;
+  a.imagePhi = -a.directPhi;
+  a.scale = kPatternToGainOhm / halfWaveDipoleResistanceOhm();
+  return a;
 }
 
 }  // namespace ionhop

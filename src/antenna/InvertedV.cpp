@@ -15,9 +15,10 @@
 //   E_theta = theta_hat . A + R_v (theta_hat . A'),   E_phi = phi_hat . A - R_h (phi_hat . A')
 //   G = 4 pi (|E_theta|^2 + |E_phi|^2) / P_fs,  P_fs = integral over the sphere of
 //       |theta_hat . A|^2 + |phi_hat . A|^2 (free space, no image)
-// Lengths are taken in wavelengths, so that with resonant legs the sums and
-// P_fs depend on the droop only; the height enters as the image's phase
-// exp(-j 2 k h sin Delta). With alpha = 0 this is the closed-form dipole.
+// Lengths are taken in wavelengths and positions from the apex (the image's
+// from the image of the apex), so the sums and P_fs depend on the droop only;
+// the height enters as the image's phase exp(-j 2 k h sin Delta). With
+// alpha = 0 this is the closed-form dipole.
 
 #include <array>
 #include <cmath>
@@ -25,7 +26,6 @@
 #include <map>
 #include <mutex>
 
-#include "antenna/GroundReflection.h"
 #include "antenna/WireModels.h"
 #include "state/Constants.h"
 
@@ -34,62 +34,73 @@ namespace {
 
 constexpr int kSegmentsPerLeg = 20;
 constexpr double kLegWavelengths = 0.25;
-constexpr int kSegments = 2 * kSegmentsPerLeg;
+constexpr double kSegmentWavelengths = kLegWavelengths / kSegmentsPerLeg;
 
 // Cells of the free-space power integral: elevation -90..90 and azimuth 0..360.
 constexpr int kPowerElevationCells = 180;
 constexpr int kPowerAzimuthCells = 180;
 
-struct Element {
-  std::array<double, 3> position;  // wavelengths from the apex
-  std::array<double, 3> current;   // I dl, wavelengths
-};
+using Vector = std::array<double, 3>;
 
-std::array<Element, kSegments> elementsOf(double droopDeg) {
-  const double cosDroop = std::cos(degToRad(droopDeg));
-  const double sinDroop = std::sin(degToRad(droopDeg));
-  const double dl = kLegWavelengths / kSegmentsPerLeg;
-  std::array<Element, kSegments> e{};
+double dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// sum_i exp(j 2 pi u.r_i) I_i dl along a leg whose unit vector from the apex
+// is leg, segment i at (i + 1/2) dl: the phases advance by a constant step.
+std::complex<double> legSum(const Vector& u, const Vector& leg) {
+  const double stepRad = kTwoPi * kSegmentWavelengths * dot(u, leg);
+  const std::complex<double> step = std::polar(1.0, stepRad);
+  std::complex<double> phase = std::polar(1.0, 0.5 * stepRad);
+  std::complex<double> sum;
   for (int i = 0; i < kSegmentsPerLeg; ++i) {
-    const double s = (i + 0.5) * dl;
-    const double current = std::sin(kTwoPi * (kLegWavelengths - s)) * dl;
-    // +y leg: current outward; -y leg: current inward (toward +y as well).
-    e[static_cast<std::size_t>(i)] = {{0.0, s * cosDroop, -s * sinDroop},
-                                      {0.0, current * cosDroop, -current * sinDroop}};
-    e[static_cast<std::size_t>(kSegmentsPerLeg + i)] = {{0.0, -s * cosDroop, -s * sinDroop},
-                                                        {0.0, current * cosDroop, current * sinDroop}};
+    const double s = (i + 0.5) * kSegmentWavelengths;
+    sum += phase * (std::sin(kTwoPi * (kLegWavelengths - s)) * kSegmentWavelengths);
+    phase *= step;
   }
-  return e;
+  return sum;
 }
 
-struct RayFields {
-  std::complex<double> directTheta, directPhi, imageTheta, imagePhi;
+struct Legs {
+  Vector plusLeg, minusLeg;            // unit vectors from the apex along each leg
+  Vector plusCurrent, minusCurrent;    // unit vectors of the current on each leg (toward +y)
+  Vector plusImageLeg, minusImageLeg;  // the same for the image (z mirrored)
+  Vector plusImageCurrent, minusImageCurrent;
 };
 
-RayFields rayFieldsOf(const std::array<Element, kSegments>& elements, double elevationRad,
-                      double azimuthRad) {
+Legs legsOf(double droopDeg) {
+  const double c = std::cos(degToRad(droopDeg));
+  const double s = std::sin(degToRad(droopDeg));
+  Legs l;
+  l.plusLeg = {0.0, c, -s};
+  l.minusLeg = {0.0, -c, -s};
+  l.plusCurrent = {0.0, c, -s};  // outward on the +y leg
+  l.minusCurrent = {0.0, c, s};  // inward on the -y leg
+  l.plusImageLeg = {0.0, c, s};
+  l.minusImageLeg = {0.0, -c, s};
+  l.plusImageCurrent = {0.0, -c, -s};  // horizontal part reversed, vertical kept
+  l.minusImageCurrent = {0.0, -c, s};
+  return l;
+}
+
+RayAmplitudes fieldsOf(const Legs& l, double elevationRad, double azimuthRad) {
   const double sinEl = std::sin(elevationRad), cosEl = std::cos(elevationRad);
   const double sinAz = std::sin(azimuthRad), cosAz = std::cos(azimuthRad);
-  const std::array<double, 3> u = {cosEl * cosAz, cosEl * sinAz, sinEl};
-  const std::array<double, 3> thetaHat = {sinEl * cosAz, sinEl * sinAz, -cosEl};
-  const std::array<double, 3> phiHat = {-sinAz, cosAz, 0.0};
-  RayFields f{};
-  for (const Element& e : elements) {
-    const auto& r = e.position;
-    const auto& j = e.current;
-    const std::complex<double> direct =
-        std::polar(1.0, kTwoPi * (u[0] * r[0] + u[1] * r[1] + u[2] * r[2]));
-    const std::complex<double> image =
-        std::polar(1.0, kTwoPi * (u[0] * r[0] + u[1] * r[1] - u[2] * r[2]));
-    f.directTheta += direct * (thetaHat[0] * j[0] + thetaHat[1] * j[1] + thetaHat[2] * j[2]);
-    f.directPhi += direct * (phiHat[0] * j[0] + phiHat[1] * j[1]);
-    f.imageTheta += image * (-thetaHat[0] * j[0] - thetaHat[1] * j[1] + thetaHat[2] * j[2]);
-    f.imagePhi += image * (-phiHat[0] * j[0] - phiHat[1] * j[1]);
-  }
-  return f;
+  const Vector u = {cosEl * cosAz, cosEl * sinAz, sinEl};
+  const Vector thetaHat = {sinEl * cosAz, sinEl * sinAz, -cosEl};
+  const Vector phiHat = {-sinAz, cosAz, 0.0};
+  const std::complex<double> plus = legSum(u, l.plusLeg), minus = legSum(u, l.minusLeg);
+  const std::complex<double> plusImage = legSum(u, l.plusImageLeg);
+  const std::complex<double> minusImage = legSum(u, l.minusImageLeg);
+  RayAmplitudes a;
+  a.directTheta = plus * dot(thetaHat, l.plusCurrent) + minus * dot(thetaHat, l.minusCurrent);
+  a.directPhi = plus * dot(phiHat, l.plusCurrent) + minus * dot(phiHat, l.minusCurrent);
+  a.imageTheta = plusImage * dot(thetaHat, l.plusImageCurrent) +
+                 minusImage * dot(thetaHat, l.minusImageCurrent);
+  a.imagePhi = plusImage * dot(phiHat, l.plusImageCurrent) +
+               minusImage * dot(phiHat, l.minusImageCurrent);
+  return a;
 }
 
-double freeSpacePowerOf(const std::array<Element, kSegments>& elements) {
+double freeSpacePowerOf(const Legs& legs) {
   const double dEl = kPi / kPowerElevationCells;
   const double dAz = kTwoPi / kPowerAzimuthCells;
   double total = 0.0;
@@ -97,7 +108,7 @@ double freeSpacePowerOf(const std::array<Element, kSegments>& elements) {
     const double el = -kHalfPi + (i + 0.5) * dEl;
     double ring = 0.0;
     for (int k = 0; k < kPowerAzimuthCells; ++k) {
-      const RayFields f = rayFieldsOf(elements, el, (k + 0.5) * dAz);
+      const RayAmplitudes f = fieldsOf(legs, el, (k + 0.5) * dAz);
       ring += std::norm(f.directTheta) + std::norm(f.directPhi);
     }
     total += ring * std::cos(el) * dEl * dAz;
@@ -105,35 +116,28 @@ double freeSpacePowerOf(const std::array<Element, kSegments>& elements) {
   return total;
 }
 
-// P_fs of each droop asked for, computed once.
-double freeSpacePowerForDroop(double droopDeg, const std::array<Element, kSegments>& elements) {
+// 4 pi / P_fs of each droop asked for, computed once.
+double scaleForDroop(double droopDeg, const Legs& legs) {
   static std::mutex mutex;
-  static std::map<double, double> powers;
+  static std::map<double, double> scales;
   {
     const std::lock_guard<std::mutex> lock(mutex);
-    const auto it = powers.find(droopDeg);
-    if (it != powers.end()) return it->second;
+    const auto it = scales.find(droopDeg);
+    if (it != scales.end()) return it->second;
   }
-  const double power = freeSpacePowerOf(elements);
+  const double scale = 2.0 * kTwoPi / freeSpacePowerOf(legs);
   const std::lock_guard<std::mutex> lock(mutex);
-  powers.emplace(droopDeg, power);
-  return power;
+  scales.emplace(droopDeg, scale);
+  return scale;
 }
 
 }  // namespace
 
-double invertedVGainRatio(double heightM, double droopDeg, GroundType ground, double elevationRad,
-                          double azimuthRad, double freqMhz) {
-  const std::array<Element, kSegments> elements = elementsOf(droopDeg);
-  const RayFields f = rayFieldsOf(elements, elevationRad, azimuthRad);
-  const double sinEl = std::sin(elevationRad);
-  const double wavenumberPerM = kTwoPi * freqMhz / kSpeedOfLightMPerUs;
-  const std::complex<double> p = std::polar(1.0, -2.0 * wavenumberPerM * heightM * sinEl);
-  const FresnelCoefficients r = fresnelCoefficients(ground, freqMhz, sinEl, std::cos(elevationRad));
-  const std::complex<double> eTheta = f.directTheta + r.vertical * p * f.imageTheta;
-  const std::complex<double> ePhi = f.directPhi - r.horizontal * p * f.imagePhi;
-  return 2.0 * kTwoPi * (std::norm(eTheta) + std::norm(ePhi)) /
-         freeSpacePowerForDroop(droopDeg, elements);
+RayAmplitudes invertedVAmplitudes(double droopDeg, double elevationRad, double azimuthRad) {
+  const Legs legs = legsOf(droopDeg);
+  RayAmplitudes a = fieldsOf(legs, elevationRad, azimuthRad);
+  a.scale = scaleForDroop(droopDeg, legs);
+  return a;
 }
 
 }  // namespace ionhop

@@ -8,9 +8,7 @@
 // real ground R_v -> -1 at grazing and the gain falls to 0 there.
 
 #include <cmath>
-#include <complex>
 
-#include "antenna/GroundReflection.h"
 #include "antenna/WireModels.h"
 #include "state/Constants.h"
 
@@ -25,17 +23,19 @@ constexpr double kZenithCosSquared = 1e-12;
 
 }  // namespace
 
-double verticalGainRatio(GroundType ground, double elevationRad, double freqMhz) {
+RayAmplitudes verticalAmplitudes(double elevationRad) {
   const double s = std::sin(elevationRad);
   const double c = std::cos(elevationRad);
   const double cSquared = c * c;
-  if (cSquared < kZenithCosSquared) return 0.0;
+  RayAmplitudes a;
+  if (cSquared < kZenithCosSquared) return a;
   // k H = pi / 2: cos(k H) = 0, sin(k H) = 1.
   const std::complex<double> j(std::cos(kHalfPi * s) / cSquared,
                                (std::sin(kHalfPi * s) - s) / cSquared);
-  const FresnelCoefficients r = fresnelCoefficients(ground, freqMhz, s, c);
-  const double e = std::abs(c * (j + r.vertical * std::conj(j)));
-  return kMonopolePatternToGainOhm * e * e / (halfWaveDipoleResistanceOhm() / 2.0);
+  a.directTheta = c * j;
+  a.imageTheta = c * std::conj(j);
+  a.scale = kMonopolePatternToGainOhm / (halfWaveDipoleResistanceOhm() / 2.0);
+  return a;
 }
 
 }  // namespace ionhop

@@ -1,30 +1,52 @@
 #pragma once
 
-// The antenna models over ground, each as a linear power gain (a ratio to the
-// isotrope, 0 in an exact null), before the efficiency and the floor.
-// elevationRad is in (0, pi/2], azimuthRad the ray's azimuth from the main
-// beam (radians), freqMhz > 0.
+// Every antenna over ground, in one form: the far field toward a ray is that
+// of the antenna and of its image in the ground,
+//   E_theta = A_theta + rho_v A'_theta,   E_phi = A_phi - rho_h A'_phi,
+//   G       = scale (|E_theta|^2 + |E_phi|^2)          (linear, over the isotrope)
+// where the amplitudes A (direct) and A' (image) depend on the ray's
+// direction only (the wires being resonant, their shape in wavelengths is the
+// same at every frequency) and rho_v = R_v p, rho_h = R_h p on the elevation
+// and frequency only: the Fresnel coefficients (GroundReflection.h) times the
+// image's phase p = exp(-j 2 k h sin Delta) for the antenna's height h. So a
+// table of the gain can be made from a table of each.
+//
+// Angles in radians: elevationRad in (0, pi/2], azimuthRad from the main beam.
+
+#include <complex>
 
 #include "ionhop/Antenna.h"
 
 namespace ionhop {
 
-// Horizontal half-wave dipole at heightM, broadside along azimuth 0.
-double dipoleGainRatio(double heightM, GroundType ground, double elevationRad, double azimuthRad,
-                       double freqMhz);
+struct RayAmplitudes {
+  std::complex<double> directTheta, imageTheta, directPhi, imagePhi;
+  double scale = 0.0;
+};
 
-// Quarter-wave vertical monopole with its base on the ground (no azimuth dependence).
-double verticalGainRatio(GroundType ground, double elevationRad, double freqMhz);
+struct GroundFactors {
+  std::complex<double> vertical;    // R_v p
+  std::complex<double> horizontal;  // R_h p
+};
 
-// Inverted V: apex at heightM, quarter-wave legs drooping droopDeg below the
-// horizontal, broadside along azimuth 0.
-double invertedVGainRatio(double heightM, double droopDeg, GroundType ground, double elevationRad,
-                          double azimuthRad, double freqMhz);
+// The amplitudes of the antenna's type (not kIsotropic, not kPattern).
+RayAmplitudes rayAmplitudes(const Antenna& antenna, double elevationRad, double azimuthRad);
 
-// Three-element Yagi: the dipole at heightM times the forward gain and the
-// reflector pair's array factor, forward along azimuth 0.
-double yagi3GainRatio(double heightM, double forwardGainDbd, double frontToBackDb,
-                      GroundType ground, double elevationRad, double azimuthRad, double freqMhz);
+// The ground factors of the antenna at its height (0 for the vertical, whose
+// base is on the ground).
+GroundFactors groundFactors(const Antenna& antenna, double elevationRad, double freqMhz);
+
+inline double gainRatioOf(const RayAmplitudes& a, const GroundFactors& g) {
+  return a.scale * (std::norm(a.directTheta + g.vertical * a.imageTheta) +
+                    std::norm(a.directPhi - g.horizontal * a.imagePhi));
+}
+
+// The amplitudes of each type (the models' files).
+RayAmplitudes dipoleAmplitudes(double elevationRad, double azimuthRad);
+RayAmplitudes verticalAmplitudes(double elevationRad);
+RayAmplitudes invertedVAmplitudes(double droopDeg, double elevationRad, double azimuthRad);
+RayAmplitudes yagi3Amplitudes(double forwardGainDbd, double frontToBackDb, double elevationRad,
+                              double azimuthRad);
 
 // Radiation resistance of a half-wave dipole in free space, referred to its
 // current maximum: 30 Cin(2 pi) = 73.13 ohm, Cin(x) = integral_0^x (1 - cos t) / t dt.

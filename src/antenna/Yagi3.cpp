@@ -10,7 +10,6 @@
 // The maximum over directions is straight ahead at the horizon.
 
 #include <cmath>
-#include <complex>
 
 #include "antenna/WireModels.h"
 #include "state/Constants.h"
@@ -34,15 +33,15 @@ double arrayFactorSquared(double a, double phaseRad) {
 
 }  // namespace
 
-double yagi3GainRatio(double heightM, double forwardGainDbd, double frontToBackDb,
-                      GroundType ground, double elevationRad, double azimuthRad, double freqMhz) {
+RayAmplitudes yagi3Amplitudes(double forwardGainDbd, double frontToBackDb, double elevationRad,
+                              double azimuthRad) {
   const double a = currentRatioFor(frontToBackDb);
   const double forward = arrayFactorSquared(a, kReflectorPhaseRad + kSpacingPhaseRad);
   const double ray = arrayFactorSquared(
-      a, kReflectorPhaseRad +
-             kSpacingPhaseRad * std::cos(elevationRad) * std::cos(azimuthRad));
-  return dipoleGainRatio(heightM, ground, elevationRad, azimuthRad, freqMhz) *
-         std::pow(10.0, forwardGainDbd / 10.0) * ray / forward;
+      a, kReflectorPhaseRad + kSpacingPhaseRad * std::cos(elevationRad) * std::cos(azimuthRad));
+  RayAmplitudes d = dipoleAmplitudes(elevationRad, azimuthRad);
+  d.scale *= std::pow(10.0, forwardGainDbd / 10.0) * ray / forward;
+  return d;
 }
 
 }  // namespace ionhop

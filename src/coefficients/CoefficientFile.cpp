@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "coefficients/CoefficientSoundness.h"
+#include "coefficients/Sha256.h"
 
 namespace ionhop {
 namespace {
@@ -35,33 +36,48 @@ constexpr std::size_t kQuotedTokenChars = 24;
 
 enum class ReadStatus { kNumber, kEndOfFile, kNotANumber, kOutOfRange, kTooLong };
 
-// Characters of the file taken so far; past kMaxCoefficientFileChars the
-// file counts as too long, so that an endless stream ends the load.
+// Characters of the file taken so far, kept for the digest; past
+// kMaxCoefficientFileChars the file counts as too long, so that an endless
+// stream ends the load.
 class CappedReader {
  public:
   explicit CappedReader(std::FILE* file) : file_(file) {}
   // The next character, EOF at the end; EOF too once the cap is passed.
   int next() {
-    if (count_ > kMaxCoefficientFileChars) {
+    if (static_cast<long>(taken_.size()) > kMaxCoefficientFileChars) {
       capPassed_ = true;
       return EOF;
     }
     const int c = std::getc(file_);
-    if (c != EOF) ++count_;
+    if (c != EOF) taken_ += static_cast<char>(c);
     return c;
   }
   void unread(int c) {
     std::ungetc(c, file_);
-    --count_;
+    taken_.pop_back();
   }
   bool capPassed() const { return capPassed_; }
-  std::FILE* file() const { return file_; }
+  // The bytes taken, in order (a character given back is not among them).
+  const std::string& taken() const { return taken_; }
 
  private:
   std::FILE* file_;
-  long count_ = 0;
+  std::string taken_;
   bool capPassed_ = false;
 };
+
+// SHA-256 of the bytes the reader took and of the rest of the stream, to its
+// end: the digest of the file as it was read, in the one reading. Empty when
+// the rest cannot be read.
+std::string digestToTheEnd(const CappedReader& reader, std::FILE* file) {
+  Sha256 digest;
+  digest.update(reader.taken().data(), reader.taken().size());
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) digest.update(buffer, n);
+  if (std::ferror(file)) return {};
+  return digest.hex();
+}
 
 struct ReadResult {
   ReadStatus status = ReadStatus::kEndOfFile;
@@ -267,9 +283,12 @@ CoefficientLoadResult readCoefficientsFrom(std::FILE* file, const char* fileName
   }
   if (!problem.empty()) return refused(CoefficientLoadFailure::kUnusable, problem);
 
+  std::string sha256 = digestToTheEnd(reader, file);
+  if (sha256.empty()) return refused(CoefficientLoadFailure::kCannotOpen, unreadableMessage(name));
   storeInFileOrder(words, tables);
   CoefficientLoadResult r;
   r.ok = true;
+  r.sha256 = std::move(sha256);
   return r;
 }
 

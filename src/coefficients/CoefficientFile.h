@@ -13,8 +13,8 @@ inline constexpr int kCoefficientCount = 1168;
 
 // Characters read at most until the last number ends. A file is some 7 kB;
 // the cap leaves room for any white space and ends an endless stream
-// (/dev/zero, a pipe that never closes) with a message. Characters after the
-// last number are not read.
+// (/dev/zero) with a message. Characters after the last number are read to
+// the end of the stream for the digest only.
 inline constexpr long kMaxCoefficientFileChars = 1048576;
 
 // Why a file was refused.
@@ -29,6 +29,10 @@ struct CoefficientLoadResult {
   bool ok = false;
   std::string message;  // console text to show on failure (complete, newlines included)
   CoefficientLoadFailure failure = CoefficientLoadFailure::kNone;
+  // When ok: SHA-256 of every byte of the stream from where the load began
+  // to its end (the numbers and all around them), lower-case hex. The stream
+  // is read once, so a pipe or a FIFO gets the digest of what it gave.
+  std::string sha256;
 };
 
 // Reads the coefficient file into tables, in file order, and refuses it when

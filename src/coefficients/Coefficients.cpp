@@ -1,7 +1,5 @@
 #include "ionhop/Coefficients.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,31 +28,6 @@ CoefficientErrorKind kindOf(CoefficientLoadFailure failure) {
   }
 }
 
-// SHA-256 of the file's bytes in lower-case hex; empty when it cannot be read.
-std::string fileSha256(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return {};
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                   &EVP_MD_CTX_free);
-  bool ok = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
-  unsigned char buffer[65536];
-  std::size_t n = 0;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    ok = EVP_DigestUpdate(context.get(), buffer, n) == 1;
-  ok = ok && std::ferror(in) == 0;
-  std::fclose(in);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digestLength = 0;
-  if (!ok || EVP_DigestFinal_ex(context.get(), digest, &digestLength) != 1) return {};
-  static const char hex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < digestLength; ++i) {
-    text += hex[digest[i] >> 4];
-    text += hex[digest[i] & 0x0F];
-  }
-  return text;
-}
-
 }  // namespace
 
 CoefficientError::CoefficientError(CoefficientErrorKind kind, const std::string& consoleText)
@@ -67,7 +40,7 @@ Coefficients loadCoefficients(const std::string& path) {
   Coefficients c;
   c.tables = std::move(tables);
   c.file = path;
-  c.sha256 = fileSha256(path);
+  c.sha256 = loaded.sha256;
   return c;
 }
 

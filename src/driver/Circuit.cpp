@@ -63,6 +63,11 @@ Circuit completeCircuit(const CircuitInput& in) {
   c.outputMode = in.outputMode;
   c.gridLatCount = in.gridLatCount;
   c.gridLongCount = in.gridLongCount;
+  c.txAntenna = in.txAntenna;
+  c.rxAntenna = in.rxAntenna;
+  if (!hasTypedAntenna(c.txAntenna)) c.txAntenna.isotropicGainDbi = in.gainDbi;
+  c.txBeamDeg = in.txBeamDeg;
+  c.rxBeamDeg = in.rxBeamDeg;
   c.method = in.method;
   c.freqCount = 1;
   for (int k = 0; k < kMaxUserFrequencies; ++k) {

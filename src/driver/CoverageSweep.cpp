@@ -8,10 +8,13 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "antenna/AntennaGainTable.h"
 #include "ccir/CcirHourlyGrid.h"
 #include "driver/Prediction.h"
 #include "ionhop/Coverage.h"
@@ -53,6 +56,12 @@ class Sweep {
     pointsPerBlock_ = std::clamp<std::int64_t>((pointCount_ + blocksWanted - 1) / blocksWanted,
                                                1, kMaxPointsPerBlock);
     blockCount_ = (pointCount_ + pointsPerBlock_ - 1) / pointsPerBlock_;
+    // A typed transmitting antenna's gains at the user frequencies, once for every point.
+    if (isTabulable(circuit.txAntenna)) {
+      txGainTable_ = tabulateAntennaGains(
+          circuit.txAntenna, std::span<const double>(circuit.freqMhz + 2,
+                                                     static_cast<std::size_t>(userFrequencyCount(circuit))));
+    }
   }
 
   // One thread: every block computed and delivered in turn.
@@ -110,6 +119,7 @@ class Sweep {
     PassState s;
     s.circuit = circuit_;
     s.coefficients = &tables_;
+    if (txGainTable_) s.txGainTable = &*txGainTable_;
     s.ccirGrid = ccirGrid_.get();
     return s;
   }
@@ -230,6 +240,7 @@ class Sweep {
   const CoverageGrid& grid_;
   const CoverageOptions& options_;
   const CoverageSink& sink_;
+  std::optional<AntennaGainTable> txGainTable_;
   std::int64_t pointCount_ = 0;
   std::int64_t pointsPerBlock_ = 1;
   std::int64_t blockCount_ = 0;

@@ -6,8 +6,10 @@
 #include "geometry/Azimuths.h"
 #include "geometry/ControlPointLayout.h"
 #include "geometry/PathAndHops.h"
+#include "muf/CombinePath.h"
 #include "muf/EMuf.h"
 #include "muf/HourlyMuf.h"
+#include "muf/UpperLimit.h"
 #include "pathmuf/CcirPathMuf.h"
 
 namespace ionhop {

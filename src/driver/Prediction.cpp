@@ -6,12 +6,26 @@
 #include "ccir/CcirHourlyGrid.h"
 #include "driver/PathPass.h"
 #include "fieldstrength/PropagationMode.h"
+#include "fieldstrength/SiteAntennaGain.h"
 #include "geometry/PathAndHops.h"
 
 namespace ionhop {
 namespace {
 
 constexpr char kPathSelectors[2] = {'S', 'L'};
+
+// The gains of both sites' antennas toward the ray of r's mode.
+void setAntennaGains(FrequencyResult& r, const ModeHour& mode, const PathResult& path,
+                     const Circuit& c) {
+  const bool longPath = path.kind == PathKind::kLong;
+  const double elevationDeg = modeElevationDeg(r.freqMhz, mode);
+  r.txGainDbi = hasTypedAntenna(c.txAntenna)
+                    ? siteGainDbi(c.txAntenna, nullptr, 0, elevationDeg,
+                                  rayOffBeamDeg(path.azimuth1Deg, longPath, c.txBeamDeg), r.freqMhz)
+                    : c.gainDbi;
+  r.rxGainDbi = siteGainDbi(c.rxAntenna, nullptr, 0, elevationDeg,
+                            rayOffBeamDeg(path.azimuth2Deg, longPath, c.rxBeamDeg), r.freqMhz);
+}
 
 }  // namespace
 
@@ -56,9 +70,12 @@ PathResult pathResultOf(const PassState& s) {
     const ModeHour mode =
         modeHourOf(t.mufMhz[h], t.fotMhz[h], t.eMufMhz[h], t.m3000F2[h], eElevationDeg, g);
     hour.atMuf = frequencyResultAt(hour.mufMhz, t.fieldStrengthDb[1][h], mode, g);
+    setAntennaGains(hour.atMuf, mode, r, c);
     hour.frequencies.reserve(static_cast<std::size_t>(userFrequencyCount(c)));
-    for (int k = 2; k <= c.freqCount; ++k)
+    for (int k = 2; k <= c.freqCount; ++k) {
       hour.frequencies.push_back(frequencyResultAt(c.freqMhz[k], t.fieldStrengthDb[k][h], mode, g));
+      setAntennaGains(hour.frequencies.back(), mode, r, c);
+    }
   }
   return r;
 }

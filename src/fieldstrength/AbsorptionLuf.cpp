@@ -81,7 +81,7 @@ void computeAbsorptionLuf(PassState& s) {
     // A negative sum (a winter-anomaly factor below zero at extreme solar
     // activity) has no real root: the hour keeps the floor.
     if (absorptionSum < 0.0) {
-      s.hours.lufMhz[h] = s.path.lufFloorMhz;
+      s.hours.absorptionLufMhz[h] = s.path.lufFloorMhz;
       continue;
     }
 
@@ -89,7 +89,7 @@ void computeAbsorptionLuf(PassState& s) {
                         s.path.absorptionPathFactor -
                     s.hours.meanGyroFreqMhz;
     if (lufMhz < s.path.lufFloorMhz) lufMhz = s.path.lufFloorMhz;
-    s.hours.lufMhz[h] = lufMhz;
+    s.hours.absorptionLufMhz[h] = lufMhz;
   }
 }
 

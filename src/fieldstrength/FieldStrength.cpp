@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fieldstrength/PropagationMode.h"
+#include "fieldstrength/SiteAntennaGain.h"
 #include "state/Constants.h"
 #include "state/PredictionGuard.h"
 #include "state/RoundToInt.h"
@@ -38,12 +40,12 @@ void computeFieldPathTerms(PassState& s) {
   if (pathLengthKm > kFocusReturnKm) focusAngleRad = theta0 - kPi;
 
   const double sinFocus = std::sin(focusAngleRad);
-  if (sinFocus < 0.0) {
-    s.field.focusGainDb = kFocusGainLimitDb;
-  } else {
-    s.field.focusGainDb = kPowerRatioDbPerDecade * std::log(focusAngleRad / sinFocus) / kLn10Approx;
-    if (s.field.focusGainDb > kFocusGainLimitDb) s.field.focusGainDb = kFocusGainLimitDb;
+  double focusGainDb = kFocusGainLimitDb;  // where the sine is negative
+  if (!(sinFocus < 0.0)) {
+    focusGainDb = kPowerRatioDbPerDecade * std::log(focusAngleRad / sinFocus) / kLn10Approx;
+    if (focusGainDb > kFocusGainLimitDb) focusGainDb = kFocusGainLimitDb;
   }
+  s.field.focusGainDb = focusGainDb;
 
   s.field.basicFieldDb =
       kBasicFieldAt1KmDb - kAmplitudeRatioDbPerDecade * std::log(s.path.slantPathKm) / kLn10Approx;
@@ -54,6 +56,14 @@ void computeFieldStrength(PassState& s) {
   const double basicFieldDb = s.field.basicFieldDb;
   // Power in dB relative to 1 kW: the same for every hour and slot.
   const double powerDb = kPowerRatioDbPerDecade * std::log(s.circuit.powerKw) / kLn10Approx;
+  // A typed transmitting antenna's gain toward each slot's mode takes the
+  // place of the circuit's one gain.
+  const Antenna& txAntenna = s.circuit.txAntenna;
+  const bool typedTx = hasTypedAntenna(txAntenna);
+  const double txOffBeamDeg =
+      typedTx ? rayOffBeamDeg(s.path.azimuth1Deg, s.pathSelector == 'L', s.circuit.txBeamDeg) : 0.0;
+  const double eElevationDeg = typedTx ? eHopElevationDeg(s.path) : 0.0;
+  const int firstSlot = typedTx && s.txGainTable ? 2 : 1;
 
   for (int h = 1; h <= kHours; ++h) {
     const double upperMhz = s.hours.upperLimitMhz[h];
@@ -64,11 +74,20 @@ void computeFieldStrength(PassState& s) {
     // The band loss vanishes at the LUF and at the upper limit.
     const double lossWeight = lufMhz > upperMhz ? sl / (su + sl) : su / (su + sl);
 
-    for (int k = 1; k <= s.circuit.freqCount; ++k) {
+    ModeHour mode;
+    if (typedTx)
+      mode = modeHourOf(mufMhz, s.hours.fotMhz[h], s.hours.eMufMhz[h], s.hours.m3000F2[h],
+                        eElevationDeg, s.path);
+
+    for (int k = firstSlot; k <= s.circuit.freqCount; ++k) {
       const double fMhz = k == 1 ? mufMhz : s.circuit.freqMhz[k];
       const double sf = (fMhz + gyroMhz) * (fMhz + gyroMhz);
+      const double txGainDbi =
+          typedTx ? siteGainDbi(txAntenna, s.txGainTable, k - 2, modeElevationDeg(fMhz, mode),
+                                txOffBeamDeg, fMhz)
+                  : s.circuit.gainDbi;
       double fieldDb = powerDb + ((1.0 - (sl / sf + sf / su) * lossWeight) * basicFieldDb -
-                                  kFieldOffsetDb + s.circuit.gainDbi + s.field.focusGainDb);
+                                  kFieldOffsetDb + txGainDbi + s.field.focusGainDb);
       // A field that is not a number (no logarithm of the power) counts as no field.
       if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
       fieldDb = fieldDb + aboveMufCorrection(s.path.pathLengthKm, fMhz, mufMhz);

@@ -4,11 +4,34 @@
 
 namespace ionhop {
 
-// Basic field and focusing gain of the pass.
+// Step 11 of a path pass: the basic field and the focusing gain of the path,
+//   basic field = 139.6 - 20 log10(p')  (dB above 1 uV/m, p' the slant path in km),
+//   focusing gain = 10 log10(theta / sin theta), at most 15 dB,
+// theta = pi D / 20000 folded back above 20000 and 30000 km (D in km); 15 dB
+// where sin theta is negative.
+//   reads:  path.pathLengthKm (km), path.slantPathKm (km)
+//   writes: field.basicFieldDb (dB above 1 uV/m), field.focusGainDb (dB)
+// Source: E0 and the focusing gain Gap of ITU-R P.533, Annex 1, Section 5.2
+// (paths longer than 9000 km), with half the circumference taken as 20000 km.
 void computeFieldPathTerms(PassState& s);
 
-// Field strength at every hour and frequency slot 1..freqCount: slot 1 at
-// the hour's MUF, slots 2.. at the circuit's user frequencies.
+// Step 12 of a path pass: the field strength at every hour and frequency
+// slot, slot 1 at the hour's MUF and slots 2..freqCount at the user
+// frequencies. With u = (U + fH)^2, l = (L + fH)^2, s = (f + fH)^2 (U the
+// upper limit, L the LUF, f the frequency, fH the mean gyro term, MHz),
+//   E = P + (1 - (l / s + s / u) w) E0 - 30 + G + Gap,
+//   w = u / (u + l), or l / (u + l) when L > U,
+// P the power in dB above 1 kW, E0 the basic field, G the antenna gain (dBi),
+// Gap the focusing gain; then the above-MUF and the percent-of-time
+// corrections, rounded to a whole dB.
+//   reads:  circuit.powerKw (kW), circuit.gainDbi (dBi), circuit.freqCount,
+//           circuit.freqMhz[2..freqCount] (MHz), circuit.percentOfTime,
+//           hours.upperLimitMhz, hours.mufMhz, hours.lufMhz ([1..24], MHz),
+//           hours.meanGyroFreqMhz (MHz), field.basicFieldDb,
+//           field.focusGainDb (dB), path.pathLengthKm (km)
+//   writes: hours.fieldStrengthDb[1..freqCount][1..24] (dB above 1 uV/m)
+// Source: the form of the field strength Etl of ITU-R P.533, Annex 1,
+// Section 5.2 (paths longer than 9000 km), for every path length.
 void computeFieldStrength(PassState& s);
 
 // Correction in dB for a frequency above the MUF on a path up to 4000 km.

@@ -15,24 +15,29 @@ int hourBefore(int h) { return h == 1 ? kHours : h - 1; }
 }  // namespace
 
 void applyLufDecay(PassState& s) {
+  const double* const absorptionLufMhz = s.hours.absorptionLufMhz;
   double* const lufMhz = s.hours.lufMhz;
   const double thresholdMhz = s.path.lufThresholdMhz;
   const double floorMhz = s.path.lufFloorMhz;
 
-  // The first hour, counted from hour 1, at which the LUF has come down through
-  // the threshold: L[P] >= T >= L[H].
+  // The LUF is the absorption LUF but in the hours limited below.
+  for (int h = 1; h <= kHours; ++h) lufMhz[h] = absorptionLufMhz[h];
+
+  // The first hour, counted from hour 1, at which the absorption LUF has come
+  // down through the threshold: A[P] >= T >= A[H].
+  const double* const a = absorptionLufMhz;
   int startHour = 0;
   int crossingHour = 0;  // set when T lies strictly inside the fall from P to H
   for (int h = 1; h <= kHours; ++h) {
     const int p = hourBefore(h);
-    if (lufMhz[p] < lufMhz[h]) continue;
-    if (lufMhz[h] > thresholdMhz) continue;
-    if (lufMhz[h] == thresholdMhz) {
+    if (a[p] < a[h]) continue;
+    if (a[h] > thresholdMhz) continue;
+    if (a[h] == thresholdMhz) {
       startHour = h;
       break;
     }
-    if (lufMhz[p] < thresholdMhz) continue;
-    if (lufMhz[p] == thresholdMhz) {
+    if (a[p] < thresholdMhz) continue;
+    if (a[p] == thresholdMhz) {
       startHour = p;
       break;
     }
@@ -46,9 +51,9 @@ void applyLufDecay(PassState& s) {
     // q: the part of the hour from P to H that lies after the crossing of T.
     const int h = crossingHour;
     const int p = hourBefore(h);
-    const double q = (thresholdMhz - lufMhz[h]) / (lufMhz[p] - lufMhz[h]);
-    lufMhz[h] = (q * kLufFallRemainder + kLufFallPerHour) * (lufMhz[p] * kLufFallPerHour);
-    if (lufMhz[h] < floorMhz) lufMhz[h] = floorMhz;
+    const double q = (thresholdMhz - a[h]) / (a[p] - a[h]);
+    const double limitedMhz = (q * kLufFallRemainder + kLufFallPerHour) * (a[p] * kLufFallPerHour);
+    lufMhz[h] = limitedMhz < floorMhz ? floorMhz : limitedMhz;
   }
 
   // Each limited hour is held against the already limited hour before it.

@@ -31,6 +31,16 @@ ModeHour modeHourOf(double mufMhz, double fotMhz, double eMufMhz, double m3000F2
   return m;
 }
 
+namespace {
+
+bool carriedByF(double freqMhz, const ModeHour& hour) { return freqMhz > hour.eMufMhz; }
+
+}  // namespace
+
+double modeElevationDeg(double freqMhz, const ModeHour& hour) {
+  return carriedByF(freqMhz, hour) ? hour.fElevationDeg : hour.eElevationDeg;
+}
+
 FrequencyResult frequencyResultAt(double freqMhz, std::int16_t fieldDb, const ModeHour& hour,
                                   const PathGeometry& path) {
   FrequencyResult r;
@@ -39,10 +49,10 @@ FrequencyResult frequencyResultAt(double freqMhz, std::int16_t fieldDb, const Mo
   const double limitMhz = hour.mufMhz * hour.mufMhz * kModeLimitFactor / hour.fotMhz;
   if (freqMhz > limitMhz || fieldDb < kNoSignalBelowDb) return r;
 
-  const bool fMode = freqMhz > hour.eMufMhz;
+  const bool fMode = carriedByF(freqMhz, hour);
   r.layer = fMode ? Layer::kF : Layer::kE;
   r.hopCount = fMode ? path.fHopCount : path.eHopCount;
-  r.elevationDeg = fMode ? hour.fElevationDeg : hour.eElevationDeg;
+  r.elevationDeg = modeElevationDeg(freqMhz, hour);
   return r;
 }
 

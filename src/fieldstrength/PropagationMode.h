@@ -9,7 +9,9 @@ namespace ionhop {
 
 // The figures of one hour that decide the mode of a frequency, and the
 // elevation angles of the path's E and F hops in that hour (E reflected at
-// 110 km, F at 1490 / M(3000)F2 - 176 km).
+// 110 km, F at 1490 / M(3000)F2 - 176 km: the mirror-reflection height of
+// ITU-R P.533, Annex 1, Section 5.1, without its 500 km cap). Read after the
+// pass from hours.mufMhz, fotMhz, eMufMhz, m3000F2 and the path's hops.
 struct ModeHour {
   double mufMhz = 0.0;
   double fotMhz = 0.0;
@@ -25,6 +27,10 @@ double eHopElevationDeg(const PathGeometry& path);
 // eElevationDeg that of eHopElevationDeg(path).
 ModeHour modeHourOf(double mufMhz, double fotMhz, double eMufMhz, double m3000F2,
                     double eElevationDeg, const PathGeometry& path);
+
+// Elevation (degrees) of the mode that would carry freqMhz in the hour: the
+// F hops' above the E-layer MUF, the E hops' up to it.
+double modeElevationDeg(double freqMhz, const ModeHour& hour);
 
 // The mode that carries freqMhz with field strength fieldDb (dB above 1 uV/m)
 // in that hour: none above MUF x MUF x 1.04 / FOT or when the field is below

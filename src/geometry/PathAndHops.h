@@ -4,8 +4,19 @@
 
 namespace ionhop {
 
-// Path of the current pass, E and F hop counts for the minimum elevation
-// angle, hop lengths and control-point slots 1..5.
+// Step 1 of a path pass: the path of this pass (short or long great circle),
+// the fewest E and F hops whose elevation reaches the minimum angle, the hop
+// lengths and the angles of control-point slots 1 to 5.
+//   reads:  circuit.month, circuit.lat1, long1, lat2, long2 (deg),
+//           circuit.minAngleDeg (deg), pathSelector
+//   writes: path.declinationRad (rad, of the month), path.lat1Rad, long1Rad,
+//           lat2Rad, long2Rad (rad), path.shortPathAngle, path.pathAngle (rad),
+//           path.pathLengthKm (km), path.eHopCount, path.fHopCount,
+//           path.eHopKm, path.fHopKm (km),
+//           cp.cpAngle[1..5] (rad from site 2: midpoint, half an F hop from
+//           site 2 and from site 1, half an E hop from site 2 and from site 1)
+// The hop elevation is that of elevationAngle (ElevationAngle.h), the E hops
+// reflected at 110 km, the F hops at 300 km.
 void computePathAndHops(PassState& s);
 
 // Short great-circle central angle between two sites (radians), the arc

@@ -65,8 +65,10 @@ void computeEMuf(PassState& s) {
       eCpMufMhz[k] = foEMhz(foE[k], cosChi) * g.eDistanceFactor * kEMufPerFoE;
     }
 
-    s.hours.eMufMhz[h] = eCpMufMhz[cp.eCpFirst];
-    if (s.hours.eMufMhz[h] > eCpMufMhz[cp.eCpLast]) s.hours.eMufMhz[h] = eCpMufMhz[cp.eCpLast];
+    // The lower of the first and the last E control point.
+    const double firstMhz = eCpMufMhz[cp.eCpFirst];
+    const double lastMhz = eCpMufMhz[cp.eCpLast];
+    s.hours.eMufMhz[h] = firstMhz > lastMhz ? lastMhz : firstMhz;
   }
 }
 

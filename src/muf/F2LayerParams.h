@@ -17,13 +17,14 @@ inline constexpr double kFotLatLowDeg = 15.0;
 inline constexpr double kFotLatHighDeg = 75.0;
 inline constexpr double kFotLatHingeDeg = 40.0;
 
-// F2-layer results at one control point and hour.
+// F2-layer results at one control point and hour, from this model's own
+// coefficient tables (CoefficientTables.h; not the CCIR maps).
 struct F2LayerParams {
-  double foF2Mhz = 0.0;
-  double m3000F2Value = 0.0;
-  double gyroFreqMhz = 0.0;
-  double f2MufLongHopMhz = 0.0;  // 1.1 x foF2 x M(3000)F2
-  double foF2ReducedMhz = 0.0;   // foF2 / FOT ratio x 0.96
+  double foF2Mhz = 0.0;          // MHz
+  double m3000F2Value = 0.0;     // no unit
+  double gyroFreqMhz = 0.0;      // MHz, the gyro term of the place
+  double f2MufLongHopMhz = 0.0;  // MHz, 1.1 x foF2 x M(3000)F2
+  double foF2ReducedMhz = 0.0;   // MHz, foF2 / FOT ratio x 0.96
 };
 
 // The model at any place: latDeg, longDeg in degrees (north, east; longitude
@@ -118,6 +119,8 @@ F2LayerParams f2LayerParamsAtHour(const CoefficientTables& tables, const F2Place
                                   int utcHour);
 
 // The model at control point k of the current pass.
+//   reads: circuit.month, circuit.sunspotNumber, cp.cpLat[k], cp.cpLong[k]
+//          (deg), the coefficient tables; writes nothing
 F2LayerParams computeF2LayerParams(const PassState& s, int utcHour, int k);
 
 }  // namespace ionhop

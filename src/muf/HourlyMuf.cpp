@@ -21,7 +21,7 @@ void computeHourlyMuf(PassState& s) {
 
   double gyroSumMhz = 0.0;
   for (int h = 1; h <= kHours; ++h) {
-    t.m3000F2[h] = 0.0;
+    double m3000F2Sum = 0.0;
     for (int k = 1; k <= cpLast; ++k) {
       const F2LayerParams p = f2LayerParamsAtHour(*s.coefficients, place[k], h);
       if (h == 1) gyroSumMhz = gyroSumMhz + p.gyroFreqMhz;
@@ -37,9 +37,9 @@ void computeHourlyMuf(PassState& s) {
       requireFiniteAbove0(t.cpMufMhz[k][h], "a MUF (MHz)", h, k);
       requireFiniteAbove0(t.cpFotMhz[k][h], "an FOT (MHz)", h, k);
 
-      t.m3000F2[h] = t.m3000F2[h] + p.m3000F2Value;
+      m3000F2Sum = m3000F2Sum + p.m3000F2Value;
     }
-    t.m3000F2[h] = t.m3000F2[h] / cpLast;
+    t.m3000F2[h] = m3000F2Sum / cpLast;
   }
   // The gyro term depends on the place alone: its mean is that of hour 1.
   t.meanGyroFreqMhz = gyroSumMhz / cpLast;

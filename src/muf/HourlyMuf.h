@@ -4,18 +4,22 @@
 
 namespace ionhop {
 
-// MUF and FOT of control points 1..f2CpLast for every hour, the mean
-// M(3000)F2 of each hour and the mean gyro term of the control points.
+// Step 5 of a path pass: the MUF and the FOT of every F2 control point at
+// every hour, the mean M(3000)F2 of each hour and the mean gyro term.
+//   reads:  circuit.month, circuit.sunspotNumber, cp.f2CpLast,
+//           cp.cpLat[1..f2CpLast], cp.cpLong[1..f2CpLast] (deg),
+//           path.fDistanceFactor (no unit), the coefficient tables
+//   writes: hours.cpMufMhz[1..f2CpLast][1..24], hours.cpFotMhz[...][1..24]
+//           (MHz), hours.m3000F2[1..24] (no unit, mean over control points 1
+//           to f2CpLast), hours.meanGyroFreqMhz (MHz, the same mean)
+// Control point 1 (the midpoint) is evaluated on every path, also when the
+// F2 control points are 2 and 3. With fz = foF2 + fH / 2 (fH the gyro term)
+// and f4 = 1.1 foF2 M(3000)F2 at a control point (F2LayerParams.h),
+//   MUF = fz + (f4 - fz) fD,  fD = path.fDistanceFactor,
+// and the FOT the same with foF2 / FOT ratio x 0.96 for foF2.
+// Source: the form of the basic MUF of ITU-R P.533, Annex 1, Section 5.2
+// (paths longer than 9000 km), with this model's distance factor and its
+// F2-layer tables (not the CCIR maps).
 void computeHourlyMuf(PassState& s);
-
-// The UTC hour nearest to local noon at longitude longDeg (-180..180), 1..24.
-int noonHourUtc(double longDeg);
-
-// Upper limit frequency of control point k for every hour.
-void computeUpperLimit(PassState& s, int k);
-
-// Combines the control points and the E-layer MUF into the path values
-// (mufMhz, fotMhz, upperLimitMhz); the control-point tables stay as they are.
-void combinePath(PassState& s);
 
 }  // namespace ionhop

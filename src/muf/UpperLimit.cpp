@@ -1,4 +1,4 @@
-#include "muf/HourlyMuf.h"
+#include "muf/UpperLimit.h"
 
 #include <cmath>
 

@@ -79,7 +79,8 @@ Json coefficientsJson(const Coefficients& k) {
   return Json{{"file", k.file}, {"sha256", k.sha256}};
 }
 
-// The signal at one frequency: the mode and its elevation null when none.
+// The signal at one frequency: the mode, its elevation and the antennas'
+// gains toward it null when none.
 Json signal(const FrequencyResult& r, bool withFrequency) {
   Json j = Json::object();
   if (withFrequency) j["freqMhz"] = r.freqMhz;
@@ -87,9 +88,13 @@ Json signal(const FrequencyResult& r, bool withFrequency) {
   if (r.layer == Layer::kNone) {
     j["mode"] = nullptr;
     j["elevationDeg"] = nullptr;
+    j["txGainDbi"] = nullptr;
+    j["rxGainDbi"] = nullptr;
   } else {
     j["mode"] = modeText(r);
     j["elevationDeg"] = r.elevationDeg;
+    j["txGainDbi"] = r.txGainDbi;
+    j["rxGainDbi"] = r.rxGainDbi;
   }
   return j;
 }

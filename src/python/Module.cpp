@@ -1,9 +1,10 @@
-// The Python module `ionhop`: circuits, coefficient files, predictions and
-// coverage sweeps of the library as Python objects and NumPy arrays.
+// The extension module `ionhop._ionhop` of the Python package `ionhop`:
+// circuits, coefficient files, predictions and coverage sweeps of the
+// library as Python objects and NumPy arrays.
 
 #include "PyModule.h"
 
-PYBIND11_MODULE(ionhop, m) {
+PYBIND11_MODULE(_ionhop, m) {
   m.doc() = R"doc(
 Ionhop: HF sky-wave propagation prediction.
 

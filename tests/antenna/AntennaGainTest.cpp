@@ -249,8 +249,12 @@ TEST(AntennaGain, YagiAddsItsGainForwardAndTakesItAwayBehind) {
   // plus 5 dBd, behind the front-to-back ratio below the front.
   const double grazingRad = 1e-6;
   const auto ratioDb = [&](double fb, double azRad) {
-    return 10.0 * std::log10(yagi3GainRatio(15.0, 5.0, fb, GroundType::kAverage, grazingRad, azRad, 14.0) /
-                             dipoleGainRatio(15.0, GroundType::kAverage, grazingRad, 0.0, 14.0));
+    Antenna yagi = y;
+    yagi.frontToBackDb = fb;
+    const Antenna dipole = dipoleAt(15.0, GroundType::kAverage);
+    return 10.0 * std::log10(
+                      gainRatioOf(rayAmplitudes(yagi, grazingRad, azRad), groundFactors(yagi, grazingRad, 14.0)) /
+                      gainRatioOf(rayAmplitudes(dipole, grazingRad, 0.0), groundFactors(dipole, grazingRad, 14.0)));
   };
   for (double fb : {10.0, 15.0, 25.0}) {
     EXPECT_NEAR(ratioDb(fb, 0.0), 5.0, 1e-6);

@@ -66,6 +66,52 @@ TEST(Coefficients, LoadsTheTablesWithTheFileChecksum) {
   std::filesystem::remove_all(dir);
 }
 
+// The file is read once: a stream that can be read only once (a pipe, a
+// FIFO, /dev/stdin) loads, and its digest is that of the bytes it gave.
+TEST(Coefficients, StreamsAreReadOnceAndDigestedAsRead) {
+  const std::string expected = systemSha256(kFixture);
+  ASSERT_EQ(expected.size(), 64u);
+
+  // A pipe, and the same with blanks after the last number: the digest takes
+  // in every byte to the end of the stream, as sha256sum does.
+  const auto dir = testing::makeScratchDir("coefficients-streams");
+  testing::writeFile(dir / "trailing.dat", testing::readFile(kFixture) + "\n\n  \n");
+  for (const auto& file : {kFixture, dir / "trailing.dat"}) {
+    std::FILE* pipe = ::popen(("cat " + testing::shellQuote(file.string())).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    CoefficientTables tables;
+    const CoefficientLoadResult r = loadCoefficientsFrom(pipe, "pipe", tables);
+    ::pclose(pipe);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.sha256, systemSha256(file)) << file;
+  }
+  EXPECT_NE(systemSha256(dir / "trailing.dat"), expected);
+
+  // The program, given a FIFO and /dev/stdin on a pipe, within a time limit
+  // (a second opening of either would wait for a writer or find it drained).
+  testing::writeFile(dir / "circuit.txt", testing::kAcceptedCircuit);
+  const std::string program = std::string("timeout 60 ") + IONHOP_BINARY;
+  const std::string fixture = testing::shellQuote(kFixture.string());
+  const struct {
+    const char* what;
+    std::string line;
+  } runs[] = {
+      {"FIFO", "mkfifo c.fifo && { cat " + fixture + " >c.fifo & } && " + program +
+                   " --coefficients c.fifo --format json circuit.txt fifo.json"},
+      {"/dev/stdin", "cat " + fixture + " | " + program +
+                         " --coefficients /dev/stdin --format json circuit.txt fifo.json"},
+  };
+  for (const auto& run : runs) {
+    std::filesystem::remove(dir / "fifo.json");
+    const testing::ProgramResult r = testing::runShellIn(dir, run.line);
+    EXPECT_EQ(r.exitStatus, 0) << run.what << ": " << r.standardError;
+    EXPECT_NE(testing::readFile(dir / "fifo.json").find("\"sha256\":\"" + expected + "\""),
+              std::string::npos)
+        << run.what;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Coefficients, TypedErrorsCarryTheLoaderMessage) {
   const auto dir = testing::makeScratchDir("coefficients-errors");
   testing::writeFile(dir / "short.dat", "1 2 3\n");

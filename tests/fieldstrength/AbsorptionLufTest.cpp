@@ -123,7 +123,7 @@ TEST(ComputeAbsorptionLuf, SunHeightAnomalyAndFloor) {
   for (const auto& c : cases) {
     PassState s = lufState(c.declinationRad);
     computeAbsorptionLuf(s);
-    EXPECT_NEAR(s.hours.lufMhz[c.hour], c.expectedMhz, 1e-9) << c.why;
+    EXPECT_NEAR(s.hours.absorptionLufMhz[c.hour], c.expectedMhz, 1e-9) << c.why;
   }
 }
 
@@ -138,7 +138,7 @@ TEST(ComputeAbsorptionLuf, SunBelowHorizonAllDayGivesFloor) {
   s.cp.cpLat[3] = -88.0;
   s.cp.cpLong[3] = 100.0;
   computeAbsorptionLuf(s);
-  for (int h = 1; h <= kHours; ++h) EXPECT_EQ(s.hours.lufMhz[h], 2.5) << "hour " << h;
+  for (int h = 1; h <= kHours; ++h) EXPECT_EQ(s.hours.absorptionLufMhz[h], 2.5) << "hour " << h;
 }
 
 // At sunspot number 400 the anomaly factor at 60 N in January is -1.2, so the
@@ -154,8 +154,8 @@ TEST(ComputeAbsorptionLuf, NegativeAbsorptionSumKeepsFloor) {
   s.cp.cpLong[1] = 0.0;
   computeAbsorptionLuf(s);
   for (int h = 1; h <= kHours; ++h) {
-    EXPECT_FALSE(std::isnan(s.hours.lufMhz[h])) << "hour " << h;
-    EXPECT_EQ(s.hours.lufMhz[h], 2.5) << "hour " << h;
+    EXPECT_FALSE(std::isnan(s.hours.absorptionLufMhz[h])) << "hour " << h;
+    EXPECT_EQ(s.hours.absorptionLufMhz[h], 2.5) << "hour " << h;
   }
 }
 
@@ -165,7 +165,7 @@ TEST(ComputeAbsorptionLuf, NoControlPointGivesFloor) {
   s.cp.absCpFirst = 3;
   s.cp.absCpLast = 2;
   computeAbsorptionLuf(s);
-  for (int h = 1; h <= kHours; ++h) EXPECT_EQ(s.hours.lufMhz[h], 2.5) << "hour " << h;
+  for (int h = 1; h <= kHours; ++h) EXPECT_EQ(s.hours.absorptionLufMhz[h], 2.5) << "hour " << h;
 }
 
 }  // namespace

@@ -83,10 +83,12 @@ TEST(ApplyLufDecay, StartHourInterpolationAndLimitedFall) {
     PassState s;
     s.path.lufThresholdMhz = c.thresholdMhz;
     s.path.lufFloorMhz = c.floorMhz;
-    for (int h = 1; h <= kHours; ++h) s.hours.lufMhz[h] = c.before[h];
+    for (int h = 1; h <= kHours; ++h) s.hours.absorptionLufMhz[h] = c.before[h];
     applyLufDecay(s);
     for (int h = 1; h <= kHours; ++h) {
       EXPECT_NEAR(s.hours.lufMhz[h], c.after[h], 1e-12) << c.why << ", hour " << h;
+      // The absorption LUF it starts from stays as it was.
+      EXPECT_EQ(s.hours.absorptionLufMhz[h], c.before[h]) << c.why << ", hour " << h;
     }
   }
 }

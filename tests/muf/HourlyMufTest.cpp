@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "muf/CombinePath.h"
+#include "muf/UpperLimit.h"
 #include "support/CoefficientFileWriter.h"
 
 namespace ionhop {

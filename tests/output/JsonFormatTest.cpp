@@ -14,6 +14,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr double kOddGain = 0.1 + 0.7;  // 0.7999999999999999
+
 FrequencyResult signal(double freqMhz, int db, Layer layer, int hops, double elevationDeg) {
   FrequencyResult r;
   r.freqMhz = freqMhz;
@@ -21,6 +23,8 @@ FrequencyResult signal(double freqMhz, int db, Layer layer, int hops, double ele
   r.layer = layer;
   r.hopCount = hops;
   r.elevationDeg = elevationDeg;
+  r.txGainDbi = 2.5;
+  r.rxGainDbi = -kOddGain;
   return r;
 }
 
@@ -85,12 +89,12 @@ TEST(FormatJson, ShapeModesAndExactFigures) {
   EXPECT_EQ(hour["utcHour"], 5);
   EXPECT_EQ(hour["mufMhz"].get<double>(), kOddMuf + 5);
   EXPECT_EQ(hour["lufMhz"].get<double>(), kTinyLuf);
-  EXPECT_EQ(hour["atMuf"], json::parse(R"({"fieldStrengthDb":12,"mode":"1F","elevationDeg":6.82})"));
+  EXPECT_EQ(hour["atMuf"], json::parse(R"({"fieldStrengthDb":12,"mode":"1F","elevationDeg":6.82,"txGainDbi":2.5,"rxGainDbi":-0.7999999999999999})"));
   ASSERT_EQ(hour["frequencies"].size(), 2u);
   EXPECT_EQ(hour["frequencies"][0]["mode"], "12E");
   EXPECT_EQ(hour["frequencies"][0]["elevationDeg"].get<double>(), kElevation);
   EXPECT_EQ(hour["frequencies"][1],
-            json::parse(R"({"freqMhz":14.2,"fieldStrengthDb":-41,"mode":null,"elevationDeg":null})"));
+            json::parse(R"({"freqMhz":14.2,"fieldStrengthDb":-41,"mode":null,"elevationDeg":null,"txGainDbi":null,"rxGainDbi":null})"));
 }
 
 // The coverage document: the opening, the blocks and the closing text make

@@ -47,9 +47,12 @@ const RECORD_HEAD_BYTES = 12;  // uint32 byteCount, firstPoint, pointCount
 const PATH_COUNT = 2;
 const HOURS = 24;
 
-// The coverage of a header: every layer's codes, plane by plane, for every
-// cell (rows north to south), filled in as the blocks arrive; a cell not yet
-// arrived holds the layer's no-value code (no signal) or 0.
+// The coverage of a header. The blocks are kept as they arrive; a plane (one
+// layer's codes at one path, hour and frequency, for every cell, rows north
+// to south) is decoded from them when it is first asked for, and brought up
+// to date with the blocks come since: so a block costs the decoding of the
+// planes on view only, and moving the hour one plane's. A cell not yet
+// arrived holds the layer's no-value code (no signal), or 0.
 function coverageOfHeader(header) {
   if (header.format !== COMPACT_COVERAGE_FORMAT) throw new Error(`coverage: unknown format ${header.format}`);
   if (header.version !== COMPACT_COVERAGE_VERSION) throw new Error(`coverage: format version ${header.version} is not ${COMPACT_COVERAGE_VERSION}, the one this page reads`);
@@ -57,14 +60,17 @@ function coverageOfHeader(header) {
   const cells = rows * cols;
   const freqCount = header.frequenciesMhz.length;
   const layers = new Map();
+  let codeBytesPerPoint = 0;  // of every layer: the block's bytes after its head, per point
   for (const l of header.layers) {
     const perFrequency = l.planes.length === 3;
     const planes = PATH_COUNT * HOURS * (perFrequency ? freqCount : 1);
     if (l.bytesPerCode !== 1 && l.bytesPerCode !== 2) throw new Error(`coverage: layer ${l.name} has ${l.bytesPerCode}-byte codes`);
-    const codes = l.bytesPerCode === 1 ? new Uint8Array(planes * cells) : new Uint16Array(planes * cells);
-    if (l.noValueCode != null && l.noValueCode !== 0) codes.fill(l.noValueCode);
-    layers.set(l.name, { ...l, perFrequency, planes, codes, mask: l.bytesPerCode === 1 ? 0xff : 0xffff });
+    // Per plane: its codes once asked for, and the blocks decoded into them.
+    layers.set(l.name, { ...l, perFrequency, planes, offsetPerPoint: codeBytesPerPoint,
+      decoded: new Array(planes).fill(null), blocksDecoded: new Uint32Array(planes) });
+    codeBytesPerPoint += planes * l.bytesPerCode;
   }
+  const blocks = [];  // { firstPoint, pointCount, bytes (the codes after the record's head) }
   const layer = (name) => {
     const l = layers.get(name);
     if (!l) throw new Error(`coverage: no layer ${name}`);
@@ -74,60 +80,61 @@ function coverageOfHeader(header) {
     (pathIndex * HOURS + (utcHour - 1)) * (l.perFrequency ? freqCount : 1) + (l.perFrequency ? freqIndex : 0);
   const valueOf = (l, code) => (l.noValueCode != null && code === l.noValueCode ? null
     : l.firstValue + (code - l.firstCode) / l.codesPerUnit);
+  // The plane's codes, with every block come so far in them.
+  const planeCodes = (l, plane) => {
+    let codes = l.decoded[plane];
+    if (!codes) {
+      codes = l.decoded[plane] = l.bytesPerCode === 1 ? new Uint8Array(cells) : new Uint16Array(cells);
+      if (l.noValueCode != null && l.noValueCode !== 0) codes.fill(l.noValueCode);
+    }
+    for (let b = l.blocksDecoded[plane]; b < blocks.length; b++) {
+      const { firstPoint, pointCount, bytes } = blocks[b];
+      // The differences run on; the typed array keeps their sums modulo 2^8 or 2^16.
+      let at = pointCount * (l.offsetPerPoint + plane * l.bytesPerCode);
+      let code = 0;
+      const end = firstPoint + pointCount;
+      if (l.bytesPerCode === 1) {
+        for (let to = firstPoint; to < end; to++) codes[to] = (code += bytes[at++]);
+      } else {
+        for (let to = firstPoint; to < end; to++, at += 2) codes[to] = (code += bytes[at] | (bytes[at + 1] << 8));
+      }
+    }
+    l.blocksDecoded[plane] = blocks.length;
+    return codes;
+  };
   return {
     header, rows, cols, freqCount, cells,
     rowLatDeg: header.grid.rowLatDeg, colLongDeg: header.grid.colLongDeg,
-    pointsDone: 0,   // cells decoded so far
+    pointsDone: 0,   // cells whose block has come
     complete: false, // the closing record said every cell was sent
     layers,
     hasLayer: (name) => layers.has(name),
+    // Takes one block record's codes (bytes after the record's head).
+    addBlock(firstPoint, pointCount, bytes) {
+      if (firstPoint !== this.pointsDone) throw new Error(`coverage: block at point ${firstPoint} where point ${this.pointsDone} was due (blocks come in sweep order)`);
+      if (firstPoint + pointCount > cells) throw new Error(`coverage: block of points ${firstPoint}..${firstPoint + pointCount - 1} lies outside the grid of ${cells}`);
+      if (bytes.length !== pointCount * codeBytesPerPoint) throw new Error(`coverage: block at point ${firstPoint} holds ${bytes.length + RECORD_HEAD_BYTES} bytes, its codes ${pointCount * codeBytesPerPoint + RECORD_HEAD_BYTES}`);
+      blocks.push({ firstPoint, pointCount, bytes });
+      this.pointsDone += pointCount;
+    },
     // The codes of one layer's plane (path, hour 1..24, frequency) for every cell.
     codeSlice(name, pathIndex, utcHour, freqIndex = 0) {
       const l = layer(name);
-      const start = planeOf(l, pathIndex, utcHour, freqIndex) * cells;
-      return l.codes.subarray(start, start + cells);
+      return planeCodes(l, planeOf(l, pathIndex, utcHour, freqIndex));
     },
     // The figure a code stands for, in the layer's unit; null for no value.
     valueOfCode: (name, code) => valueOf(layer(name), code),
     // The figure of one cell, null for no value (no signal).
     valueAt(name, pathIndex, utcHour, freqIndex, cellIndex) {
       const l = layer(name);
-      return valueOf(l, l.codes[planeOf(l, pathIndex, utcHour, freqIndex) * cells + cellIndex]);
+      return valueOf(l, planeCodes(l, planeOf(l, pathIndex, utcHour, freqIndex))[cellIndex]);
     },
     // True when the figure of a cell is the layer's last code: that figure or more.
     atTopAt(name, pathIndex, utcHour, freqIndex, cellIndex) {
       const l = layer(name);
-      return l.codes[planeOf(l, pathIndex, utcHour, freqIndex) * cells + cellIndex] === l.lastCode;
+      return planeCodes(l, planeOf(l, pathIndex, utcHour, freqIndex))[cellIndex] === l.lastCode;
     },
   };
-}
-
-// The block record at view (a DataView over exactly the record) into the
-// coverage's planes: each layer, each plane, the block's points as
-// differences from the point before.
-function decodeBlock(coverage, bytes, firstPoint, pointCount) {
-  let at = RECORD_HEAD_BYTES;
-  if (firstPoint + pointCount > coverage.cells) throw new Error(`coverage: block of points ${firstPoint}..${firstPoint + pointCount - 1} lies outside the grid of ${coverage.cells}`);
-  for (const l of coverage.layers.values()) {
-    const { codes, mask } = l;
-    for (let plane = 0; plane < l.planes; plane++) {
-      let code = 0;
-      let to = plane * coverage.cells + firstPoint;
-      if (l.bytesPerCode === 1) {
-        for (let i = 0; i < pointCount; i++) {
-          code = (code + bytes[at++]) & mask;
-          codes[to++] = code;
-        }
-      } else {
-        for (let i = 0; i < pointCount; i++) {
-          code = (code + bytes[at] + (bytes[at + 1] << 8)) & mask;
-          at += 2;
-          codes[to++] = code;
-        }
-      }
-    }
-  }
-  if (at !== bytes.length) throw new Error(`coverage: block at point ${firstPoint} holds ${bytes.length} bytes, its codes ${at}`);
 }
 
 // Reads a compact coverage body as its bytes arrive, in pieces of any size:
@@ -137,46 +144,44 @@ export class CoverageStreamReader {
   constructor() {
     this.coverage = null;
     this.closing = null;  // the closing record's object, once read
-    this._buffer = new Uint8Array(64 * 1024);
-    this._start = 0;  // first unread byte
-    this._end = 0;    // after the last byte held
+    this._held = new Uint8Array(64 * 1024);  // the start of a record that runs past a piece
+    this._heldLength = 0;
   }
 
-  // Takes the next bytes; returns the points decoded from them (whole blocks only).
+  // Takes the next bytes; returns the points of the blocks they completed.
+  // A record that lies within one piece is kept as a view of it (the stream
+  // hands each piece over for good); one that runs across pieces is copied.
   push(chunk) {
     if (this.closing) throw new Error('coverage: bytes after the closing record');
-    this._append(chunk);
     let decoded = 0;
-    for (;;) {
-      const held = this._end - this._start;
-      if (held < 4) break;
-      const view = new DataView(this._buffer.buffer, this._start, held);
-      const length = view.getUint32(0, true);
-      if (held < 4 + length) break;
-      const record = this._buffer.subarray(this._start, this._start + 4 + length);
-      this._start += 4 + length;
-      if (!this.coverage) {
-        this.coverage = coverageOfHeader(JSON.parse(new TextDecoder().decode(record.subarray(4))));
-        continue;
+    let at = 0;
+    while (this._heldLength > 0 && at < chunk.length) {
+      const length = this._heldLength >= 4 ? 4 + this._recordLength(this._held, 0) : 4;
+      if (this._heldLength >= 4 && length === 4) throw new Error('coverage: a record of 0 bytes');
+      const take = Math.min(length - this._heldLength, chunk.length - at);
+      this._hold(chunk.subarray(at, at + take));
+      at += take;
+      if (this._heldLength === length && length > 4) {
+        decoded += this._take(this._held.slice(0, length));
+        this._heldLength = 0;
       }
-      if (length < RECORD_HEAD_BYTES - 4) throw new Error(`coverage: record of ${length} bytes is too short`);
-      const firstPoint = view.getUint32(4, true), pointCount = view.getUint32(8, true);
-      if (pointCount === 0) {
-        this.closing = JSON.parse(new TextDecoder().decode(record.subarray(RECORD_HEAD_BYTES)));
-        if (this._end > this._start) throw new Error('coverage: bytes after the closing record');
-        this.coverage.complete = this.closing.complete === true;
-        break;
-      }
-      decodeBlock(this.coverage, record, firstPoint, pointCount);
-      this.coverage.pointsDone += pointCount;
-      decoded += pointCount;
     }
+    while (at < chunk.length) {
+      if (chunk.length - at < 4) break;
+      const length = 4 + this._recordLength(chunk, at);
+      if (length === 4) throw new Error('coverage: a record of 0 bytes');
+      if (chunk.length - at < length) break;
+      decoded += this._take(chunk.subarray(at, at + length));
+      at += length;
+      if (this.closing && at < chunk.length) throw new Error('coverage: bytes after the closing record');
+    }
+    if (at < chunk.length) this._hold(chunk.subarray(at));
     return decoded;
   }
 
   // After the last piece: the whole coverage, or an Error saying what is missing.
   finish() {
-    if (!this.coverage) throw new Error(`coverage: the body ended within its header (${this._end - this._start} bytes)`);
+    if (!this.coverage) throw new Error(`coverage: the body ended within its header (${this._heldLength} bytes)`);
     if (!this.closing) throw new Error(`coverage: the body ended after ${this.coverage.pointsDone} of ${this.coverage.cells} cells`);
     if (!this.closing.complete) {
       const e = this.closing.error;
@@ -186,22 +191,37 @@ export class CoverageStreamReader {
     return this.coverage;
   }
 
-  _append(chunk) {
-    const held = this._end - this._start;
-    if (this._end + chunk.length > this._buffer.length) {
-      // Room at the front: move the unread bytes there, or into a larger buffer.
-      if (held + chunk.length <= this._buffer.length) {
-        this._buffer.copyWithin(0, this._start, this._end);
-      } else {
-        const next = new Uint8Array(2 * (held + chunk.length));
-        next.set(this._buffer.subarray(this._start, this._end), 0);
-        this._buffer = next;
-      }
-      this._start = 0;
-      this._end = held;
+  _recordLength(bytes, at) {
+    return (bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16)) + bytes[at + 3] * 2 ** 24;
+  }
+
+  // One whole record (the header first): the points of the block it is.
+  _take(record) {
+    if (this.closing) throw new Error('coverage: bytes after the closing record');
+    if (!this.coverage) {
+      this.coverage = coverageOfHeader(JSON.parse(new TextDecoder().decode(record.subarray(4))));
+      return 0;
     }
-    this._buffer.set(chunk, this._end);
-    this._end += chunk.length;
+    if (record.length < RECORD_HEAD_BYTES) throw new Error(`coverage: record of ${record.length - 4} bytes is too short`);
+    const view = new DataView(record.buffer, record.byteOffset, RECORD_HEAD_BYTES);
+    const firstPoint = view.getUint32(4, true), pointCount = view.getUint32(8, true);
+    if (pointCount === 0) {
+      this.closing = JSON.parse(new TextDecoder().decode(record.subarray(RECORD_HEAD_BYTES)));
+      this.coverage.complete = this.closing.complete === true;
+      return 0;
+    }
+    this.coverage.addBlock(firstPoint, pointCount, record.subarray(RECORD_HEAD_BYTES));
+    return pointCount;
+  }
+
+  _hold(bytes) {
+    if (this._heldLength + bytes.length > this._held.length) {
+      const next = new Uint8Array(2 * (this._heldLength + bytes.length));
+      next.set(this._held.subarray(0, this._heldLength));
+      this._held = next;
+    }
+    this._held.set(bytes, this._heldLength);
+    this._heldLength += bytes.length;
   }
 }
 

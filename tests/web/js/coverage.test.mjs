@@ -142,10 +142,16 @@ test('bodies that are not a whole compact coverage are refused with what is wron
     [compactBody({ ...WORLD_2X4, code: placeCode, closing: { complete: false, error: { error: 'the coverage sweep ran longer than the server\'s 30 s limit' } } }),
       /cut short: the coverage sweep ran longer/],
     [join([good, closingRecord({ complete: true })]), /bytes after the closing record/],
-    [join([good.subarray(0, 4 + headerLength), record(6, 3, new Uint8Array(3 * 240)), closingRecord({ complete: true })]), /lies outside the grid/],
+    [join([good.subarray(0, 4 + headerLength), record(0, 9, new Uint8Array(9 * 240)), closingRecord({ complete: true })]), /lies outside the grid/],
+    [join([good.subarray(0, 4 + headerLength), record(3, 3, new Uint8Array(3 * 240)), closingRecord({ complete: true })]), /block at point 3 where point 0 was due/],
     [join([good.subarray(0, 4 + headerLength), record(0, 2, new Uint8Array(7)), closingRecord({ complete: true })]), /holds 19 bytes, its codes 492/],
   ];
   for (const [body, message] of cases) assert.throws(() => decodeCoverage(body.slice().buffer), message);
+  // A record of no bytes, whole or a byte at a time, is refused (and read no further).
+  const empty = join([good.subarray(0, 4 + headerLength), u32(0), u32(0)]);
+  assert.throws(() => decodeCoverage(empty.slice().buffer), /a record of 0 bytes/);
+  const reader = new CoverageStreamReader();
+  assert.throws(() => { for (const b of empty) reader.push(Uint8Array.of(b)); }, /a record of 0 bytes/);
 });
 
 // Cells are half-open: a cell holds its north and west edges; the south and
