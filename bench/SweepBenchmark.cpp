@@ -11,7 +11,7 @@
 #include <string>
 
 #include "BenchTables.h"
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 #include "driver/Prediction.h"
 #include "ionhop/Antenna.h"
 #include "ionhop/CompactCoverage.h"
@@ -84,7 +84,6 @@ void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
   std::int64_t points = 0;
   for (auto _ : state) {
     RunState run;
-    run.mapMode = 1;
     run.outFile = devNull;
     runMapSweep(c, benchTables(), run, threads, devNull);
     points += run.gridPointsDone;

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Load benchmark of ionhop-server (not a test): point-to-point predictions per
 # second and latency percentiles at 1, 16 and 256 connections with wrk, a
-# 180 x 360 coverage with 4 frequencies from request to decoded arrays, and
-# the server's peak resident memory. Traffic goes to 127.0.0.1 only; every run
+# 180 x 360 coverage with 4 frequencies from request to decoded body (the
+# compact format streamed in blocks beside the float arrays: the time to the
+# first decoded block, to the whole, and the bytes on the wire), and the
+# server's peak resident memory. Traffic goes to 127.0.0.1 only; every run
 # is bounded in time.
 #
 #   bash bench/server-bench.sh [BUILD_DIR] [SECONDS_PER_RUN]
 #
-# Needs wrk (Debian package wrk) and python3.
+# Needs wrk (Debian package wrk) and Debian's python3 with NumPy (python3-numpy).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
@@ -42,24 +44,9 @@ for connections in 1 16 256; do
 done
 
 echo
-echo "== coverage 180 x 360, 4 frequencies, request to decoded arrays"
-python3 - "$base" "$query" <<'EOF'
-import gzip, json, struct, sys, time, urllib.request
-base, query = sys.argv[1], sys.argv[2]
-url = base + "/api/v1/coverage?" + query + "&nb-lat=180&nb-long=360&format=float"
-times = []
-for _ in range(7):
-    start = time.perf_counter()
-    with urllib.request.urlopen(url, timeout=60) as r:
-        body = r.read()
-    raw = gzip.decompress(body)
-    (n,) = struct.unpack_from("<I", raw, 0)
-    header = json.loads(raw[4:4 + n])
-    times.append(time.perf_counter() - start)
-times.sort()
-print("compressed %.1f MB, arrays %.1f MB; seconds: min %.3f median %.3f max %.3f" % (
-    len(body) / 1e6, len(raw) / 1e6, times[0], times[len(times) // 2], times[-1]))
-EOF
+echo "== coverage 180 x 360, 4 frequencies: the compact format streamed in blocks beside the"
+echo "   float arrays (alternating), from request to decoded body"
+/usr/bin/python3 "$here/bench/coverage_stream_client.py" "$base" "$query&nb-lat=180&nb-long=360" 7
 
 echo "server's own time for each (from its log):" $(grep '^GET /api/v1/coverage 200' "$log" | awk '{print $4}')  "ms"
 

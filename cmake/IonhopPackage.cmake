@@ -19,7 +19,7 @@ if(IONHOP_BUILD_SHARED)
   get_target_property(ionhopSources ionhop_model SOURCES)
   add_library(ionhop_model_shared SHARED ${ionhopSources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES
-                   LINK_LIBRARIES LINK_OPTIONS
+                   LINK_LIBRARIES LINK_OPTIONS CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN
                    INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS
                    INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_FEATURES INTERFACE_LINK_OPTIONS)
     get_target_property(ionhopValue ionhop_model ${property})
@@ -73,8 +73,6 @@ foreach(dependency IN LISTS ionhopDependencies)
   # Header-only libraries: nothing to link, but CMake wants their targets.
   elseif(dependency STREQUAL "nlohmann_json::nlohmann_json")
     string(APPEND IONHOP_CONFIG_DEPENDENCIES "find_dependency(nlohmann_json)\n")
-  elseif(dependency STREQUAL "CLI11::CLI11")
-    string(APPEND IONHOP_CONFIG_DEPENDENCIES "find_dependency(CLI11 CONFIG)\n")
   else()
     message(FATAL_ERROR
       "ionhop_model links '${dependency}', which cmake/IonhopPackage.cmake does not know: "

@@ -15,7 +15,7 @@
 
 #include "coefficients/CoefficientFile.h"
 #include "ionhop/CircuitReader.h"
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 #include "driver/PathPass.h"
 #include "driver/Prediction.h"
 #include "ionhop/Format.h"

@@ -5,7 +5,8 @@
 #   fuzz/run.sh [seconds] [target ...]
 #
 # seconds: run time of each target (default 60); targets: circuit_fuzzer,
-# coefficient_fuzzer, coefficient_predict_fuzzer (default all three). Work files go to build-fuzz/ (or
+# coefficient_fuzzer, coefficient_predict_fuzzer, request_fuzzer (the server's
+# request path; default all four). Work files go to build-fuzz/ (or
 # $IONHOP_FUZZ_DIR): corpus/<target>/, artifacts/<target>-crash-..., <target>.log.
 # A crash input found is kept there; copy it to tests/fixtures/fuzz/<target>/
 # so that ctest replays it.
@@ -15,7 +16,7 @@ root=$(dirname "$here")
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer coefficient_predict_fuzzer)
+[ ${#targets[@]} -eq 0 ] && targets=(circuit_fuzzer coefficient_fuzzer coefficient_predict_fuzzer request_fuzzer)
 work=${IONHOP_FUZZ_DIR:-$root/build-fuzz}
 cxx=${IONHOP_FUZZ_CXX:-clang++}
 jobs=${IONHOP_FUZZ_BUILD_JOBS:-4}
@@ -37,7 +38,7 @@ mkdir -p "$work/obj" "$work/artifacts"
 # The model, built once for both targets.
 objects=()
 pids=()
-for src in $(cd "$root" && find src -name '*.cpp' ! -path 'src/driver/main.cpp' ! -path 'src/server/*' ! -path 'src/python/*' | sort); do
+for src in $(cd "$root" && find src -name '*.cpp' ! -path 'src/cli/main.cpp' ! -path 'src/server/*' ! -path 'src/python/*' | sort); do
   obj="$work/obj/$(echo "$src" | tr / _).o"
   objects+=("$obj")
   if [ ! -f "$obj" ] || [ "$root/$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" | head -1)" ]; then
@@ -48,9 +49,23 @@ for src in $(cd "$root" && find src -name '*.cpp' ! -path 'src/driver/main.cpp' 
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
+# The server's request path (its readers, content codings and JSON writers),
+# for request_fuzzer only.
+serverFlags=(-I"$root/src/server" -DBOOST_ERROR_CODE_HEADER_ONLY -DBOOST_BEAST_USE_STD_STRING_VIEW)
+serverObjects=()
+for src in ApiError CircuitRequest ContentCoding Gzip HttpServer SocketStream; do
+  obj="$work/obj/server_$src.o"
+  serverObjects+=("$obj")
+  if [ ! -f "$obj" ] || [ "$root/src/server/$src.cpp" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" | head -1)" ]; then
+    "$cxx" "${flags[@]}" "${serverFlags[@]}" -fsanitize=fuzzer-no-link -c "$root/src/server/$src.cpp" -o "$obj"
+  fi
+done
+
 for t in "${targets[@]}"; do
+  extra=()
+  [ "$t" = request_fuzzer ] && extra=("${serverFlags[@]}" "${serverObjects[@]}" -lz)
   "$cxx" "${flags[@]}" -fsanitize=fuzzer -DIONHOP_FIXTURE_DIR="\"$root/tests/fixtures\"" \
-    "$here/$t.cpp" "${objects[@]}" -lcrypto -o "$work/$t"
+    "$here/$t.cpp" "${objects[@]}" "${extra[@]}" -lcrypto -o "$work/$t"
 done
 
 # Seeds: the example circuits and handwritten edge cases; the test
@@ -61,6 +76,8 @@ seed() {
   case $t in
     circuit_fuzzer)
       cp "$root"/examples/*.txt "$here"/seeds/circuit/* "$dir"/ ;;
+    request_fuzzer)
+      cp "$here"/seeds/request/* "$dir"/ ;;
     coefficient_fuzzer|coefficient_predict_fuzzer)
       cp "$root/tests/fixtures/zormuf2-test.dat" "$dir"/
       cp "$root/data/zormuf2.dat" "$dir"/shipped-zormuf2.dat
@@ -77,7 +94,7 @@ for t in "${targets[@]}"; do
   [ "$t" = coefficient_predict_fuzzer ] && dict=(-dict="$here/coefficient_fuzzer.dict")
   # A coefficient file is 1168 numbers, some 7 kB: its inputs need room for a whole file.
   maxLen=4096
-  [ "$t" != circuit_fuzzer ] && maxLen=16384
+  [ "$t" != circuit_fuzzer ] && [ "$t" != request_fuzzer ] && maxLen=16384
   "$work/$t" "$work/corpus/$t" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/$t-" -max_len=$maxLen -timeout=10 -rss_limit_mb=2048 \
     >"$work/$t.log" 2>&1 &

@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 struct AntennaPattern;  // a user's table of gains (ionhop/AntennaPattern.h)
@@ -55,7 +57,7 @@ struct GroundConstants {
   double relativePermittivity = 0.0;
   double conductivitySPerM = 0.0;
 };
-GroundConstants groundConstants(GroundType ground);
+IONHOP_API GroundConstants groundConstants(GroundType ground);
 
 // Every gain of an antenna over ground is at least this, in a null as below
 // the horizon (so that a mode in a null is weakened, not lost). The isotrope
@@ -65,7 +67,7 @@ inline constexpr double kAntennaGainFloorDbi = -30.0;
 // A quarter-wave vertical's efficiency as the established predictors model
 // it for a monopole of 0.25 wavelength: -(((( 6416.70 x - 6091.33) x
 // + 2179.89) x - 364.817) x + 25.646) dB at x = 0.25.
-double quarterWaveVerticalEfficiencyDb();
+IONHOP_API double quarterWaveVerticalEfficiencyDb();
 
 // One site's antenna. Fields that do not apply to the type are not used.
 struct Antenna {
@@ -90,14 +92,14 @@ struct Antenna {
 // beam: bearing of the ray minus the beam's bearing; any value, taken modulo
 // 360), at freqMhz (MHz, > 0). For every type but the isotrope the result
 // is at least kAntennaGainFloorDbi.
-double antennaGainDbi(const Antenna& antenna, double elevationDeg, double azimuthOffBeamDeg,
-                      double freqMhz);
+IONHOP_API double antennaGainDbi(const Antenna& antenna, double elevationDeg,
+                                 double azimuthOffBeamDeg, double freqMhz);
 
 // The lower-case names used for the types and grounds in circuit files, keyword
 // arguments and query parameters: "isotropic", "dipole", "inverted-v",
 // "vertical", "yagi3" ("pattern" for a user's table); "average", "poor",
 // "good", "sea" ("perfect" has no name there).
-std::string antennaTypeName(AntennaType type);
-std::string groundTypeName(GroundType ground);
+IONHOP_API std::string antennaTypeName(AntennaType type);
+IONHOP_API std::string groundTypeName(GroundType ground);
 
 }  // namespace ionhop

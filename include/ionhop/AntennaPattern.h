@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 inline constexpr int kMaxAntennaPatternFrequencies = 64;
@@ -56,8 +58,8 @@ struct AntennaPattern {
 // bilinear in azimuth (around the circle) and elevation within a frequency's
 // table, linear in dB between the two frequencies around freqMhz, the nearest
 // table outside them. At least kAntennaGainFloorDbi.
-double patternGainDbi(const AntennaPattern& pattern, double elevationDeg, double azimuthOffBeamDeg,
-                      double freqMhz);
+IONHOP_API double patternGainDbi(const AntennaPattern& pattern, double elevationDeg,
+                                 double azimuthOffBeamDeg, double freqMhz);
 
 struct AntennaPatternReading {
   bool accepted = false;
@@ -69,9 +71,9 @@ struct AntennaPatternReading {
 };
 
 // Reads a pattern from its text (a request body, a string).
-AntennaPatternReading readAntennaPatternText(std::string_view text);
+IONHOP_API AntennaPatternReading readAntennaPatternText(std::string_view text);
 
 // Reads the pattern file at path (at most kMaxAntennaPatternChars characters).
-AntennaPatternReading readAntennaPatternFile(const std::string& path);
+IONHOP_API AntennaPatternReading readAntennaPatternFile(const std::string& path);
 
 }  // namespace ionhop

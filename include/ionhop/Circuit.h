@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ionhop/Antenna.h"
+#include "ionhop/Export.h"
 
 namespace ionhop {
 
@@ -39,13 +40,13 @@ enum class PathMethod { kDefined, kCcir, kCcirP533 };
 // "defined", "ccir", "ccir-p533".
 inline constexpr PathMethod kPathMethods[] = {PathMethod::kDefined, PathMethod::kCcir,
                                               PathMethod::kCcirP533};
-const char* pathMethodName(PathMethod method);
+IONHOP_API const char* pathMethodName(PathMethod method);
 
 // The method of a name (exactly as above); false when the name is none of them.
-bool pathMethodOfName(const std::string& name, PathMethod& method);
+IONHOP_API bool pathMethodOfName(const std::string& name, PathMethod& method);
 
 // The accepted names for a message: "defined, ccir or ccir-p533".
-std::string acceptedPathMethodNames();
+IONHOP_API std::string acceptedPathMethodNames();
 
 // The circuit as its source gave it (a circuit file, keyword arguments, query
 // parameters), before any value is derived. Every field keeps this meaning
@@ -123,11 +124,11 @@ inline bool reportsDecibels(const Circuit& c) {
 inline int userFrequencyCount(const Circuit& c) { return c.freqCount - 1; }
 
 // Solar flux (sfu) of a sunspot number and the sunspot number of a flux.
-double sunspotToFlux(double sunspotNumber);
-double fluxToSunspot(double solarFlux);
+IONHOP_API double sunspotToFlux(double sunspotNumber);
+IONHOP_API double fluxToSunspot(double solarFlux);
 
 // The values derived once from the input: the frequency count, the power in
 // kW and the sunspot number / solar flux pair.
-Circuit completeCircuit(const CircuitInput& input);
+IONHOP_API Circuit completeCircuit(const CircuitInput& input);
 
 }  // namespace ionhop

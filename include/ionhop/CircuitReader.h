@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ionhop/Circuit.h"
+#include "ionhop/Export.h"
 
 namespace ionhop {
 
@@ -54,23 +55,24 @@ struct CircuitReading {
 // (51.5N, 0.12 W); [Locator1] / [Locator2] set a site to the centre of a
 // Maidenhead square. Text after a number is ignored with a warning. The
 // accepted values and every message: docs/input-checks.md.
-CircuitReading readCircuitFile(const std::string& path);
+IONHOP_API CircuitReading readCircuitFile(const std::string& path);
 
 // Reads the text of a circuit file (the body of a request, a string) and checks it.
-CircuitReading readCircuitText(std::string_view text);
+IONHOP_API CircuitReading readCircuitText(std::string_view text);
 
 // Reads a circuit from (key, value) pairs whose keys are the circuit file's
 // keys in lower case without brackets ("month", "lat1", "s-signal",
 // "freq01", "locator1", ...), each value the text that would follow the key's
 // "]" in a file. A key that is not one of these is refused, naming it and
 // listing the accepted keys. The pairs are applied in order, as lines.
-CircuitReading readCircuitKeys(const std::vector<std::pair<std::string, std::string>>& keys);
+IONHOP_API CircuitReading readCircuitKeys(
+    const std::vector<std::pair<std::string, std::string>>& keys);
 
 // The accepted lower-case key names of readCircuitKeys, in circuit-file order.
-const std::vector<std::string>& circuitKeyNames();
+IONHOP_API const std::vector<std::string>& circuitKeyNames();
 
 // Latitude and longitude (degrees) of the centre of a Maidenhead locator of
 // 4, 6 or 8 characters ("JO01", "IO91wm", "FN31pr45"); false when malformed.
-bool locatorToDegrees(std::string_view locator, double& latDeg, double& longDeg);
+IONHOP_API bool locatorToDegrees(std::string_view locator, double& latDeg, double& longDeg);
 
 }  // namespace ionhop

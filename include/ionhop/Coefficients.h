@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 struct CoefficientTables;  // the tables themselves; the model's own record
@@ -29,7 +31,7 @@ enum class CoefficientErrorKind {
   kUnusable,     // values the model cannot use (e.g. an M(3000)F2 that is not positive)
 };
 
-class CoefficientError : public std::runtime_error {
+class IONHOP_API CoefficientError : public std::runtime_error {
  public:
   // consoleText is the complete text the command line prints (newlines included).
   CoefficientError(CoefficientErrorKind kind, const std::string& consoleText);
@@ -43,15 +45,15 @@ class CoefficientError : public std::runtime_error {
 };
 
 // Loads the coefficient file at path; throws CoefficientError.
-Coefficients loadCoefficients(const std::string& path);
+IONHOP_API Coefficients loadCoefficients(const std::string& path);
 
 // The coefficient file to use when none is named: $IONHOP_COEFFICIENTS when
 // set, else kCoefficientFileName in the working folder.
-std::string defaultCoefficientPath();
+IONHOP_API std::string defaultCoefficientPath();
 
 // The coefficient file shipped with Ionhop: share/ionhop/zormuf2.dat under the
 // installation prefix when installed, data/zormuf2.dat of the source tree
 // when run from the build tree; empty when neither is there.
-std::string shippedCoefficientPath();
+IONHOP_API std::string shippedCoefficientPath();
 
 }  // namespace ionhop

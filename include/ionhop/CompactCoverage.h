@@ -27,6 +27,7 @@
 
 #include "ionhop/Circuit.h"
 #include "ionhop/Coverage.h"
+#include "ionhop/Export.h"
 
 namespace ionhop {
 
@@ -59,7 +60,7 @@ struct CompactLayer {
 };
 
 // Every layer the format defines, in the order a body holds them.
-const std::vector<CompactLayer>& compactCoverageLayers();
+IONHOP_API const std::vector<CompactLayer>& compactCoverageLayers();
 
 // The layers a request asks for beyond the default ones: a comma-separated
 // list of layer names (empty: none). problem is empty when every name is
@@ -70,11 +71,11 @@ struct CompactLayerChoice {
   std::string accepted;  // the names that may be asked for, when one is unknown
   std::string problem;   // "" when accepted
 };
-CompactLayerChoice chooseCompactLayers(const std::string& commaSeparatedNames);
+IONHOP_API CompactLayerChoice chooseCompactLayers(const std::string& commaSeparatedNames);
 
 // Encodes one sweep's body. Every function is const and reads only what the
 // constructor set, so several threads may encode blocks at once.
-class CompactCoverageEncoder {
+class IONHOP_API CompactCoverageEncoder {
  public:
   // circuitJson: the "circuit" object of the prediction's JSON document
   // (formatCircuitJson). extraLayers: layers not sent by default to send as

@@ -16,6 +16,7 @@
 #include "ionhop/Circuit.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Prediction.h"
+#include "ionhop/Export.h"
 
 namespace ionhop {
 
@@ -33,7 +34,7 @@ struct CoverageGrid {
 
 // The grid of circuit.gridLatCount rows and circuit.gridLongCount columns
 // (each 1 or more) over the whole earth.
-CoverageGrid coverageGridOf(const Circuit& circuit);
+IONHOP_API CoverageGrid coverageGridOf(const Circuit& circuit);
 
 // The results at one grid point, indexed [path][hour - 1] (path 0 short, 1 long).
 struct CoveragePoint {
@@ -85,11 +86,11 @@ enum class SweepOutcome {
 // results are the same, bit for bit, for every thread count. A
 // PredictionError of any grid point ends the sweep and is thrown from here,
 // in the calling thread.
-SweepOutcome sweepCoverage(const Circuit& circuit, const CoefficientTables& tables,
-                           const CoverageGrid& grid, const CoverageOptions& options,
-                           const CoverageSink& sink);
+IONHOP_API SweepOutcome sweepCoverage(const Circuit& circuit, const CoefficientTables& tables,
+                                      const CoverageGrid& grid, const CoverageOptions& options,
+                                      const CoverageSink& sink);
 
 // The CPUs this process may run on (its affinity mask), at least 1.
-unsigned availableCpuCount();
+IONHOP_API unsigned availableCpuCount();
 
 }  // namespace ionhop

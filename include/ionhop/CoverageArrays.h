@@ -16,6 +16,7 @@
 
 #include "ionhop/Circuit.h"
 #include "ionhop/Coverage.h"
+#include "ionhop/Export.h"
 
 namespace ionhop {
 
@@ -23,7 +24,7 @@ inline constexpr const char* kCoverageArraysFormatName = "ionhop-coverage-1";
 
 // The whole uncompressed body of one sweep, filled in as the blocks arrive
 // (in any order: each block's points go to their own places).
-class CoverageArraysBody {
+class IONHOP_API CoverageArraysBody {
  public:
   // circuitJson: the "circuit" object of the prediction's JSON document
   // (formatCircuitJson).

@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 // The four atmospheric-noise records of one month's coefficient file
@@ -36,7 +38,7 @@ struct NoiseCoefficients {
 };
 
 // A noise coefficient file that cannot be read or is not one.
-class NoiseDataError : public std::runtime_error {
+class IONHOP_API NoiseDataError : public std::runtime_error {
  public:
   explicit NoiseDataError(const std::string& oneLine) : std::runtime_error(oneLine) {}
 };
@@ -45,20 +47,21 @@ class NoiseDataError : public std::runtime_error {
 // FAKP(29,16,6) and FAKABP(2,6) by name and reads their 300, 168, 2784 and 12
 // values. Throws NoiseDataError naming the file and the record when the file
 // cannot be read, a record is missing or short, or a value is not a number.
-NoiseCoefficients readNoiseCoefficients(const std::string& path);
+IONHOP_API NoiseCoefficients readNoiseCoefficients(const std::string& path);
 // The same from the file's text; source names it in messages.
-NoiseCoefficients parseNoiseCoefficients(std::string_view text, const std::string& source);
+IONHOP_API NoiseCoefficients parseNoiseCoefficients(std::string_view text,
+                                                    const std::string& source);
 
 // The folder of the shipped noise files: $IONHOP_NOISE_DATA when set, else
 // share/ionhop/noise under the installation prefix when installed, else
 // data/noise of the source tree; empty when none exists.
-std::string noiseDataFolder();
+IONHOP_API std::string noiseDataFolder();
 
 // The coefficients of month (1..12) from noiseDataFolder(), read on first use
 // and kept for the life of the process (safe from any thread). Throws
 // NoiseDataError when the file is missing or refused, std::out_of_range for a
 // month outside 1..12.
-const NoiseCoefficients& noiseCoefficientsOfMonth(int month);
+IONHOP_API const NoiseCoefficients& noiseCoefficientsOfMonth(int month);
 
 // One noise source at one frequency: median and decile deviations, dB.
 struct NoiseComponent {
@@ -81,11 +84,12 @@ struct NoiseTimeBlocks {
   int nextBlock = 0;      // (t + 1) mod 6
   double nextWeight = 0;  // (L mod 4) / 4: 0, 0.25, 0.5 or 0.75
 };
-NoiseTimeBlocks noiseTimeBlocksOf(int utcHour, double longDeg);
+IONHOP_API NoiseTimeBlocks noiseTimeBlocksOf(int utcHour, double longDeg);
 
 // Fam at 1 MHz of local-time block (0..5) at the site, dB above kT0b: the
 // Fourier series of FAKP over latitude and longitude plus FAKABP's normalisation.
-double atmosphericFam1MhzDb(const NoiseCoefficients& c, int block, double latDeg, double longDeg);
+IONHOP_API double atmosphericFam1MhzDb(const NoiseCoefficients& c, int block, double latDeg,
+                                       double longDeg);
 
 // The atmospheric noise of one block at fMhz, from its Fam at 1 MHz. The
 // curves of the southern hemisphere are used for latDeg < 0. The decile
@@ -97,13 +101,14 @@ struct AtmosphericBlockNoise {
   double sigmaLowerDb = 0.0;  // standard deviation of the lower decile deviation
   double sigmaFamDb = 0.0;    // standard deviation of Fam
 };
-AtmosphericBlockNoise atmosphericBlockNoise(const NoiseCoefficients& c, int block, double latDeg,
-                                            double fam1MhzDb, double fMhz);
+IONHOP_API AtmosphericBlockNoise atmosphericBlockNoise(const NoiseCoefficients& c, int block,
+                                                       double latDeg, double fam1MhzDb,
+                                                       double fMhz);
 
 // The atmospheric noise at the site, UTC hour (1..24) and frequency: the two
 // blocks of noiseTimeBlocksOf blended in power (median, deciles and sigmas alike).
-AtmosphericBlockNoise atmosphericNoise(const NoiseCoefficients& c, int utcHour, double latDeg,
-                                       double longDeg, double fMhz);
+IONHOP_API AtmosphericBlockNoise atmosphericNoise(const NoiseCoefficients& c, int utcHour,
+                                                  double latDeg, double longDeg, double fMhz);
 
 // ---- Galactic noise ---------------------------------------------------------------------
 
@@ -111,8 +116,8 @@ AtmosphericBlockNoise atmosphericNoise(const NoiseCoefficients& c, int utcHour, 
 // below its critical frequency: with screenFoF2Mhz > 0 and fMhz <= screenFoF2Mhz
 // the galactic noise is absent (Fa = -infinity in power, deciles 0). Pass 0 for
 // no screening (as the P.533 implementation does).
-NoiseComponent galacticNoise(double fMhz, double screenFoF2Mhz = 0.0);
-bool galacticNoiseScreened(double fMhz, double screenFoF2Mhz);
+IONHOP_API NoiseComponent galacticNoise(double fMhz, double screenFoF2Mhz = 0.0);
+IONHOP_API bool galacticNoiseScreened(double fMhz, double screenFoF2Mhz);
 
 // ---- Man-made noise ---------------------------------------------------------------------
 
@@ -131,23 +136,23 @@ struct ManMadeNoiseLine {
 // The line of an environment: city 76.8 - 27.7 log f (deciles 11.0 / 6.7 dB),
 // residential 72.5 - 27.7 log f (10.6 / 5.3), rural 67.2 - 27.7 log f
 // (9.2 / 4.6), quiet rural and remote 53.6 - 28.6 log f (9.2 / 4.6).
-ManMadeNoiseLine manMadeNoiseLineOf(NoiseEnvironment environment);
+IONHOP_API ManMadeNoiseLine manMadeNoiseLineOf(NoiseEnvironment environment);
 
 // A user's man-made noise level: levelDbwHz (dBW in 1 Hz at 3 MHz, e.g. -145)
 // with the 27.7 dB/decade slope of the P.372 lines and deciles 9.7 / 6.0 dB
 // (the ones the ITS programs give a level in dBW).
-ManMadeNoiseLine manMadeNoiseLineAt3Mhz(double levelDbwHz);
+IONHOP_API ManMadeNoiseLine manMadeNoiseLineAt3Mhz(double levelDbwHz);
 
 // The level in dBW/Hz at 3 MHz of a line (residential: -144.7).
-double manMadeLevelAt3MhzDbwHz(const ManMadeNoiseLine& line);
+IONHOP_API double manMadeLevelAt3MhzDbwHz(const ManMadeNoiseLine& line);
 
-NoiseComponent manMadeNoise(const ManMadeNoiseLine& line, double fMhz);
+IONHOP_API NoiseComponent manMadeNoise(const ManMadeNoiseLine& line, double fMhz);
 
 // Names of the environments as the circuit keys spell them ("city",
 // "residential", "rural", "quiet-rural", "remote").
-std::string_view noiseEnvironmentName(NoiseEnvironment environment);
+IONHOP_API std::string_view noiseEnvironmentName(NoiseEnvironment environment);
 // The environment of a name (case-insensitive); false when there is none.
-bool noiseEnvironmentOfName(std::string_view name, NoiseEnvironment& environment);
+IONHOP_API bool noiseEnvironmentOfName(std::string_view name, NoiseEnvironment& environment);
 
 // ---- Total noise ------------------------------------------------------------------------
 
@@ -162,12 +167,13 @@ struct NoiseAtSite {
   NoiseComponent galactic;  // faDb = -infinity when screened
   NoiseComponent total;
 };
-NoiseComponent totalNoise(const NoiseComponent& atmospheric, const NoiseComponent& manMade,
-                          const NoiseComponent& galactic);
+IONHOP_API NoiseComponent totalNoise(const NoiseComponent& atmospheric,
+                                     const NoiseComponent& manMade, const NoiseComponent& galactic);
 
 // Everything at once for one site, hour and frequency (the slow, clear path;
 // the sweeps use a precomputed form with the same formulas).
-NoiseAtSite noiseAtSite(const NoiseCoefficients& c, const ManMadeNoiseLine& manMade, int utcHour,
-                        double latDeg, double longDeg, double fMhz, double screenFoF2Mhz = 0.0);
+IONHOP_API NoiseAtSite noiseAtSite(const NoiseCoefficients& c, const ManMadeNoiseLine& manMade,
+                                   int utcHour, double latDeg, double longDeg, double fMhz,
+                                   double screenFoF2Mhz = 0.0);
 
 }  // namespace ionhop

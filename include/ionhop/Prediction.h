@@ -10,6 +10,7 @@
 
 #include "ionhop/Circuit.h"
 #include "ionhop/Coefficients.h"
+#include "ionhop/Export.h"
 
 namespace ionhop {
 
@@ -76,7 +77,7 @@ struct Prediction {
 // The circuit must be one that the reader accepts. Throws PredictionError
 // (ionhop/PredictionError.h) when an intermediate value is not finite, which
 // the coefficient file's check at load rules out for accepted circuits.
-Prediction predict(const Circuit& circuit, const Coefficients& coefficients);
-Prediction predict(const Circuit& circuit, const CoefficientTables& tables);
+IONHOP_API Prediction predict(const Circuit& circuit, const Coefficients& coefficients);
+IONHOP_API Prediction predict(const Circuit& circuit, const CoefficientTables& tables);
 
 }  // namespace ionhop

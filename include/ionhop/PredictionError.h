@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
-class PredictionError : public std::runtime_error {
+class IONHOP_API PredictionError : public std::runtime_error {
  public:
   // what() is one line without a newline: the quantity, its value, and where
   // (hour, control point or frequency) the model met it.

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "ionhop/Noise.h"
+#include "ionhop/Export.h"
 
 namespace ionhop {
 
@@ -25,7 +26,7 @@ namespace ionhop {
 // Available power of a lossless receiving antenna of gain rxGainDbi (toward
 // the arriving ray) in a field of fieldDbuV at fMhz: P = E + G - 20 log10 f -
 // 107.2 dBW (P.533 section 6; 107.2 = 120 - 20 log 300 + 10 log 480 pi^2).
-double availableSignalPowerDbw(double fieldDbuV, double fMhz, double rxGainDbi);
+IONHOP_API double availableSignalPowerDbw(double fieldDbuV, double fMhz, double rxGainDbi);
 
 // The signal's day-to-day decile deviations (P.842 Table 2 as P.533 uses it),
 // by the ratio of the frequency to the path's basic MUF: rows <= 0.8, (0.8,1.0],
@@ -35,7 +36,7 @@ struct SignalDeciles {
   double upperDb = 0.0;  // upper decile minus median
   double lowerDb = 0.0;  // median minus lower decile
 };
-SignalDeciles signalDayToDayDeciles(double fOverBasicMuf, bool highGeomagneticLatitude);
+IONHOP_API SignalDeciles signalDayToDayDeciles(double fOverBasicMuf, bool highGeomagneticLatitude);
 
 // The signal's deviations within the hour: 5 dB up, 8 dB down (P.842).
 inline constexpr SignalDeciles kSignalWithinHourDeciles{5.0, 8.0};
@@ -43,7 +44,7 @@ inline constexpr SignalDeciles kSignalWithinHourDeciles{5.0, 8.0};
 // Geomagnetic latitude (deg) of a point, centred dipole with its north pole
 // at 78.5 N 68.2 W (the pole of the P.533 implementation's decile test;
 // the F2 model has its own dipole, at 69.0 W).
-double decileGeomagneticLatitudeDeg(double latDeg, double longDeg);
+IONHOP_API double decileGeomagneticLatitudeDeg(double latDeg, double longDeg);
 
 // Whether a path longer than 2000 km counts as reaching 60 degrees
 // geomagnetic latitude, for the great circle that leaves site 1 at bearing
@@ -53,9 +54,9 @@ double decileGeomagneticLatitudeDeg(double latDeg, double longDeg);
 // (the P.533 implementation's): geomagnetic latitude >= +60 at the mid-path
 // point or at either 1000 km point. The two differ on southern and grazing paths.
 enum class HighLatitudeRule { kSampledPath, kP533ThreePoints };
-bool pathReachesHighGeomagneticLatitude(double lat1Deg, double long1Deg, double azimuth1Deg,
-                                        double distanceKm,
-                                        HighLatitudeRule rule = HighLatitudeRule::kSampledPath);
+IONHOP_API bool pathReachesHighGeomagneticLatitude(
+    double lat1Deg, double long1Deg, double azimuth1Deg, double distanceKm,
+    HighLatitudeRule rule = HighLatitudeRule::kSampledPath);
 
 // ---- SNR ---------------------------------------------------------------------------------
 
@@ -68,10 +69,11 @@ struct Snr {
   double upperDb = 0.0;
   double lowerDb = 0.0;
 };
-Snr snrOf(double signalDbw, const NoiseComponent& totalNoise, const SignalDeciles& dayToDay);
+IONHOP_API Snr snrOf(double signalDbw, const NoiseComponent& totalNoise,
+                     const SignalDeciles& dayToDay);
 
 // SNR in a bandwidth of bandwidthHz from dB-Hz: snr - 10 log10 b.
-double snrInBandwidthDb(double snrDbHz, double bandwidthHz);
+IONHOP_API double snrInBandwidthDb(double snrDbHz, double bandwidthHz);
 
 // ---- Reliability -------------------------------------------------------------------------
 
@@ -82,14 +84,14 @@ double snrInBandwidthDb(double snrDbHz, double bandwidthHz);
 // (1 - x / upper) - 0.30, 0). 0.5 at x = 0, 0.9 at x = lower, 0.1 at x = -upper,
 // 1 from x = 5/3 lower, 0 below x = -5/3 upper. This is what outputs call
 // `reliability`.
-double basicCircuitReliability(const Snr& snr, double requiredSnrDbHz);
+IONHOP_API double basicCircuitReliability(const Snr& snr, double requiredSnrDbHz);
 
 // The ITS programs' reliability on the same SNR and deciles: a normal
 // distribution with the decile deviation (lower above, upper below the
 // requirement) divided by 1.28 as its standard deviation; never exactly 0
 // or 1. Agrees with basicCircuitReliability at 0.1, 0.5 and 0.9 (to 0.001) and
 // differs by up to about 3 points between. Outputs call it `reliabilityNormal`.
-double normalCircuitReliability(const Snr& snr, double requiredSnrDbHz);
+IONHOP_API double normalCircuitReliability(const Snr& snr, double requiredSnrDbHz);
 
 // ---- Modes -------------------------------------------------------------------------------
 
@@ -110,12 +112,12 @@ struct ModePreset {
 // rate: 26 dB-Hz in 250 Hz), PSK31 (-7 dB in 2500 Hz, 31 Hz), FT8 (-21 dB in
 // 2500 Hz, 50 Hz), FT4 (-17.5, 83.3 Hz), WSPR (-31, 5.9 Hz), JT65 (-25, 177.6
 // Hz), JT9 (-27, 15.6 Hz). Sources in each entry.
-std::span<const ModePreset> modePresets();
+IONHOP_API std::span<const ModePreset> modePresets();
 
 // The preset of a name (case-insensitive), or nullptr.
-const ModePreset* findModePreset(std::string_view name);
+IONHOP_API const ModePreset* findModePreset(std::string_view name);
 
 // The default mode: SSB.
-const ModePreset& defaultModePreset();
+IONHOP_API const ModePreset& defaultModePreset();
 
 }  // namespace ionhop

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ionhop/Export.h"
+
 namespace ionhop {
 
 // The version of Ionhop, "MAJOR.MINOR".
-const char* versionString();
+IONHOP_API const char* versionString();
 
 }  // namespace ionhop

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "ccir/CcirEvaluation.h"
+#include "ionhop/ShippedData.h"
 
 namespace ionhop {
 
@@ -61,10 +62,7 @@ std::string readCcirData(const std::string& ccirDir, CcirData& data) {
 
 std::string ccirDataDir() {
   if (const char* dir = std::getenv(kCcirDirVariable); dir != nullptr && *dir != '\0') return dir;
-  const std::filesystem::path installed = std::filesystem::path(IONHOP_INSTALL_DATA_DIR) / "ccir";
-  std::error_code error;
-  if (std::filesystem::is_regular_file(installed / "ccir11.asc", error)) return installed.string();
-  return (std::filesystem::path(IONHOP_SOURCE_DATA_DIR) / "ccir").string();
+  return shippedDataPath("ccir");
 }
 
 std::shared_ptr<const CcirData> sharedCcirData() {

@@ -8,6 +8,7 @@
 
 #include "coefficients/CoefficientFile.h"
 #include "coefficients/CoefficientTables.h"
+#include "ionhop/ShippedData.h"
 
 namespace ionhop {
 namespace {
@@ -50,17 +51,6 @@ std::string defaultCoefficientPath() {
   return kCoefficientFileName;
 }
 
-std::string shippedCoefficientPath() {
-  // Where the installation puts the shipped file, and where the source tree
-  // holds it; both set by the build.
-  const std::filesystem::path installed =
-      std::filesystem::path(IONHOP_INSTALL_DATA_DIR) / kCoefficientFileName;
-  const std::filesystem::path source =
-      std::filesystem::path(IONHOP_SOURCE_DATA_DIR) / kCoefficientFileName;
-  std::error_code error;
-  if (std::filesystem::is_regular_file(installed, error)) return installed.string();
-  if (std::filesystem::is_regular_file(source, error)) return source.string();
-  return {};
-}
+std::string shippedCoefficientPath() { return shippedDataPath(kCoefficientFileName); }
 
 }  // namespace ionhop

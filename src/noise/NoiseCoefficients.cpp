@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ionhop/Noise.h"
+#include "ionhop/ShippedData.h"
 
 namespace ionhop {
 namespace {
@@ -138,10 +139,7 @@ NoiseCoefficients readNoiseCoefficients(const std::string& path) {
 std::string noiseDataFolder() {
   const char* fromEnvironment = std::getenv("IONHOP_NOISE_DATA");
   if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-  std::filesystem::path folder =
-      existingFolder(std::filesystem::path(IONHOP_INSTALL_DATA_DIR) / "noise");
-  if (folder.empty()) folder = existingFolder(std::filesystem::path(IONHOP_SOURCE_DATA_DIR) / "noise");
-  return folder.string();
+  return existingFolder(shippedDataPath("noise")).string();
 }
 
 const NoiseCoefficients& noiseCoefficientsOfMonth(int month) {

@@ -23,13 +23,10 @@ PyCoefficients load(const py::object& pathLike) {
   } else {
     path = shippedCoefficientPath();
     if (path.empty()) {
-      PyErr_SetString(
-          PyExc_FileNotFoundError,
-          (std::string("no coefficient file given and none shipped (") + kCoefficientFileName +
-           " is looked for in share/ionhop of the installation and in data/ of "
-           "the source tree); give its path")
-              .c_str());
-      throw py::error_already_set();
+      raiseWithText(PyExc_FileNotFoundError,
+                    std::string("load_coefficients(): no coefficient file given and no ") +
+                        kCoefficientFileName + " in " + shippedDataFoldersText() +
+                        "; give its path: load_coefficients(path)");
     }
   }
   try {
@@ -66,9 +63,11 @@ ionhop.load_coefficients.
   m.def("load_coefficients", &load, py::arg("path") = py::none(), R"doc(
 Loads a coefficient file.
 
-path: str or os.PathLike; None (the default) takes the file shipped with
-Ionhop (share/ionhop/zormuf2.dat of the installation, or data/zormuf2.dat of
-the source tree when run from the build tree). Returns ionhop.Coefficients.
+path: str, bytes or os.PathLike; None (the default) takes the file shipped
+with Ionhop: share/ionhop/zormuf2.dat of the installation the module is in,
+found from the module's folder (so a moved installation works), or the build
+tree's link to data/zormuf2.dat when run from the build tree. Returns
+ionhop.Coefficients.
 A file that cannot be opened or read raises OSError, one that is malformed or
 holds values the model cannot use raises ValueError, each with the command
 line's message.

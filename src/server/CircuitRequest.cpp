@@ -143,6 +143,10 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
     return reading;
   }
   for (const auto& [key, value] : pairs) {
+    if (key.empty()) {
+      return ApiError{400, "a query parameter without a name ('=" + value + "')", "query",
+                      "=" + value, "key=value pairs, each key a circuit file's key in lower case"};
+    }
     if (!isCircuitKey(key)) {
       return ApiError{400, "unknown parameter '" + key + "'", key, value,
                       "the circuit file's keys in lower case: " + joinedKeyNames()};

@@ -26,9 +26,12 @@ bool acceptsGzip(const std::string& acceptEncoding);
 // True for the media types worth compressing: text, JSON, JavaScript, SVG.
 bool isCompressibleType(const std::string& contentType);
 
-// zlib's level for answers compressed on the fly: the fastest, which costs a
-// few milliseconds a megabyte and keeps nearly all of the saving of the
-// slower levels on the page's files and the map file (see docs/performance.md).
-inline constexpr int kAnswerGzipLevel = 1;
+// zlib's level for answers compressed on the fly (the page's files are
+// compressed once, at the same level). Measured on the 1- and 2-degree map
+// files (12.4 and 3.1 MB) and the page's country outlines (0.76 MB): level 6
+// makes them 0.40, 0.15 and 0.24 MB in 138, 62 and 54 ms on one thread, less
+// than half of level 1's bytes; an answer of a megabyte or more is
+// compressed in pieces on the sweep threads (see docs/performance.md).
+inline constexpr int kAnswerGzipLevel = 6;
 
 }  // namespace ionhop::server

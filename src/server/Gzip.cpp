@@ -133,10 +133,14 @@ bool gzipInPieces(std::string_view data, unsigned threads, int level,
   };
   std::vector<std::thread> pool;
   const std::size_t helpers = std::min<std::size_t>(wanted, pieceCount);
-  try {
-    for (std::size_t t = 0; t < helpers; ++t) pool.emplace_back(work);
-  } catch (const std::system_error&) {
-    if (pool.empty()) work();  // no thread to be had: this one deflates them all
+  if (helpers == 1) {
+    work();  // one piece, or one thread: deflated here
+  } else {
+    try {
+      for (std::size_t t = 0; t < helpers; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      if (pool.empty()) work();  // no thread to be had: this one deflates them all
+    }
   }
 
   bool goOn = write(GzipMember::header());

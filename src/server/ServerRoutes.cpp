@@ -44,8 +44,6 @@ constexpr const char* kArraysFormat = "float";
 // Answers shorter than this go out as they are: compressing them saves less
 // than the coding costs.
 constexpr std::size_t kMinCompressedBytes = 1024;
-// Answers longer than this are compressed on the sweep threads.
-constexpr std::size_t kParallelGzipBytes = std::size_t{4} << 20;
 
 // An answer, gzip-compressed when the client accepts gzip and the type is
 // worth compressing.
@@ -55,8 +53,9 @@ void answerCompressible(ServerContext& ctx, Exchange& ex, int status, const char
       acceptsGzip(ex.header("Accept-Encoding"))) {
     headers.emplace_back("Content-Encoding", "gzip");
     headers.emplace_back("Vary", "Accept-Encoding");
-    const unsigned threads = body.size() >= kParallelGzipBytes ? ctx.sweepThreads : 1;
-    ex.answer(status, contentType, gzipParallel(body, threads, kAnswerGzipLevel), headers);
+    // An answer of a megabyte or more is compressed in pieces on the sweep threads.
+    ex.answer(status, contentType, gzipParallel(body, ctx.sweepThreads, kAnswerGzipLevel),
+              headers);
     return;
   }
   if (isCompressibleType(contentType)) headers.emplace_back("Vary", "Accept-Encoding");
@@ -399,7 +398,18 @@ void handleStatic(ServerContext& ctx, Exchange& ex) {
     ex.answer(500, kTextType, "the file cannot be read\n");
     return;
   }
-  answerCompressible(ctx, ex, 200, contentTypeOf(file), std::move(bytes));
+  const char* contentType = contentTypeOf(file);
+  if (!isCompressibleType(contentType)) {
+    ex.answer(200, contentType, std::move(bytes));
+    return;
+  }
+  HttpHeaders headers = {{"Vary", "Accept-Encoding"}};
+  if (bytes.size() < kMinCompressedBytes || !acceptsGzip(ex.header("Accept-Encoding"))) {
+    ex.answer(200, contentType, std::move(bytes), headers);
+    return;
+  }
+  headers.emplace_back("Content-Encoding", "gzip");
+  ex.answer(200, contentType, *ctx.pageFiles.gzipOf(file, bytes, kAnswerGzipLevel), headers);
 }
 
 void handleUnknownApi(Exchange& ex) {

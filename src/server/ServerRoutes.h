@@ -2,6 +2,7 @@
 
 // The server's routes: the API under /api/v1/ and the page's static files.
 
+#include "CompressedFileCache.h"
 #include "HttpServer.h"
 #include "ServerOptions.h"
 #include "SweepGate.h"
@@ -16,9 +17,13 @@ struct ServerContext {
   Coefficients coefficients;
   unsigned sweepThreads = 1;
   SweepGate gate;
+  CompressedFileCache pageFiles{kPageFilesCacheBytes};
   ServerContext(const ServerOptions& o, Coefficients c, unsigned threads)
       : options(o), coefficients(std::move(c)), sweepThreads(threads),
         gate(o.maxSweeps, o.maxQueuedSweeps) {}
+
+  // The page's files, compressed, take a few megabytes; more is not kept.
+  static constexpr std::size_t kPageFilesCacheBytes = std::size_t{64} << 20;
 };
 
 // Answers one request: routes it, and answers a failure inside the model or

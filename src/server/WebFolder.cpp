@@ -3,18 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ionhop/ShippedData.h"
+
 namespace ionhop::server {
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kIndexFile = "index.html";
-
-std::string programFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
-}
+constexpr const char* kWebFolderName = "web";  // in share/ionhop
 
 bool isFolder(const fs::path& p) {
   std::error_code ec;
@@ -39,13 +36,8 @@ bool isWorkingFile(const std::string& urlPath) {
 }  // namespace
 
 std::string defaultWebFolder() {
-  const std::string exeDir = programFolder();
-  if (!exeDir.empty() && fs::path(exeDir).filename() == IONHOP_INSTALL_BIN_RELATIVE) {
-    const fs::path installed = fs::path(exeDir).parent_path() / IONHOP_INSTALL_WEB_RELATIVE;
-    if (isFolder(installed)) return installed.string();
-  }
-  if (isFolder(IONHOP_SOURCE_WEB_DIR)) return IONHOP_SOURCE_WEB_DIR;
-  return {};
+  const std::string folder = shippedDataPath(kWebFolderName);
+  return isFolder(folder) ? folder : std::string();
 }
 
 bool isTraversalAttempt(const std::string& urlPath) {

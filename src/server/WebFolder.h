@@ -7,8 +7,9 @@
 
 namespace ionhop::server {
 
-// The web folder to serve when --web is not given: share/ionhop/web beside
-// the installed program, else the source tree's web/; empty when neither exists.
+// The web folder to serve when --web is not given: share/ionhop/web of the
+// installation (or of the build tree, which links the source tree's web/),
+// found from where the program is (ionhop/ShippedData.h); empty when none is.
 std::string defaultWebFolder();
 
 // The file that urlPath (decoded, starting with '/') names below webFolder,

@@ -17,6 +17,7 @@
 #include "WebFolder.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Coverage.h"
+#include "ionhop/ShippedData.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ int runServer(int argc, char** argv) {
   const std::string coefficientFile =
       options.coefficientFile.empty() ? shippedCoefficientPath() : options.coefficientFile;
   if (coefficientFile.empty()) {
-    std::fputs("ionhop-server: no coefficient file was shipped with this build; name one "
-               "with --coefficients FILE\n",
-               stderr);
+    std::fprintf(stderr,
+                 "ionhop-server: no coefficient file: none named and no %s in %s; name one "
+                 "with --coefficients FILE\n",
+                 kCoefficientFileName, shippedDataFoldersText().c_str());
     return kExitFileFailure;
   }
   Coefficients coefficients;

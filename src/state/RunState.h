@@ -5,20 +5,15 @@
 
 namespace ionhop {
 
-// Run-wide driver state: files, mode, grid steps and sweep progress. The
-// position of the current grid point belongs to each sweep worker (the site 2
-// of its own circuit copy), not to the run.
+// The command line's run: the output file, the time the run started and the
+// progress of a map sweep. No path pass reads it (a pass has all it needs in
+// its PassState); the position of the current grid point belongs to each
+// sweep worker (the site 2 of its own circuit copy), not to the run.
 struct RunState {
-  std::FILE* inFile = nullptr;
   std::FILE* outFile = nullptr;
-  char lineBuffer[80] = {};
-  std::int16_t mapMode = 0;
-  double latStepDeg = 0.0;
-  double longStepDeg = 0.0;
-  std::int32_t startTime = 0;
-  std::int64_t gridPointCount = 0;
-  std::int64_t gridPointsDone = 0;
-  std::int32_t elapsedSeconds = 0;
+  std::int32_t startTime = 0;       // wall-clock seconds, taken once the coefficient file is loaded
+  std::int64_t gridPointCount = 0;  // points of the map sweep
+  std::int64_t gridPointsDone = 0;  // points whose records are written
 };
 
 }  // namespace ionhop

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/RunDriver.h"
+#include "cli/RunDriver.h"
 #include "support/RunProgram.h"
 
 // Generated circuits, valid, at the edges of their ranges and absurd, with

@@ -234,6 +234,45 @@ class RequestBounds(HostileCase):
         error = self.assertApiError(self.exchange(request_bytes("GET", target)), 400, "txname")
         self.assertEqual(error["value"], "Lon%00don")
 
+    def test_answers_are_gzip_for_a_client_that_takes_it_and_never_brotli(self):
+        target = API + "map?" + query(grid(6, 9))
+        plain = self.exchange(request_bytes("GET", target))
+        self.assertEqual(plain[0], 200)
+        cases = [("br", None), ("gzip, deflate, br", "gzip"), ("br;q=1.0, gzip;q=0.5", "gzip"),
+                 ("gzip;q=0", None), ("*", "gzip"), ("identity", None)]
+        for accept, coding in cases:
+            with self.subTest(accept=accept):
+                status, headers, body = self.exchange(
+                    request_bytes("GET", target, [("Accept-Encoding", accept)]))
+                self.assertEqual(status, 200)
+                self.assertEqual(headers.get("content-encoding"), coding)
+                self.assertEqual(gzip.decompress(body) if coding else body, plain[2])
+
+    def test_a_name_that_is_not_utf8_never_fails(self):
+        # A Latin-1 e-acute (0xE9): the JSON documents carry U+FFFD in its place.
+        latin1 = [(k, "Caf\xe9" if k == "txname" else v) for k, v in CIRCUIT]
+        target = "?" + urllib.parse.urlencode(latin1, encoding="latin-1")
+        body = CIRCUIT_FILE.replace("London", "Caf\xe9").encode("latin-1")
+        answers = [
+            ("prediction by query", self.exchange(request_bytes("GET", API + "prediction" + target))),
+            ("prediction by body", self.exchange(request_bytes(
+                "POST", API + "prediction", [("Content-Type", "text/plain")], body))),
+            ("coverage header", self.exchange(request_bytes(
+                "GET", API + "coverage" + target + "&nb-lat=2&nb-long=2&format=float"))),
+        ]
+        for name, (status, headers, raw) in answers:
+            with self.subTest(answer=name):
+                self.assertEqual(status, 200, raw[:200])
+                if name.startswith("coverage"):
+                    raw = gzip.decompress(raw)
+                    raw = raw[4:4 + int.from_bytes(raw[:4], "little")]
+                circuit = json.loads(raw.decode("utf-8"))["circuit"]
+                self.assertEqual(circuit["txName"], "Caf\ufffd")
+        # A refused value that is not UTF-8 is named in a valid JSON refusal.
+        error = self.assertApiError(self.exchange(request_bytes("GET", API + "report?month=%E9")),
+                                    400, "month")
+        self.assertIn("\ufffd", error["value"])
+
     def test_pipelined_requests_are_all_answered_in_order(self):
         targets = [API + "health", API + "report?" + query(CIRCUIT), API + "version",
                    API + "prediction?" + query(CIRCUIT), API + "nothing-here"]

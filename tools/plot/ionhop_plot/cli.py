@@ -22,8 +22,11 @@ Pictures of ionhop's predictions.
       signal at each user frequency, for the short and the long path.
 
 INPUT is the JSON that `ionhop --format json` writes, or a circuit file, which
-the tool runs through ionhop (found as $IONHOP_BINARY or on the PATH; the
-coefficient file as ionhop finds it, or --coefficients FILE).
+the tool runs through ionhop (found as $IONHOP_BINARY, else beside the tool
+in its installation's bin/, else on the PATH; the coefficient file is
+--coefficients FILE, else as ionhop finds it ($IONHOP_COEFFICIENTS,
+zormuf2.dat in the working folder), else share/ionhop/zormuf2.dat of the
+tool's installation).
 """
 
 

@@ -215,18 +215,46 @@ def loadDocument(path):
         raise InputError("%s: not ionhop's JSON (%s)" % (path, error)) from None
 
 
+# Installed, the tool lies in share/ionhop/plot/ with its package, bin/ionhop-plot
+# is a link to it beside bin/ionhop, and the coefficient file is
+# share/ionhop/zormuf2.dat: the tool finds both from where it is, so that a
+# moved installation works.
+LAUNCHER_FOLDER = None  # the folder of the ionhop-plot that was run, links not followed
+SHARE_FOLDER = os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
+COEFFICIENT_FILE_NAME = "zormuf2.dat"
+
+
 def ionhopProgram():
-    """The ionhop program to run: $IONHOP_BINARY, else ionhop on the PATH."""
-    program = os.environ.get("IONHOP_BINARY") or shutil.which("ionhop")
+    """The ionhop program to run: $IONHOP_BINARY, else the ionhop beside the
+    ionhop-plot that was run (bin/ of its installation), else ionhop on the PATH."""
+    program = os.environ.get("IONHOP_BINARY")
+    beside = [os.path.join(folder, "ionhop") for folder in
+              (LAUNCHER_FOLDER, os.path.join(SHARE_FOLDER, os.pardir, os.pardir, "bin")) if folder]
+    for candidate in beside:
+        if not program and os.path.isfile(candidate) and os.access(candidate, os.X_OK):
+            program = os.path.normpath(candidate)
+    program = program or shutil.which("ionhop")
     if not program:
         raise InputError("cannot find the ionhop program to run: put it on the PATH or set "
                          "IONHOP_BINARY")
     return program
 
 
+def coefficientFileFor(coefficients):
+    """The coefficient file to name to ionhop: the one given; else none, where
+    ionhop finds one itself ($IONHOP_COEFFICIENTS, zormuf2.dat in the working
+    folder); else the one installed with the tool, share/ionhop/zormuf2.dat."""
+    if coefficients or os.environ.get("IONHOP_COEFFICIENTS") or \
+            os.path.exists(COEFFICIENT_FILE_NAME):
+        return coefficients
+    shipped = os.path.join(SHARE_FOLDER, COEFFICIENT_FILE_NAME)
+    return shipped if os.path.isfile(shipped) else None
+
+
 def runIonhop(circuitPath, coefficients=None):
     """The JSON document that ionhop writes for the circuit file at circuitPath."""
     command = [ionhopProgram(), "--quiet", "--format", "json"]
+    coefficients = coefficientFileFor(coefficients)
     if coefficients:
         command += ["--coefficients", coefficients]
     with tempfile.TemporaryDirectory(prefix="ionhop-plot-") as directory:

@@ -266,12 +266,24 @@ TEST(CommandOptions, CoefficientFileFromOptionAndEnvironment) {
   EXPECT_EQ(r.exitStatus, 0) << r.standardError;
   EXPECT_TRUE(readFile(dir / "b.out") == expected);
 
-  // The option wins over the environment; the message names the file.
-  r = runShellIn(dir, "IONHOP_COEFFICIENTS=tables/mine.dat " + binary +
-                          " --coefficients nowhere.dat circuit.txt c.out");
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.standardError, "\n\nUnable to open/read 'nowhere.dat'\n\n");
-  // Without either: zormuf2.dat in the working folder, which is gone now.
+  // The option wins over the environment; the message names the file, and a
+  // second line where it was looked for, how to name one and the file
+  // shipped with ionhop (the build tree's share/ionhop/zormuf2.dat here).
+  const std::string shipped = shippedCoefficientPath();
+  ASSERT_NE(shipped, "");
+  for (const std::string& named : {std::string("IONHOP_COEFFICIENTS=tables/mine.dat ") + binary +
+                                       " --coefficients nowhere.dat",
+                                   std::string("IONHOP_COEFFICIENTS=nowhere.dat ") + binary}) {
+    r = runShellIn(dir, named + " circuit.txt c.out");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.standardError, "\n\nUnable to open/read 'nowhere.dat'\n\nionhop: no coefficient file at " +
+                                   (dir / "nowhere.dat").string() +
+                                   "; name one with --coefficients FILE or "
+                                   "IONHOP_COEFFICIENTS=FILE, for example the one shipped with "
+                                   "ionhop: " + shipped + "\n");
+  }
+  // Without either: zormuf2.dat in the working folder, which is gone now;
+  // the message is the one of a run without options, alone.
   r = runIonhopIn(dir, {"circuit.txt", "d.out"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.standardError, "\n\nUnable to open/read 'zormuf2.dat'\n\n");

@@ -1,4 +1,4 @@
-#include "driver/OutputFile.h"
+#include "cli/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 
 #include <chrono>
 #include <cmath>
@@ -52,8 +52,6 @@ class MapFileSink {
 }  // namespace
 
 SweepGrid sweepGridOf(const Circuit& circuit, RunState& run) {
-  run.latStepDeg = 180.0 / circuit.gridLatCount;
-  run.longStepDeg = 360.0 / circuit.gridLongCount;
   run.gridPointCount = static_cast<std::int64_t>(circuit.gridLatCount) * circuit.gridLongCount;
   return coverageGridOf(circuit);
 }
@@ -86,14 +84,14 @@ bool runMapSweep(const Circuit& circuit, const CoefficientTables& tables, RunSta
       circuit, tables, grid, options, [&sink](const CoverageBlock& block) { return sink(block); });
   if (outcome != SweepOutcome::kCompleted) return false;
 
-  run.elapsedSeconds = static_cast<std::int32_t>(std::time(nullptr)) - run.startTime;
+  const std::int32_t elapsedSeconds = static_cast<std::int32_t>(std::time(nullptr)) - run.startTime;
   // The rate comes from a monotonic sub-second clock, so a sweep within one
   // second still gives a finite figure.
   const double steadySeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startSteady).count();
   if (console != nullptr)
     std::fprintf(console, "\b\b\b\bTime: %ld sec,  pts: %ld,  pts/s: %.2f\n",
-                 static_cast<long>(run.elapsedSeconds), static_cast<long>(run.gridPointCount),
+                 static_cast<long>(elapsedSeconds), static_cast<long>(run.gridPointCount),
                  pointsPerSecond(run.gridPointCount, steadySeconds));
   return true;
 }

@@ -1,4 +1,4 @@
-#include "driver/RunDriver.h"
+#include "cli/RunDriver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "coefficients/CoefficientTables.h"
 #include "driver/CircuitReader.h"
-#include "driver/CommandLine.h"
-#include "driver/MapSweep.h"
-#include "driver/OutputFile.h"
+#include "cli/CommandLine.h"
+#include "cli/MapSweep.h"
+#include "cli/OutputFile.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
@@ -96,13 +97,27 @@ CircuitMode circuitModeOf(OutputFormat format) {
 }
 
 // The coefficient file's message (newlines as the loader gives them), or
-// nothing when it loaded.
+// nothing when it loaded. The working folder's zormuf2.dat that is not there
+// gets that message alone, as it always has; a file named by --coefficients
+// or $IONHOP_COEFFICIENTS that cannot be opened gets a second line: where it
+// was looked for, how to name one, and the one shipped with ionhop.
 bool loadTables(const std::string& path, Coefficients& coefficients) {
   try {
     coefficients = loadCoefficients(path);
     return true;
   } catch (const CoefficientError& e) {
     std::fputs(e.consoleText().c_str(), stderr);
+    if (e.kind() == CoefficientErrorKind::kCannotOpen && path != kCoefficientFileName) {
+      std::error_code error;
+      const std::filesystem::path lookedAt = std::filesystem::absolute(path, error);
+      const std::string shipped = shippedCoefficientPath();
+      std::fprintf(stderr,
+                   "ionhop: no coefficient file at %s; name one with --coefficients FILE or "
+                   "IONHOP_COEFFICIENTS=FILE%s%s\n",
+                   error ? path.c_str() : lookedAt.c_str(),
+                   shipped.empty() ? "" : ", for example the one shipped with ionhop: ",
+                   shipped.c_str());
+    }
     return false;
   }
 }
@@ -198,10 +213,10 @@ int runIonhop(int argc, char** argv) {
   for (const std::string& warning : reading.warnings)
     std::fprintf(stderr, "%s: warning: %s\n", inName, warning.c_str());
 
-  run.mapMode = isMapMode(circuit) ? 1 : 0;
+  const bool mapMode = isMapMode(circuit);
   OutputFormat format = line.format;
   if (format == OutputFormat::kFromCircuit)
-    format = run.mapMode == 1 ? OutputFormat::kMap : OutputFormat::kReport;
+    format = mapMode ? OutputFormat::kMap : OutputFormat::kReport;
 
   OutputFile output;
   if (!output.open(line.outputPath)) {
@@ -260,7 +275,7 @@ int runIonhop(int argc, char** argv) {
       sources.coefficients = coefficients;
       if (format == OutputFormat::kCsv)
         writeOk = writeAll(run.outFile, formatCsv(predict(circuit, tables)));
-      else if (run.mapMode == 0)
+      else if (!mapMode)
         writeOk = writeAll(run.outFile, formatJson(predict(circuit, tables), sources) + "\n");
       else
         writeOk = writeCoverageJson(circuit, tables, sources, line, run.outFile);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 #include "support/ReportText.h"
 #include "support/RunProgram.h"
 

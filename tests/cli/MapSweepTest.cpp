@@ -1,4 +1,4 @@
-#include "driver/MapSweep.h"
+#include "cli/MapSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,6 @@ struct SweepOutput {
 
 SweepOutput sweepWith(const Circuit& circuit, unsigned threadCount) {
   RunState run;
-  run.mapMode = 1;
   run.outFile = std::tmpfile();
   std::FILE* console = std::tmpfile();
   SweepOutput r;
@@ -111,8 +110,6 @@ TEST(SweepGrid, TwoByFourCellCentres) {
   const SweepGrid g = sweepGridOf(c, run);
   EXPECT_EQ(g.rowLatDeg, (std::vector<double>{45.0, -45.0}));
   EXPECT_EQ(g.colLongDeg, (std::vector<double>{-135.0, -45.0, 45.0, 135.0}));
-  EXPECT_EQ(run.latStepDeg, 90.0);
-  EXPECT_EQ(run.longStepDeg, 90.0);
   EXPECT_EQ(run.gridPointCount, 8);
 }
 
@@ -135,9 +132,10 @@ TEST(SweepGrid, CountsAndCentresForManySizes) {
     }
     EXPECT_EQ(g.rowLatDeg[0], 90.0 - 0.5 * (180.0 / n));
     EXPECT_EQ(g.colLongDeg[0], 0.5 * (360.0 / n) + (-180.0));
+    const double latStepDeg = 180.0 / n, longStepDeg = 360.0 / n;
     for (int i = 1; i < n; ++i) {
-      EXPECT_EQ(g.rowLatDeg[i], g.rowLatDeg[i - 1] - run.latStepDeg);
-      EXPECT_EQ(g.colLongDeg[i], run.longStepDeg + g.colLongDeg[i - 1]);
+      EXPECT_EQ(g.rowLatDeg[i], g.rowLatDeg[i - 1] - latStepDeg);
+      EXPECT_EQ(g.colLongDeg[i], longStepDeg + g.colLongDeg[i - 1]);
     }
   }
 }
@@ -197,7 +195,6 @@ TEST(MapSweep, StopsAtTheFirstFailedWrite) {
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
     RunState run;
-    run.mapMode = 1;
     run.outFile = std::fopen("/dev/full", "w");
     if (run.outFile == nullptr) GTEST_SKIP() << "no /dev/full";
     std::setvbuf(run.outFile, nullptr, _IONBF, 0);
@@ -224,7 +221,6 @@ TEST(MapSweep, StopsAfterTheLastPointThatFits) {
     SCOPED_TRACE(threads);
     std::vector<char> room(10 * pointBytes + pointBytes / 2);
     RunState run;
-    run.mapMode = 1;
     run.outFile = fmemopen(room.data(), room.size(), "w");
     ASSERT_NE(run.outFile, nullptr);
     std::setvbuf(run.outFile, nullptr, _IONBF, 0);
@@ -270,7 +266,6 @@ TEST(MapSweep, WritesNothingAfterTheFailedWrite) {
       OnceFailingFile file;
       file.limitBytes = 10 * pointBytes + pointBytes / 2;
       RunState run;
-      run.mapMode = 1;
       run.outFile = fopencookie(&file, "w", cookie_io_functions_t{nullptr, writeOnceFailing,
                                                                     nullptr, nullptr});
       ASSERT_NE(run.outFile, nullptr);

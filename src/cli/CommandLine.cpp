@@ -1,4 +1,4 @@
-#include "driver/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
@@ -65,6 +65,7 @@ bool parseFormat(const std::string& text, OutputFormat& format) {
 }  // namespace
 
 std::string helpText() {
+  const std::string shipped = shippedCoefficientPath();
   return "Usage: ionhop [options] inputfile outputfile\n"
          "\n"
          "Predicts HF sky-wave propagation for the circuit file inputfile and writes the\n"
@@ -84,7 +85,11 @@ std::string helpText() {
          "                         4000 km, Report 340 beyond) or ccir-p533 (the maps\n"
          "                         with P.533 throughout); replaces the circuit's [Method]\n"
          "  --quiet                no progress or timing lines on standard error\n"
-         "  --                     ends the options (for a file name beginning with -)\n";
+         "  --                     ends the options (for a file name beginning with -)\n"
+         "\n"
+         "The coefficient file shipped with ionhop (name it with --coefficients to run\n"
+         "from a folder without zormuf2.dat): " +
+         (shipped.empty() ? std::string("none found") : shipped) + "\n";
 }
 
 CommandLine parseCommandLine(int argc, char** argv) {

@@ -1,0 +1,54 @@
+// Replays the request fuzzer's inputs through the check the target makes:
+// the seeds it starts from (fuzz/seeds/request/) and every input it has found
+// to fail, kept under tests/fixtures/fuzz/request_fuzzer/ once its fault is
+// mended.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "RequestInputCheck.h"
+
+namespace ionhop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> filesIn(const std::vector<fs::path>& dirs) {
+  std::vector<fs::path> files;
+  for (const fs::path& dir : dirs) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+const Coefficients& testCoefficients() {
+  static const Coefficients c =
+      loadCoefficients(std::string(IONHOP_FIXTURE_DIR) + "/zormuf2-test.dat");
+  return c;
+}
+
+TEST(RequestFuzzRegression, SeedsAndFoundInputs) {
+  const auto files = filesIn({fs::path(IONHOP_SOURCE_DIR) / "fuzz" / "seeds" / "request",
+                              fs::path(IONHOP_FIXTURE_DIR) / "fuzz" / "request_fuzzer"});
+  ASSERT_GE(files.size(), 8u);
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(fuzzcheck::requestInputProblem(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size(), testCoefficients()),
+              "")
+        << file;
+  }
+}
+
+}  // namespace
+}  // namespace ionhop
