@@ -3,8 +3,9 @@
 # second and latency percentiles at 1, 16 and 256 connections with wrk, a
 # 180 x 360 coverage with 4 frequencies from request to decoded body (the
 # compact format streamed in blocks beside the float arrays: the time to the
-# first decoded block, to the whole, and the bytes on the wire), and the
-# server's peak resident memory. Traffic goes to 127.0.0.1 only; every run
+# first decoded block, to the whole, and the bytes on the wire), the
+# server's peak resident memory, and its memory under hostile clients (header
+# floods, byte-range bombs). Traffic goes to 127.0.0.1 only; every run
 # is bounded in time.
 #
 #   bash bench/server-bench.sh [BUILD_DIR] [SECONDS_PER_RUN]
@@ -52,6 +53,11 @@ echo "server's own time for each (from its log):" $(grep '^GET /api/v1/coverage 
 
 echo
 echo "== server peak resident memory: $(grep VmHWM /proc/$pid/status | tr -s ' ')"
+
 requests=$(grep -c ' ms$' "$log" || true)
 failed=$(grep ' ms$' "$log" | grep -vc ' 200 ' || true)
 echo "== answers other than 200 in the server's log: $failed of $requests requests"
+
+echo
+echo "== hostile clients: the server's memory under header floods and byte-range bombs"
+/usr/bin/python3 "$here/bench/hostile_load.py" 127.0.0.1 "${base##*:}" "$pid" "$query"

@@ -49,7 +49,8 @@ fetch('api/v1/coverage?' + query + '&format=float').then(r => r.arrayBuffer()).t
 
 BYTES = """
 const e = performance.getEntriesByType('resource').filter(x => x.name.includes('/api/v1/coverage')).pop();
-return { transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize };
+return { transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize,
+         firstByteMs: e.responseStart - e.startTime, lastByteMs: e.responseEnd - e.startTime };
 """
 
 
@@ -70,6 +71,7 @@ def main():
         driver.set_script_timeout(WAIT_S)
         print("machine: %d CPUs, load average %s" % (os.cpu_count(), " ".join(open("/proc/loadavg").read().split()[:3])))
         compact_first, compact_last, float_last = [], [], []
+        compact_wire, float_wire = [], []  # (first byte, last byte) ms from the request
         compact_bytes = float_bytes = None
         try:
             for _ in range(repeats):
@@ -83,12 +85,14 @@ def main():
                 compact_first.append(t["firstDrawnMs"])
                 compact_last.append(t["lastDecodedMs"])
                 compact_bytes = driver.execute_script(BYTES)
+                compact_wire.append((compact_bytes["firstByteMs"], compact_bytes["lastByteMs"]))
                 query = driver.execute_script(
                     "return document.getElementById('dl-map').href.split('?')[1]")
                 f = driver.execute_async_script(FLOAT_READ, query)
                 assert "error" not in f, f
                 float_last.append(f["ms"])
                 float_bytes = driver.execute_script(BYTES)
+                float_wire.append((float_bytes["firstByteMs"], float_bytes["lastByteMs"]))
         finally:
             driver.quit()
         med = statistics.median
@@ -98,6 +102,9 @@ def main():
                  med(compact_last), min(compact_last), max(compact_last)))
         print("float (before):    whole body read and its arrays viewed %.0f (%.0f - %.0f)"
               % (med(float_last), min(float_last), max(float_last)))
+        for name, wire in (("compact", compact_wire), ("float", float_wire)):
+            print("%s on the wire: first byte %.0f, last byte %.0f" % (
+                name, med([w[0] for w in wire]), med([w[1] for w in wire])))
         print("bytes on the wire: compact %d (inflated %d), float %d (inflated %d): %.1f x fewer"
               % (compact_bytes["encoded"], compact_bytes["decoded"], float_bytes["encoded"],
                  float_bytes["decoded"], float_bytes["encoded"] / compact_bytes["encoded"]))

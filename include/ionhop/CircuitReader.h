@@ -28,6 +28,27 @@ enum class CircuitReadStatus {
 // for something that is not a circuit file (a device that never ends).
 inline constexpr long kMaxCircuitFileChars = 1048576;
 
+// A refused circuit in parts, from which every front end builds its answer
+// (the command line prints problem, the server and Python name the key, the
+// value and what is accepted) without reading the message again.
+struct CircuitRefusal {
+  // The key as a circuit file writes it ("[Month]"); for an unknown key, the
+  // name as given; empty when the refusal is about no one key (the two sites).
+  std::string key;
+  // The key's lower-case name, as readCircuitKeys takes it ("month", "nb-lat");
+  // empty when the refusal is about no one key or the key is unknown.
+  std::string name;
+  // The value as the message shows it: the number as read ("13"), the text
+  // ("\"abc\" (no number, read as 0)"), how a default came about ("no [Power]
+  // line (default 0)"); for an unknown key the value given with it; for the
+  // two sites both of them.
+  std::string value;
+  // What is accepted: the words after the value ("the month must be a whole
+  // number from 1 to 12"); for an unknown key the accepted names, comma-separated.
+  std::string accepted;
+  bool unknownKey = false;  // the key is none of the circuit's (readCircuitKeys only)
+};
+
 // The outcome of reading a circuit.
 struct CircuitReading {
   CircuitReadStatus status = CircuitReadStatus::kAccepted;
@@ -38,9 +59,8 @@ struct CircuitReading {
   // number from 1 to 12"); the same words from every reader. When the file
   // could not be opened or read, what went wrong. Empty when accepted.
   std::string problem;
-  // The key the problem is about, as written in the circuit file ("[Month]"),
-  // empty when the problem is not about one key.
-  std::string problemKey;
+  // When refused (kRefused): the problem in parts.
+  CircuitRefusal refusal;
   // Lines that do not refuse the circuit but say what was ignored or assumed,
   // each without the "FILE: warning: " prefix and without a newline.
   std::vector<std::string> warnings;
@@ -63,8 +83,9 @@ IONHOP_API CircuitReading readCircuitText(std::string_view text);
 // Reads a circuit from (key, value) pairs whose keys are the circuit file's
 // keys in lower case without brackets ("month", "lat1", "s-signal",
 // "freq01", "locator1", ...), each value the text that would follow the key's
-// "]" in a file. A key that is not one of these is refused, naming it and
-// listing the accepted keys. The pairs are applied in order, as lines.
+// "]" in a file. A key that is not one of these is refused (refusal.unknownKey),
+// naming it and listing the accepted keys; every name is checked before any
+// value. The pairs are then applied in order, as lines.
 IONHOP_API CircuitReading readCircuitKeys(
     const std::vector<std::pair<std::string, std::string>>& keys);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "driver/CircuitFile.h"
 #include "driver/Prediction.h"
 #include "geometry/PathAndHops.h"
 #include "state/Constants.h"
@@ -146,11 +147,17 @@ std::string shownReading(const CircuitReadings& readings, CircuitKeyId id,
   return key + " \"" + r.lineText + "\" (no number, read as 0)";
 }
 
-CircuitCheck refused(CircuitKeyId key, std::string problem) {
+// The refusal of a key: shown is the key and its value as the message shows
+// them ("[Month] 13", "no [Power] line (default 0)"), accepted what is accepted.
+CircuitCheck refused(CircuitKeyId id, const std::string& shown, const std::string& accepted) {
   CircuitCheck c;
   c.ok = false;
-  c.problem = std::move(problem);
-  c.key = circuitKeyText(key);
+  c.problem = shown + ": " + accepted;
+  c.refusal.key = circuitKeyText(id);
+  c.refusal.name = circuitKeyName(id);
+  const std::string lead = c.refusal.key + " ";
+  c.refusal.value = shown.rfind(lead, 0) == 0 ? shown.substr(lead.size()) : shown;
+  c.refusal.accepted = accepted;
   return c;
 }
 
@@ -217,15 +224,17 @@ std::string shownSite(const RuleInputs& in, int site) {
 
 // A single prediction needs a great-circle path between the sites as the
 // prediction places them (site 2 off the poles); a map moves its points.
-bool sitesHold(const RuleInputs& in, std::string& problem) {
+bool sitesHold(const RuleInputs& in, CircuitCheck& check) {
   Circuit placed = in.circuit;
   correctPole(placed);
   if (sitesDefinePath(placed)) return true;
   const std::string pole =
       placed.lat2 != in.circuit.lat2 ? " (site 2 at a pole is taken 0.01 degree from it)" : "";
-  problem = shownSite(in, 1) + " and " + shownSite(in, 2) + pole +
-            ": the two sites must be at least 10 m apart and at least 10 m from each other's "
-            "antipode";
+  check.ok = false;
+  check.refusal.value = shownSite(in, 1) + " and " + shownSite(in, 2) + pole;
+  check.refusal.accepted =
+      "the two sites must be at least 10 m apart and at least 10 m from each other's antipode";
+  check.problem = check.refusal.value + ": " + check.refusal.accepted;
   return false;
 }
 
@@ -235,7 +244,7 @@ bool sitesHold(const RuleInputs& in, std::string& problem) {
 bool readingProblem(const CircuitReadings& readings, CircuitKeyId id, CircuitCheck& check) {
   const KeyReading& r = readings[id];
   if (!r.given || r.problem.empty()) return false;
-  check = refused(id, shownReading(readings, id, "") + ": " + r.problem);
+  check = refused(id, shownReading(readings, id, ""), r.problem);
   return true;
 }
 
@@ -251,10 +260,9 @@ CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
     if (readingProblem(readings, rule.key, check)) return check;
     if (!ruleHolds(rule, in)) {
       if (rule.key == CircuitKeyId::Ssn)
-        return refused(rule.key, shownSunspot(completed, readings) + ": " + sunspotAccepted());
+        return refused(rule.key, shownSunspot(completed, readings), sunspotAccepted());
       const std::string defaultText = std::to_string(rule.defaultValue);
-      return refused(rule.key, shownReading(readings, rule.key, defaultText) + ": " +
-                                   rule.accepted);
+      return refused(rule.key, shownReading(readings, rule.key, defaultText), rule.accepted);
     }
     if (rule.key == CircuitKeyId::Long1 &&
         readingProblem(readings, CircuitKeyId::Locator1, check))
@@ -264,12 +272,7 @@ CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
       return check;
   }
   if (readingProblem(readings, CircuitKeyId::Method, check)) return check;
-  std::string sites;
-  if (!mapMode && !sitesHold(in, sites)) {
-    check.ok = false;
-    check.problem = sites;
-    return check;
-  }
+  if (!mapMode && !sitesHold(in, check)) return check;
   return {};
 }
 

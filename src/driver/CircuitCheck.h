@@ -5,6 +5,7 @@
 
 #include "driver/CircuitReadings.h"
 #include "ionhop/Circuit.h"
+#include "ionhop/CircuitReader.h"
 
 namespace ionhop {
 
@@ -71,13 +72,13 @@ inline constexpr int kMedianPercent = 50;
 inline constexpr int kUpperDecilePercent = 10;
 inline constexpr int kOtherPercent = 90;
 
-// Outcome of the check: when refused, one line (no newline) naming the key
-// as written, the value read and what is accepted, and the key it is about
-// (empty for the check of the two sites).
+// Outcome of the check: when refused, the message (one line, no newline)
+// naming the key as written, the value read and what is accepted, and those
+// parts (the key empty for the check of the two sites).
 struct CircuitCheck {
   bool ok = true;
   std::string problem;
-  std::string key;
+  CircuitRefusal refusal;
 };
 
 // Checks the circuit as read (input), as completed, with the readings of its

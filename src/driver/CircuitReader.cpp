@@ -24,7 +24,7 @@ void finishReading(CircuitReading& r, const CircuitReadings& readings, CircuitMo
   if (!check.ok) {
     r.status = CircuitReadStatus::kRefused;
     r.problem = check.problem;
-    r.problemKey = check.key;
+    r.refusal = check.refusal;
     return;
   }
   r.status = CircuitReadStatus::kAccepted;
@@ -134,26 +134,36 @@ const std::vector<std::string>& circuitKeyNames() {
 }
 
 CircuitReading readCircuitKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
-  std::string text;
+  // Every name first: an unknown key is the refusal, whatever the values.
+  std::vector<CircuitKeyId> ids;
   for (const auto& [name, value] : keys) {
     CircuitKeyId id{};
     if (!circuitKeyOfName(name, id)) {
       CircuitReading r;
       r.status = CircuitReadStatus::kRefused;
-      std::string accepted;
-      for (const std::string& n : circuitKeyNames()) accepted += (accepted.empty() ? "" : ", ") + n;
-      r.problem = "unknown key \"" + name + "\": the accepted keys are " + accepted;
-      r.problemKey = name;
+      for (const std::string& n : circuitKeyNames())
+        r.refusal.accepted += (r.refusal.accepted.empty() ? "" : ", ") + n;
+      r.refusal.key = name;
+      r.refusal.value = value;
+      r.refusal.unknownKey = true;
+      r.problem = "unknown key \"" + name + "\": the accepted keys are " + r.refusal.accepted;
       return r;
     }
+    ids.push_back(id);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string& value = keys[i].second;
     if (value.find_first_of("\r\n") != std::string::npos) {
       CircuitReading r;
       r.status = CircuitReadStatus::kRefused;
-      r.problem = std::string(circuitKeyText(id)) + ": a value must be one line, without a line end";
-      r.problemKey = circuitKeyText(id);
+      r.refusal.key = circuitKeyText(ids[i]);
+      r.refusal.name = circuitKeyName(ids[i]);
+      r.refusal.accepted = "a value must be one line, without a line end";
+      r.problem = r.refusal.key + ": " + r.refusal.accepted;
       return r;
     }
-    text.append(circuitKeyText(id)).append(value).append("\n");
+    text.append(circuitKeyText(ids[i])).append(value).append("\n");
   }
   return readText(text, CircuitMode::kAsOutputKey);
 }

@@ -21,8 +21,9 @@ inline constexpr double winterAnomalyTable[13] = {
 //           path.absorptionPathFactor (MHz), path.lufFloorMhz (MHz),
 //           hours.meanGyroFreqMhz (MHz), and what winterAnomalyFactor reads
 //   writes: hours.absorptionLufMhz[1..24] (MHz)
-// Source: the form of the LUF fL of ITU-R P.533, Annex 1, Section 5.2
-// (paths longer than 9000 km), with this model's winter-anomaly factor
+// Source: the form of the lower reference frequency fL of ITU-R P.533-12,
+// Annex 1, Section 5.3 (paths longer than 7000 km), with this model's
+// winter-anomaly factor
 // taken at each point inside the sum.
 void computeAbsorptionLuf(PassState& s);
 
@@ -41,6 +42,8 @@ double winterAnomalyFactor(const PassState& s, double latDeg);
 //   reads:  hours.absorptionLufMhz[1..24], path.lufThresholdMhz,
 //           path.lufFloorMhz (MHz)
 //   writes: hours.lufMhz[1..24] (MHz)
+// Source: the evening fall of fL of ITU-R P.533-12, Annex 1, Section 5.3
+// (paths longer than 7000 km), with 0.795 for its 0.7945.
 void applyLufDecay(PassState& s);
 
 }  // namespace ionhop

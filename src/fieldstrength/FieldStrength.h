@@ -11,8 +11,9 @@ namespace ionhop {
 // where sin theta is negative.
 //   reads:  path.pathLengthKm (km), path.slantPathKm (km)
 //   writes: field.basicFieldDb (dB above 1 uV/m), field.focusGainDb (dB)
-// Source: E0 and the focusing gain Gap of ITU-R P.533, Annex 1, Section 5.2
-// (paths longer than 9000 km), with half the circumference taken as 20000 km.
+// Source: E0 and the focusing gain Gap of ITU-R P.533-12, Annex 1,
+// Section 5.3 (paths longer than 7000 km), with half the circumference taken
+// as 20000 km.
 void computeFieldPathTerms(PassState& s);
 
 // Step 12 of a path pass: the field strength at every hour and frequency
@@ -30,8 +31,8 @@ void computeFieldPathTerms(PassState& s);
 //           hours.meanGyroFreqMhz (MHz), field.basicFieldDb,
 //           field.focusGainDb (dB), path.pathLengthKm (km)
 //   writes: hours.fieldStrengthDb[1..freqCount][1..24] (dB above 1 uV/m)
-// Source: the form of the field strength Etl of ITU-R P.533, Annex 1,
-// Section 5.2 (paths longer than 9000 km), for every path length.
+// Source: the field strength Etl of ITU-R P.533-12, Annex 1, Section 5.3
+// (paths longer than 7000 km), for every path length, without its Ly term.
 void computeFieldStrength(PassState& s);
 
 // Correction in dB for a frequency above the MUF on a path up to 4000 km.

@@ -10,7 +10,8 @@ namespace ionhop {
 // The figures of one hour that decide the mode of a frequency, and the
 // elevation angles of the path's E and F hops in that hour (E reflected at
 // 110 km, F at 1490 / M(3000)F2 - 176 km: the mirror-reflection height of
-// ITU-R P.533, Annex 1, Section 5.1, without its 500 km cap). Read after the
+// the F2 modes of ITU-R P.533-12, Annex 1, Section 5.2, without its 500 km
+// cap). Read after the
 // pass from hours.mufMhz, fotMhz, eMufMhz, m3000F2 and the path's hops.
 struct ModeHour {
   double mufMhz = 0.0;

@@ -21,8 +21,9 @@ namespace ionhop {
 // 2 and 3 (the half-F-hop angles computePathAndHops left there are no
 // control points on a one-hop path, whose F2 and E control point is slot 1
 // alone); else they take slots 6 on.
-// Source: the terms of the LUF of ITU-R P.533, Annex 1, Section 5.2 (paths
-// longer than 9000 km), with 0.008999999 for its 0.009.
+// Source: the terms of the lower reference frequency fL of ITU-R P.533-12,
+// Annex 1, Section 5.3 (paths longer than 7000 km), with 0.008999999 for its
+// 0.009.
 void computeAbsorptionGeometry(PassState& s);
 
 }  // namespace ionhop

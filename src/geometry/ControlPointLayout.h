@@ -19,7 +19,8 @@ namespace ionhop {
 //           unit: 0.1, 1.2, 0.6 on an east-west path, 0.2, 0.2, 0.4 on a
 //           north-south one, linear in the angle between)
 // Source: the orientation coefficients are W, X and Y of the upper reference
-// frequency of ITU-R P.533, Annex 1, Section 5.2 (paths longer than 9000 km).
+// frequency of ITU-R P.533-12, Annex 1, Section 5.3 (paths longer than
+// 7000 km; Section 5.2 of P.533-7).
 void computeControlPoints(PassState& s);
 
 }  // namespace ionhop

@@ -17,7 +17,10 @@ inline double eDistanceFactorOf(double eHopKm) {
          0.2085;
 }
 
-// Distance factor of an F hop (about 0.17 at 1000 km, 0.97 at 4000 km); no constant term.
+// Distance factor of an F hop (about 0.17 at 1000 km, 0.97 at 4000 km); no
+// constant term. Source: the distance reduction factor fD of ITU-R P.533-12,
+// Annex 1, Section 5.3 (from NBS Report 7619, D. Lucas, 1963), in hundreds
+// of miles.
 inline double fDistanceFactorOf(double fHopKm) {
   const double m = fHopKm * kKmToHundredMiles;
   return (((((((-6.713e-09 * m + 4.492e-07) * m - 9.986e-06) * m + 6.865e-05) * m +

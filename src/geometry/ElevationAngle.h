@@ -13,7 +13,7 @@ struct Elevation {
 // reflectionHeightKm (km) above its midpoint, by a mirror over a spherical
 // earth of radius 6371.2 km:
 //   tan(elevation) = cot(d / 2R) - R / (R + h) csc(d / 2R).
-// Source: the elevation angle of ITU-R P.533, Annex 1, Section 5.1.
+// Source: the elevation angle of ITU-R P.533-12, Annex 1, Section 5.1.
 Elevation elevationAngle(double reflectionHeightKm, double hopLengthKm);
 
 }  // namespace ionhop

@@ -17,9 +17,10 @@ namespace ionhop {
 // and f4 = 1.1 foF2 M(3000)F2 at a control point (F2LayerParams.h),
 //   MUF = fz + (f4 - fz) fD,  fD = path.fDistanceFactor,
 // and the FOT the same with foF2 / FOT ratio x 0.96 for foF2.
-// Source: the form of the basic MUF of ITU-R P.533, Annex 1, Section 5.2
-// (paths longer than 9000 km), with this model's distance factor and its
-// F2-layer tables (not the CCIR maps).
+// Source: the basic MUF fBM of ITU-R P.533-12, Annex 1, Section 5.3 (paths
+// longer than 7000 km), with its distance factor fD in hundreds of miles
+// (DistanceFactors.h), for every path length, and with this model's F2-layer
+// tables (not the CCIR maps).
 void computeHourlyMuf(PassState& s);
 
 }  // namespace ionhop

@@ -17,8 +17,9 @@ int noonHourUtc(double longDeg);
 //           orientCoefCubeRoot (X), orientCoefMinSq (Y), cp.cpLong[k] (deg),
 //           hours.cpMufMhz[k][1..24] (MHz)
 //   writes: hours.cpUpperLimitMhz[k][1..24] (MHz)
-// Source: the upper reference frequency fM = K fBM of ITU-R P.533, Annex 1,
-// Section 5.2 (paths longer than 9000 km); the factor a is this model's own.
+// Source: the upper reference frequency fM = K fBM of ITU-R P.533-12,
+// Annex 1, Section 5.3 (paths longer than 7000 km); the factor a and the
+// exponent 0.33333 for a cube root are this model's own.
 void computeUpperLimit(PassState& s, int k);
 
 }  // namespace ionhop

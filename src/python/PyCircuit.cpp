@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,13 +36,6 @@ std::string keywordOf(const std::string& readerKey) {
     if (ch == '-') ch = '_';
   }
   return keyword;
-}
-
-bool isReaderKey(const std::string& key) {
-  for (const std::string& name : circuitKeyNames()) {
-    if (name == key) return true;
-  }
-  return false;
 }
 
 std::string acceptedKeywords() {
@@ -148,23 +142,55 @@ void emitWarnings(const std::vector<std::string>& warnings,
   }
 }
 
+[[noreturn]] void raiseUnexpectedKeyword(const std::string& keyword) {
+  throw py::type_error("Circuit() got an unexpected keyword argument '" + keyword +
+                       "'; accepted: " + acceptedKeywords());
+}
+
+// The keywords are checked in their order, the name of each before its
+// value: the first fault is the one raised. Which names are keys the reader
+// decides (an unknown key is its refusal); a value that cannot be given to it
+// (a bool, an object) is held back until the names are known to be keys.
 PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
   std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::size_t> keywordAtOfPair;  // the position of each pair's keyword
+  std::exception_ptr firstValueFault;
+  std::size_t firstValueFaultAt = 0;
+  std::size_t at = 0;
   for (const auto& item : keywords) {
     const std::string keyword = item.first.cast<std::string>();
-    if (keyword == kFrequenciesKeyword) {
-      appendFrequencies(item.second, pairs);
-      continue;
-    }
-    const std::string key = readerKeyOf(keyword);
     // One spelling of a keyword: "s_signal", not the file's "s-signal".
-    if (!isReaderKey(key) || keyword.find('-') != std::string::npos) {
-      throw py::type_error("Circuit() got an unexpected keyword argument '" + keyword +
-                           "'; accepted: " + acceptedKeywords());
+    if (keyword.find('-') != std::string::npos) raiseUnexpectedKeyword(keyword);
+    const std::size_t before = pairs.size();
+    try {
+      if (keyword == kFrequenciesKeyword)
+        appendFrequencies(item.second, pairs);
+      else
+        pairs.emplace_back(readerKeyOf(keyword), valueText(keyword, item.second));
+    } catch (...) {
+      if (!firstValueFault) {
+        firstValueFault = std::current_exception();
+        firstValueFaultAt = at;
+      }
+      pairs.resize(before);
+      if (keyword != kFrequenciesKeyword) pairs.emplace_back(readerKeyOf(keyword), "");
     }
-    pairs.emplace_back(key, valueText(keyword, item.second));
+    keywordAtOfPair.resize(pairs.size(), at);
+    ++at;
   }
-  return readCircuitPairs(pairs);
+  const CircuitReading reading = readCircuitKeys(pairs);
+  if (reading.refusal.unknownKey) {
+    std::size_t unknownAt = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (pairs[i].first != reading.refusal.key) continue;
+      unknownAt = keywordAtOfPair[i];
+      break;
+    }
+    if (!firstValueFault || unknownAt <= firstValueFaultAt)
+      raiseUnexpectedKeyword(keywordOf(reading.refusal.key));
+  }
+  if (firstValueFault) std::rethrow_exception(firstValueFault);
+  return circuitOfReading(reading, {});
 }
 
 // The command line's words for a circuit file it cannot read, raised as the
@@ -243,7 +269,11 @@ py::object circuitWarningCategory() {
 
 PyCircuit readCircuitPairs(const std::vector<std::pair<std::string, std::string>>& pairs,
                            const std::vector<std::string>& alreadyGiven) {
-  const CircuitReading reading = readCircuitKeys(pairs);
+  return circuitOfReading(readCircuitKeys(pairs), alreadyGiven);
+}
+
+PyCircuit circuitOfReading(const CircuitReading& reading,
+                           const std::vector<std::string>& alreadyGiven) {
   if (!reading.accepted()) raiseReadFailure(reading, "");
   emitWarnings(reading.warnings, alreadyGiven, "");
   return PyCircuit{reading.input, reading.circuit, reading.warnings};

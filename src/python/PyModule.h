@@ -91,6 +91,10 @@ py::object circuitWarningCategory();
 PyCircuit readCircuitPairs(const std::vector<std::pair<std::string, std::string>>& pairs,
                            const std::vector<std::string>& alreadyGiven = {});
 
+// The circuit of a reading, as readCircuitPairs makes it of the reader's.
+PyCircuit circuitOfReading(const CircuitReading& reading,
+                           const std::vector<std::string>& alreadyGiven);
+
 // The key/value pairs that give back the circuit as read, values as text
 // that reads back to the same bits.
 std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& input);

@@ -14,20 +14,6 @@ constexpr const char* kMapModeLine = "[Output] Map\n";
 constexpr const char* kOutputKey = "output";
 constexpr const char* kMapModeValue = "Map";
 
-std::string joinedKeyNames() {
-  std::string out;
-  for (const std::string& k : circuitKeyNames()) {
-    if (!out.empty()) out += ", ";
-    out += k;
-  }
-  return out;
-}
-
-bool isCircuitKey(const std::string& key) {
-  const auto& names = circuitKeyNames();
-  return std::find(names.begin(), names.end(), key) != names.end();
-}
-
 // The media type of a Content-Type value, lower case, without parameters.
 std::string mediaType(const std::string& contentType) {
   std::string type = contentType.substr(0, contentType.find(';'));
@@ -38,48 +24,33 @@ std::string mediaType(const std::string& contentType) {
   return type;
 }
 
-ApiError refusalOf(const CircuitReading& reading, const std::string& knownValue) {
-  ApiError e;
-  e.status = 400;
-  e.error = reading.problem;
-  e.parameter = parameterOfKey(reading.problemKey);
-  splitProblem(reading.problem, reading.problemKey, knownValue, e.value, e.accepted);
-  return e;
+// What a refusal names for a query parameter given without a name ("=x").
+constexpr const char* kNamelessParameter = "query";
+
+// The 400 of a refused circuit, from the reader's parts; an unknown key is
+// named as the query parameter it is.
+ApiError refusalOf(const CircuitReading& reading) {
+  const CircuitRefusal& r = reading.refusal;
+  if (r.unknownKey && r.key.empty()) {
+    return ApiError{400, "a query parameter without a name ('=" + r.value + "')",
+                    kNamelessParameter,
+                    "=" + r.value, "key=value pairs, each key a circuit file's key in lower case"};
+  }
+  if (r.unknownKey) {
+    return ApiError{400, "unknown parameter '" + r.key + "'", r.key, r.value,
+                    "the circuit file's keys in lower case: " + r.accepted};
+  }
+  return ApiError{400, reading.problem, r.name, r.value, r.accepted};
+}
+
+// The text with each NUL written as the %00 that sent it.
+std::string withNulsShown(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += c == '\0' ? std::string("%00") : std::string(1, c);
+  return shown;
 }
 
 }  // namespace
-
-std::string parameterOfKey(const std::string& problemKey) {
-  std::string p;
-  for (char c : problemKey) {
-    if (c == '[' || c == ']') continue;
-    p += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return p;
-}
-
-void splitProblem(const std::string& problem, const std::string& problemKey,
-                  const std::string& knownValue, std::string& value, std::string& accepted) {
-  std::size_t start = 0;
-  if (!problemKey.empty() && problem.rfind(problemKey, 0) == 0) {
-    start = problemKey.size();
-    if (start < problem.size() && problem[start] == ' ') ++start;
-  }
-  const std::string withKnown = knownValue + ": ";
-  if (!knownValue.empty() && problem.compare(start, withKnown.size(), withKnown) == 0) {
-    value = knownValue;
-    accepted = problem.substr(start + withKnown.size());
-    return;
-  }
-  const auto colon = problem.find(": ", start);
-  if (colon == std::string::npos) {
-    value = knownValue;
-    accepted = problem.substr(start);
-    return;
-  }
-  value = problem.substr(start, colon - start);
-  accepted = problem.substr(colon + 2);
-}
 
 std::vector<std::pair<std::string, std::string>> queryPairs(const std::string& queryText) {
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -108,10 +79,9 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
   // A NUL (%00) would end the value wherever it is read as C text: refused.
   for (const auto& [key, value] : pairs) {
     if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
-      std::string shown = key;
+      std::string shown = key.empty() ? kNamelessParameter : key;
       std::replace(shown.begin(), shown.end(), '\0', ' ');
-      std::string shownValue;
-      for (char c : value) shownValue += c == '\0' ? std::string("%00") : std::string(1, c);
+      const std::string shownValue = withNulsShown(value);
       return ApiError{400,
                       "parameter '" + shown + "': a NUL character (%00) is not accepted in a " +
                           (key.find('\0') != std::string::npos ? "name" : "value"),
@@ -120,10 +90,12 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
   }
   if (source.isPost) {
     if (!pairs.empty()) {
+      const std::string& key = pairs.front().first;
+      const std::string parameter = key.empty() ? kNamelessParameter : key;
       return ApiError{400,
-                      "parameter '" + pairs.front().first +
+                      "parameter '" + parameter +
                           "': a POST request takes its circuit from the body alone",
-                      pairs.front().first, pairs.front().second,
+                      parameter, withNulsShown(pairs.front().second),
                       "no query parameters with a circuit file in the body"};
     }
     if (mediaType(source.contentType) != kCircuitBodyType) {
@@ -139,31 +111,13 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
                       std::to_string(source.body.size()) + " bytes",
                       "at most " + std::to_string(kMaxCircuitFileChars) + " characters"};
     }
-    if (!reading.accepted()) return refusalOf(reading, "");
+    if (!reading.accepted()) return refusalOf(reading);
     return reading;
-  }
-  for (const auto& [key, value] : pairs) {
-    if (key.empty()) {
-      return ApiError{400, "a query parameter without a name ('=" + value + "')", "query",
-                      "=" + value, "key=value pairs, each key a circuit file's key in lower case"};
-    }
-    if (!isCircuitKey(key)) {
-      return ApiError{400, "unknown parameter '" + key + "'", key, value,
-                      "the circuit file's keys in lower case: " + joinedKeyNames()};
-    }
   }
   auto applied = pairs;
   if (source.mapMode) applied.emplace_back(kOutputKey, kMapModeValue);
   CircuitReading reading = readCircuitKeys(applied);
-  if (!reading.accepted()) {
-    // The value given for the key the problem is about (the last one applied).
-    const std::string parameter = parameterOfKey(reading.problemKey);
-    std::string given;
-    for (const auto& [key, value] : pairs) {
-      if (key == parameter) given = value;
-    }
-    return refusalOf(reading, given);
-  }
+  if (!reading.accepted()) return refusalOf(reading);
   return reading;
 }
 

@@ -37,12 +37,4 @@ std::vector<std::pair<std::string, std::string>> queryPairs(const std::string& q
 // and what is accepted; 415 for a body that is not text/plain).
 std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& source);
 
-// Splits a reader's problem "[Key] VALUE: what is accepted" into the value
-// and the accepted part; knownValue, when not empty, is the value given.
-void splitProblem(const std::string& problem, const std::string& problemKey,
-                  const std::string& knownValue, std::string& value, std::string& accepted);
-
-// "[Nb-Lat]" -> "nb-lat": the query parameter of a circuit file key.
-std::string parameterOfKey(const std::string& problemKey);
-
 }  // namespace ionhop::server

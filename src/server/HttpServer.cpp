@@ -40,6 +40,11 @@ constexpr unsigned kHttp11 = 11;
 // After accept fails for want of descriptors or memory, the pause before the
 // next try (the connections already open end meanwhile).
 constexpr std::chrono::milliseconds kAcceptRetryPause{50};
+// After a request refused unread (headers or body over the bounds), what the
+// client still sends is read and dropped for this long, this much at most,
+// so that it gets its refusal before the connection closes.
+constexpr std::chrono::milliseconds kLingerAfterRefusal{1000};
+constexpr std::size_t kMostBytesDroppedAfterRefusal = std::size_t{4} << 20;
 
 void logLine(const std::string& method, const std::string& path, int status, Clock::time_point start) {
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -353,6 +358,7 @@ void HttpServer::readAndAnswer(SocketStream& stream) {
       blank.keep_alive(false);
       Exchange ex(blank, path, "", stream, stopping_);
       ex.answerError(e, {{"Connection", "close"}});
+      stream.finishSending(kLingerAfterRefusal, kMostBytesDroppedAfterRefusal);
       logLine(method, path, e.status, start);
     };
     if (ec) {

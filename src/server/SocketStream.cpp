@@ -43,6 +43,19 @@ bool SocketStream::peerHungUp() const {
 
 void SocketStream::shutdown() { ::shutdown(fd_, SHUT_RDWR); }
 
+void SocketStream::finishSending(std::chrono::milliseconds within, std::size_t mostBytes) {
+  ::shutdown(fd_, SHUT_WR);
+  const Clock::time_point deadline = Clock::now() + within;
+  char sink[16384];
+  for (std::size_t dropped = 0; dropped < mostBytes;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, pollMillisecondsUntil(deadline)) <= 0) return;
+    const ssize_t n = ::recv(fd_, sink, sizeof sink, 0);
+    if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN))) return;
+    if (n > 0) dropped += static_cast<std::size_t>(n);
+  }
+}
+
 std::size_t SocketStream::readInto(char* data, std::size_t size, error_code& ec) {
   for (;;) {
     const ssize_t n = ::recv(fd_, data, size, 0);

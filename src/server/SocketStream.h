@@ -35,6 +35,11 @@ class SocketStream {
   // Ends reading and writing at once (from any thread): a blocked read or
   // write returns with an error.
   void shutdown();
+  // Ends the sending side (the answer given is complete) and reads and drops
+  // what the client still sends, for a while and a number of bytes at most,
+  // so that closing the socket does not reset the connection before the
+  // client has read its answer.
+  void finishSending(std::chrono::milliseconds within, std::size_t mostBytes);
   int fd() const { return fd_; }
 
   // The parser's and serializer's stream operations (SyncReadStream, SyncWriteStream).

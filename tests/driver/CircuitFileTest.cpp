@@ -390,13 +390,15 @@ TEST(CircuitReader, KeysGiveTheMessagesOfAFile) {
         readCircuitText(baseText + circuitKeyText(id) + value + "\n");
     EXPECT_EQ(fromKeys.status, fromText.status) << key << " " << value;
     EXPECT_EQ(fromKeys.problem, fromText.problem) << key << " " << value;
-    EXPECT_EQ(fromKeys.problemKey, fromText.problemKey) << key << " " << value;
+    EXPECT_EQ(fromKeys.refusal.key, fromText.refusal.key) << key << " " << value;
+    EXPECT_EQ(fromKeys.refusal.value, fromText.refusal.value) << key << " " << value;
+    EXPECT_EQ(fromKeys.refusal.accepted, fromText.refusal.accepted) << key << " " << value;
     EXPECT_EQ(fromKeys.warnings, fromText.warnings) << key << " " << value;
   }
   // The refusals above that are the file's own words.
   const CircuitReading month = readCircuitKeys({{"month", "13"}});
   EXPECT_EQ(month.problem, "[Month] 13: the month must be a whole number from 1 to 12");
-  EXPECT_EQ(month.problemKey, "[Month]");
+  EXPECT_EQ(month.refusal.key, "[Month]");
 
   // An unknown key names itself and lists every accepted key.
   const CircuitReading unknown = readCircuitKeys({{"month", "6"}, {"Month", "6"}});
@@ -411,6 +413,73 @@ TEST(CircuitReader, KeysGiveTheMessagesOfAFile) {
   const CircuitReading twoLines = readCircuitKeys({{"month", "6\n[Power] 5"}});
   EXPECT_EQ(twoLines.status, CircuitReadStatus::kRefused);
   EXPECT_EQ(twoLines.problem, "[Month]: a value must be one line, without a line end");
+}
+
+// A refusal in parts: the key, its name, the value as the message shows it
+// and what is accepted; the message is those parts in the file's words, so
+// that a front end builds its answer without reading the message again.
+TEST(CircuitReader, RefusalsInParts) {
+  struct Case {
+    std::string lines;  // after the accepted circuit
+    std::string key, name, value, accepted, message;
+  };
+  const std::string power = "the transmitter power must be a finite number of watts above 0";
+  const Case cases[] = {
+      {"[Month] 13\n", "[Month]", "month", "13",
+       "the month must be a whole number from 1 to 12",
+       "[Month] 13: the month must be a whole number from 1 to 12"},
+      {"[Power] 0\n", "[Power]", "power", "0", power, "[Power] 0: " + power},
+      // A value that holds ": " itself stays whole.
+      {"[Power] abc: d\n", "[Power]", "power", "\"abc: d\" (no number, read as 0)", power,
+       "[Power] \"abc: d\" (no number, read as 0): " + power},
+      {"[Nb-Long] 70000\n", "[Nb-Long]", "nb-long", "70000",
+       "the number of grid columns must be a whole number from -32768 to 32767",
+       "[Nb-Long] 70000: the number of grid columns must be a whole number from -32768 to "
+       "32767"},
+      {"[Lat1] 51E\n", "[Lat1]", "lat1", "51E", "a latitude is marked N or S, not E",
+       "[Lat1] 51E: a latitude is marked N or S, not E"},
+      // The two sites: no one key.
+      {"[Lat2] 51.5\n[Long2] -0.12\n", "", "", "[Lat1] 51.5 [Long1] -0.12 and [Lat2] 51.5 "
+       "[Long2] -0.12",
+       "the two sites must be at least 10 m apart and at least 10 m from each other's antipode",
+       "[Lat1] 51.5 [Long1] -0.12 and [Lat2] 51.5 [Long2] -0.12: the two sites must be at "
+       "least 10 m apart and at least 10 m from each other's antipode"},
+  };
+  for (const Case& c : cases) {
+    const CircuitReading r = readCircuitText(kValid + c.lines);
+    ASSERT_EQ(r.status, CircuitReadStatus::kRefused) << c.lines;
+    EXPECT_EQ(r.problem, c.message);
+    EXPECT_EQ(r.refusal.key, c.key) << c.lines;
+    EXPECT_EQ(r.refusal.name, c.name) << c.lines;
+    EXPECT_EQ(r.refusal.value, c.value) << c.lines;
+    EXPECT_EQ(r.refusal.accepted, c.accepted) << c.lines;
+    EXPECT_FALSE(r.refusal.unknownKey) << c.lines;
+  }
+  // No [Power] line: the default, as the message tells it.
+  const CircuitReading noPower = readCircuitKeys({{"month", "6"}});
+  EXPECT_EQ(noPower.refusal.value, "no [Power] line (default 0)");
+  EXPECT_EQ(noPower.problem, "no [Power] line (default 0): " + power);
+
+  std::string names;
+  for (const std::string& n : circuitKeyNames()) names += (names.empty() ? "" : ", ") + n;
+  // An unknown key is refused before any value is looked at, even one
+  // given earlier with a line end in it.
+  for (const auto& pairs : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {{"bogus", "7"}}, {{"month", "1\n2"}, {"bogus", "7"}}}) {
+    const CircuitReading unknown = readCircuitKeys(pairs);
+    EXPECT_TRUE(unknown.refusal.unknownKey);
+    EXPECT_EQ(unknown.refusal.key, "bogus");
+    EXPECT_EQ(unknown.refusal.name, "");
+    EXPECT_EQ(unknown.refusal.value, "7");
+    EXPECT_EQ(unknown.refusal.accepted, names);
+    EXPECT_EQ(unknown.problem, "unknown key \"bogus\": the accepted keys are " + names);
+  }
+  const CircuitReading lineEnd = readCircuitKeys({{"month", "1\n2"}});
+  EXPECT_FALSE(lineEnd.refusal.unknownKey);
+  EXPECT_EQ(lineEnd.refusal.key, "[Month]");
+  EXPECT_EQ(lineEnd.refusal.name, "month");
+  EXPECT_EQ(lineEnd.refusal.accepted, "a value must be one line, without a line end");
+  EXPECT_EQ(lineEnd.problem, "[Month]: a value must be one line, without a line end");
 }
 
 TEST(CircuitReader, DerivedValues) {

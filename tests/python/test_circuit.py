@@ -118,6 +118,13 @@ def test_keys_give_the_same_circuit_again():
 
 @pytest.mark.parametrize("keys,error,words", [
     (dict(mnth=6), TypeError, "'mnth'"),
+    # The reader decides which names are keys; the first fault in keyword
+    # order is raised, a name before its value.
+    (dict(mnth=object()), TypeError, "unexpected keyword argument 'mnth'"),
+    ({"mnth": 6, "month": True}, TypeError, "unexpected keyword argument 'mnth'"),
+    ({"month": True, "mnth": 6}, TypeError, "'month': True is a bool"),
+    ({"frequencies": [None], "mnth": 6}, TypeError, "item 1 ([Freq01]) is None"),
+    ({"nb_lat": 2, "s_signal_": "N"}, TypeError, "unexpected keyword argument 's_signal_'"),
     ({"s-signal": "N"}, TypeError, "'s-signal'"),
     (dict(month=True), TypeError, "month"),
     (dict(month=None), TypeError, "month"),

@@ -351,6 +351,21 @@ class Refusals(ServerTestCase):
                     self.assertTrue(error["accepted"], how)
                     self.assertEqual(error["error"], self.cli_problem(pairs), how)
 
+    def test_refusal_parts_come_from_the_reader_whole(self):
+        # The value and what is accepted as the reader gives them, not cut
+        # out of the message: a ": " in the value stays in the value.
+        power = "the transmitter power must be a finite number of watts above 0"
+        for value, shown in (("x: y", '"x: y" (no number, read as 0)'), ("0", "0")):
+            with self.subTest(value=value):
+                pairs = with_params({"power": value})
+                for how, kwargs in (("query", {"params": pairs}),
+                                    ("body", {"body": circuit_file_of(pairs)})):
+                    status, error = self.get_json(API + "prediction", **kwargs)
+                    self.assertEqual(status, 400, how)
+                    self.assertEqual((error["parameter"], error["value"], error["accepted"]),
+                                     ("power", shown, power), how)
+                    self.assertEqual(error["error"], "[Power] %s: %s" % (shown, power), how)
+
     def test_unknown_parameter_is_refused(self):
         status, error = self.get_json(API + "report", with_params({"frequency": "7.1"}))
         self.assertEqual(status, 400)
