@@ -5,6 +5,7 @@
 #include "ionhop/Antenna.h"
 #include "ionhop/AntennaPattern.h"
 #include "ionhop/Circuit.h"
+#include "ionhop/CircuitKeys.h"
 #include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/CompactCoverage.h"

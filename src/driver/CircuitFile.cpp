@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <charconv>
 #include <iterator>
 
 #include <strings.h>
 
+#include "ionhop/CircuitKeys.h"
 #include "ionhop/CircuitReader.h"
 
 namespace ionhop {
@@ -24,7 +27,8 @@ enum class Conversion {
   Method,     // the name of a path-MUF method
 };
 
-struct CircuitKey {
+// One row of the key table (see ionhop/CircuitKeys.h for adding one).
+struct KeyRow {
   const char* key;
   Conversion conversion;
   // Where the value goes; the one that fits the conversion is set.
@@ -34,52 +38,61 @@ struct CircuitKey {
   std::size_t textBytes;
   int index;         // frequency keys: 0..10; locators and coordinates: the site 1 or 2
   const char* unit;  // of the value in warnings ("" for none)
+  int listedAt;      // place in the documentation's listing (circuitKeys())
+  const char* asReadJson;  // where the "asRead" object holds the value; "" for nowhere
 };
 
-constexpr CircuitKey intKey(const char* k, std::int16_t CircuitInput::*f) {
-  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0, ""};
+constexpr KeyRow intKey(const char* k, std::int16_t CircuitInput::*f, int listedAt,
+                        const char* json) {
+  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0, "", listedAt, json};
 }
-constexpr CircuitKey realKey(const char* k, double CircuitInput::*f, const char* unit) {
-  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0, unit};
+constexpr KeyRow realKey(const char* k, double CircuitInput::*f, const char* unit, int listedAt,
+                         const char* json) {
+  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0, unit, listedAt, json};
 }
-constexpr CircuitKey coordinateKey(const char* k, Conversion conversion,
-                                   double CircuitInput::*f, int site) {
-  return {k, conversion, nullptr, f, nullptr, 0, site, " degrees"};
+constexpr KeyRow coordinateKey(const char* k, Conversion conversion, double CircuitInput::*f,
+                               int site, int listedAt, const char* json) {
+  return {k, conversion, nullptr, f, nullptr, 0, site, " degrees", listedAt, json};
 }
-constexpr CircuitKey textKey(const char* k, std::string CircuitInput::*f, std::size_t bytes) {
-  return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, ""};
+constexpr KeyRow textKey(const char* k, std::string CircuitInput::*f, std::size_t bytes,
+                         int listedAt, const char* json) {
+  return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, "", listedAt, json};
 }
-constexpr CircuitKey freqKey(const char* k, int index) {
-  return {k, Conversion::Frequency, nullptr, nullptr, nullptr, 0, index, " MHz"};
+constexpr KeyRow freqKey(const char* k, int index) {
+  constexpr int kFirstFrequencyListedAt = 20;
+  return {k,     Conversion::Frequency, nullptr, nullptr, nullptr, 0, index, " MHz",
+          kFirstFrequencyListedAt + index, "frequenciesMhz[]"};
 }
-constexpr CircuitKey locatorKey(const char* k, int site) {
-  return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, ""};
+constexpr KeyRow locatorKey(const char* k, int site, int listedAt) {
+  return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, "", listedAt, ""};
 }
-constexpr CircuitKey methodKey(const char* k) {
-  return {k, Conversion::Method, nullptr, nullptr, nullptr, 0, 0, ""};
+// The JSON documents name the method themselves, only when it is not the
+// defined one (output/JsonFormat.cpp): no "asRead" place of its own.
+constexpr KeyRow methodKey(const char* k, int listedAt) {
+  return {k, Conversion::Method, nullptr, nullptr, nullptr, 0, 0, "", listedAt, ""};
 }
 
 // The keys in the order they are tested against every line; the position of
 // a key is its CircuitKeyId.
-const CircuitKey circuitKeys[] = {
-    intKey("[Day]", &CircuitInput::day),
-    intKey("[Month]", &CircuitInput::month),
-    intKey("[Year]", &CircuitInput::year),
-    realKey("[SSN]", &CircuitInput::ssnOrMinusFlux, ""),
-    textKey("[RXName]", &CircuitInput::rxName, kNameFieldChars),
-    coordinateKey("[Lat1]", Conversion::Latitude, &CircuitInput::lat1, 1),
-    coordinateKey("[Long1]", Conversion::Longitude, &CircuitInput::long1, 1),
-    textKey("[TXName]", &CircuitInput::txName, kNameFieldChars),
-    coordinateKey("[Lat2]", Conversion::Latitude, &CircuitInput::lat2, 2),
-    coordinateKey("[Long2]", Conversion::Longitude, &CircuitInput::long2, 2),
-    realKey("[Power]", &CircuitInput::powerW, " W"),
-    realKey("[Gain]", &CircuitInput::gainDbi, " dBi"),
-    intKey("[Percent]", &CircuitInput::percentOfTime),
-    realKey("[MinAngle]", &CircuitInput::minAngleDeg, " degrees"),
-    textKey("[S-Signal]", &CircuitInput::signalUnits, kModeFieldChars),
-    textKey("[Output]", &CircuitInput::outputMode, kModeFieldChars),
-    intKey("[Nb-Lat]", &CircuitInput::gridLatCount),
-    intKey("[Nb-Long]", &CircuitInput::gridLongCount),
+const KeyRow kKeyRows[] = {
+    intKey("[Day]", &CircuitInput::day, 0, "day"),
+    intKey("[Month]", &CircuitInput::month, 1, "month"),
+    intKey("[Year]", &CircuitInput::year, 2, "year"),
+    realKey("[SSN]", &CircuitInput::ssnOrMinusFlux, "", 3, "ssnOrMinusFlux"),
+    textKey("[RXName]", &CircuitInput::rxName, kNameFieldChars, 5, "rxName"),
+    coordinateKey("[Lat1]", Conversion::Latitude, &CircuitInput::lat1, 1, 6, "site1.latDeg"),
+    coordinateKey("[Long1]", Conversion::Longitude, &CircuitInput::long1, 1, 7, "site1.longDeg"),
+    textKey("[TXName]", &CircuitInput::txName, kNameFieldChars, 4, "txName"),
+    coordinateKey("[Lat2]", Conversion::Latitude, &CircuitInput::lat2, 2, 8, "site2.latDeg"),
+    coordinateKey("[Long2]", Conversion::Longitude, &CircuitInput::long2, 2, 9, "site2.longDeg"),
+    realKey("[Power]", &CircuitInput::powerW, " W", 12, "powerW"),
+    realKey("[Gain]", &CircuitInput::gainDbi, " dBi", 13, "gainDbi"),
+    intKey("[Percent]", &CircuitInput::percentOfTime, 14, "percent"),
+    realKey("[MinAngle]", &CircuitInput::minAngleDeg, " degrees", 15, "minAngleDeg"),
+    textKey("[S-Signal]", &CircuitInput::signalUnits, kModeFieldChars, 16, "signalUnits"),
+    textKey("[Output]", &CircuitInput::outputMode, kModeFieldChars, 17, "output"),
+    intKey("[Nb-Lat]", &CircuitInput::gridLatCount, 18, "grid.rows"),
+    intKey("[Nb-Long]", &CircuitInput::gridLongCount, 19, "grid.cols"),
     freqKey("[Freq01]", 0),
     freqKey("[Freq02]", 1),
     freqKey("[Freq03]", 2),
@@ -91,11 +104,11 @@ const CircuitKey circuitKeys[] = {
     freqKey("[Freq09]", 8),
     freqKey("[Freq10]", 9),
     freqKey("[Freq11]", 10),
-    locatorKey("[Locator1]", 1),
-    locatorKey("[Locator2]", 2),
-    methodKey("[Method]"),
+    locatorKey("[Locator1]", 1, 10),
+    locatorKey("[Locator2]", 2, 11),
+    methodKey("[Method]", 31),
 };
-static_assert(std::size(circuitKeys) == kCircuitKeyCount);
+static_assert(std::size(kKeyRows) == kCircuitKeyCount);
 
 // At most kQuotedValueChars characters of [first, last), marked when cut.
 std::string quotedPiece(const char* first, const char* last) {
@@ -160,7 +173,7 @@ bool hemisphereAt(const char* p, char& letter, const char** end) {
 }
 
 // The warning for text that a number key ignores.
-std::string ignoredTextWarning(const CircuitKey& k, const KeyReading& r, const char* restFirst,
+std::string ignoredTextWarning(const KeyRow& k, const KeyReading& r, const char* restFirst,
                                const std::string& readAs) {
   const char* first = skipBlanks(restFirst);
   const char* last = lineEnd(first);
@@ -174,7 +187,7 @@ std::string ignoredTextWarning(const CircuitKey& k, const KeyReading& r, const c
          "\" after the number is ignored; read as " + readAs + k.unit;
 }
 
-void applyInteger(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r) {
+void applyInteger(CircuitInput& input, const KeyRow& k, const char* value, KeyReading& r) {
   const char* first = skipSpace(value);
   const char* intLast = integerEnd(first);
   double real = 0.0;
@@ -191,7 +204,7 @@ void applyInteger(CircuitInput& input, const CircuitKey& k, const char* value, K
   r.warning = ignoredTextWarning(k, r, numberLast, std::to_string(r.wideValue));
 }
 
-void applyReal(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
+void applyReal(CircuitInput& input, const KeyRow& k, const char* value, KeyReading& r,
                CircuitReadings& readings) {
   const char* first = skipSpace(value);
   double real = 0.0;
@@ -231,7 +244,7 @@ void applyReal(CircuitInput& input, const CircuitKey& k, const char* value, KeyR
   r.warning = ignoredTextWarning(k, r, rest, readAs);
 }
 
-void applyLocator(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
+void applyLocator(CircuitInput& input, const KeyRow& k, const char* value, KeyReading& r,
                   CircuitReadings& readings) {
   const char* first = skipSpace(value);
   const char* last = first;
@@ -285,7 +298,7 @@ void applyMethod(CircuitInput& input, const char* value, KeyReading& r) {
                 "\" after the method is ignored";
 }
 
-void apply(CircuitInput& input, const CircuitKey& k, const char* value, KeyReading& r,
+void apply(CircuitInput& input, const KeyRow& k, const char* value, KeyReading& r,
            CircuitReadings& readings) {
   r.given = true;
   const char* first = skipSpace(value);
@@ -359,7 +372,7 @@ std::string parseTextValue(const char* text, std::size_t fieldBytes) {
 }
 
 const char* circuitKeyText(CircuitKeyId key) {
-  return circuitKeys[static_cast<std::size_t>(key)].key;
+  return kKeyRows[static_cast<std::size_t>(key)].key;
 }
 
 std::string circuitKeyName(CircuitKeyId key) {
@@ -385,10 +398,116 @@ void applyCircuitLine(CircuitInput& input, const char* line, CircuitReadings& re
   if (bracket == nullptr) return;  // no key can match a line without ']'
   const char* value = bracket + 1;
   for (std::size_t i = 0; i < kCircuitKeyCount; ++i) {
-    const CircuitKey& k = circuitKeys[i];
+    const KeyRow& k = kKeyRows[i];
     if (std::strstr(line, k.key) == nullptr) continue;
     apply(input, k, value, readings.keys[i], readings);
   }
+}
+
+namespace {
+
+CircuitKeyKind kindOf(Conversion conversion) {
+  switch (conversion) {
+    case Conversion::Integer:
+      return CircuitKeyKind::kWholeNumber;
+    case Conversion::Real:
+      return CircuitKeyKind::kNumber;
+    case Conversion::Latitude:
+      return CircuitKeyKind::kLatitude;
+    case Conversion::Longitude:
+      return CircuitKeyKind::kLongitude;
+    case Conversion::Frequency:
+      return CircuitKeyKind::kFrequency;
+    case Conversion::Text:
+      return CircuitKeyKind::kText;
+    case Conversion::Method:
+      return CircuitKeyKind::kMethod;
+    case Conversion::Locator:
+      break;
+  }
+  return CircuitKeyKind::kLocator;
+}
+
+// The rows in listing order, each with its row in kKeyRows.
+struct ListedKeys {
+  std::vector<CircuitKey> keys;
+  std::vector<const KeyRow*> rows;
+};
+
+const ListedKeys& listedKeys() {
+  static const ListedKeys listed = [] {
+    std::vector<const KeyRow*> rows;
+    for (const KeyRow& row : kKeyRows) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const KeyRow* a, const KeyRow* b) { return a->listedAt < b->listedAt; });
+    ListedKeys out;
+    for (const KeyRow* row : rows) {
+      CircuitKey key;
+      key.fileKey = row->key;
+      key.name = key.fileKey.substr(1, key.fileKey.size() - 2);
+      for (char& ch : key.name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      key.kind = kindOf(row->conversion);
+      key.unit = *row->unit == ' ' ? row->unit + 1 : row->unit;
+      key.asReadJson = row->asReadJson;
+      key.frequencyIndex = row->conversion == Conversion::Frequency ? row->index : -1;
+      out.keys.push_back(std::move(key));
+    }
+    out.rows = std::move(rows);
+    return out;
+  }();
+  return listed;
+}
+
+const KeyRow& rowOf(const CircuitKey& key) {
+  const ListedKeys& listed = listedKeys();
+  for (std::size_t i = 0; i < listed.keys.size(); ++i) {
+    if (listed.keys[i].fileKey == key.fileKey) return *listed.rows[i];
+  }
+  return kKeyRows[0];  // not reached for a key of circuitKeys()
+}
+
+}  // namespace
+
+const std::vector<CircuitKey>& circuitKeys() { return listedKeys().keys; }
+
+const CircuitKey* findCircuitKey(const std::string& name) {
+  for (const CircuitKey& key : circuitKeys()) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+CircuitKeyValue circuitKeyValue(const CircuitInput& input, const CircuitKey& key) {
+  const KeyRow& row = rowOf(key);
+  switch (row.conversion) {
+    case Conversion::Integer:
+      return static_cast<long long>(input.*(row.intField));
+    case Conversion::Real:
+    case Conversion::Latitude:
+    case Conversion::Longitude:
+      return input.*(row.realField);
+    case Conversion::Frequency:
+      return input.freqMhz[static_cast<std::size_t>(row.index)];
+    case Conversion::Text:
+      return input.*(row.textField);
+    case Conversion::Method:
+      return std::string(pathMethodName(input.method));
+    case Conversion::Locator:
+      break;
+  }
+  return std::monostate{};
+}
+
+std::string circuitKeyValueText(const CircuitInput& input, const CircuitKey& key) {
+  const CircuitKeyValue value = circuitKeyValue(input, key);
+  if (const auto* whole = std::get_if<long long>(&value)) return std::to_string(*whole);
+  if (const auto* real = std::get_if<double>(&value)) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, *real).ptr;
+    return std::string(text, end);
+  }
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return {};
 }
 
 }  // namespace ionhop

@@ -5,6 +5,7 @@
 
 #include "driver/CircuitCheck.h"
 #include "driver/CircuitFile.h"
+#include "ionhop/CircuitKeys.h"
 
 namespace ionhop {
 namespace {
@@ -111,23 +112,8 @@ CircuitReading readCircuitText(std::string_view text) {
 
 const std::vector<std::string>& circuitKeyNames() {
   static const std::vector<std::string> names = [] {
-    // The order of the keys in the documentation of the circuit file.
-    const CircuitKeyId order[] = {
-        CircuitKeyId::Day,      CircuitKeyId::Month,    CircuitKeyId::Year,
-        CircuitKeyId::Ssn,      CircuitKeyId::TxName,   CircuitKeyId::RxName,
-        CircuitKeyId::Lat1,     CircuitKeyId::Long1,    CircuitKeyId::Lat2,
-        CircuitKeyId::Long2,    CircuitKeyId::Locator1, CircuitKeyId::Locator2,
-        CircuitKeyId::Power,    CircuitKeyId::Gain,     CircuitKeyId::Percent,
-        CircuitKeyId::MinAngle, CircuitKeyId::SSignal,  CircuitKeyId::Output,
-        CircuitKeyId::NbLat,    CircuitKeyId::NbLong,   CircuitKeyId::Freq01,
-        CircuitKeyId::Freq02,   CircuitKeyId::Freq03,   CircuitKeyId::Freq04,
-        CircuitKeyId::Freq05,   CircuitKeyId::Freq06,   CircuitKeyId::Freq07,
-        CircuitKeyId::Freq08,   CircuitKeyId::Freq09,   CircuitKeyId::Freq10,
-        CircuitKeyId::Freq11,   CircuitKeyId::Method,
-    };
-    static_assert(std::size(order) == kCircuitKeyCount);
     std::vector<std::string> all;
-    for (const CircuitKeyId id : order) all.push_back(circuitKeyName(id));
+    for (const CircuitKey& key : circuitKeys()) all.push_back(key.name);
     return all;
   }();
   return names;

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <type_traits>
+#include <variant>
 
+#include "ionhop/CircuitKeys.h"
 #include "ionhop/Format.h"
 #include "output/JsonText.h"
 #include "output/ModeText.h"
@@ -27,25 +30,33 @@ Json userFrequencies(const Circuit& c) {
   return list;
 }
 
+// The circuit as read: every key of the table that the object holds, at its
+// place ("site1.latDeg"; "frequenciesMhz[]" one item per key), in the table's order.
 Json circuitAsRead(const CircuitInput& in) {
-  Json freqs = Json::array();
-  for (const double f : in.freqMhz) freqs.push_back(f);
-  Json j{{"day", in.day},
-              {"month", in.month},
-              {"year", in.year},
-              {"ssnOrMinusFlux", in.ssnOrMinusFlux},
-              {"txName", in.txName},
-              {"rxName", in.rxName},
-              {"site1", site(in.lat1, in.long1)},
-              {"site2", site(in.lat2, in.long2)},
-              {"powerW", in.powerW},
-              {"gainDbi", in.gainDbi},
-              {"percent", in.percentOfTime},
-              {"minAngleDeg", in.minAngleDeg},
-              {"signalUnits", in.signalUnits},
-              {"output", in.outputMode},
-         {"grid", Json{{"rows", in.gridLatCount}, {"cols", in.gridLongCount}}},
-         {"frequenciesMhz", freqs}};
+  Json j = Json::object();
+  for (const CircuitKey& key : circuitKeys()) {
+    std::string path = key.asReadJson;
+    if (path.empty()) continue;
+    Json value = std::visit(
+        [](const auto& v) -> Json {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+            return nullptr;
+          else
+            return v;
+        },
+        circuitKeyValue(in, key));
+    Json* place = &j;
+    for (std::size_t dot; (dot = path.find('.')) != std::string::npos; path.erase(0, dot + 1))
+      place = &(*place)[path.substr(0, dot)];
+    const std::string kArrayMark = "[]";
+    if (path.size() > kArrayMark.size() && path.ends_with(kArrayMark)) {
+      Json& list = (*place)[path.substr(0, path.size() - kArrayMark.size())];
+      if (list.is_null()) list = Json::array();
+      list.push_back(std::move(value));
+    } else {
+      (*place)[path] = std::move(value);
+    }
+  }
   // The method is named when it is not the defined one, so that a defined
   // prediction's document stays as it always was.
   if (in.method != PathMethod::kDefined) j["method"] = pathMethodName(in.method);
@@ -194,5 +205,18 @@ std::string CoverageJsonWriter::block(const CoverageBlock& block) {
 }
 
 std::string CoverageJsonWriter::end() const { return "]}"; }
+
+std::string circuitKeysJson() {
+  static const char* const kKindNames[] = {"wholeNumber", "number", "latitude", "longitude",
+                                           "frequency",   "text",   "locator", "method"};
+  Json keys = Json::array();
+  for (const CircuitKey& key : circuitKeys()) {
+    keys.push_back(Json{{"name", key.name},
+                        {"key", key.fileKey},
+                        {"kind", kKindNames[static_cast<int>(key.kind)]},
+                        {"unit", key.unit}});
+  }
+  return jsonText(keys);
+}
 
 }  // namespace ionhop

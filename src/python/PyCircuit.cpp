@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "PyModule.h"
@@ -40,9 +41,9 @@ std::string keywordOf(const std::string& readerKey) {
 
 std::string acceptedKeywords() {
   std::string list;
-  for (const std::string& name : circuitKeyNames()) {
-    if (name.rfind("freq", 0) == 0) continue;  // given as the frequencies list
-    list += keywordOf(name) + ", ";
+  for (const CircuitKey& key : circuitKeys()) {
+    if (key.kind == CircuitKeyKind::kFrequency) continue;  // given as the frequencies list
+    list += keywordOf(key.name) + ", ";
   }
   return list + kFrequenciesKeyword;
 }
@@ -229,32 +230,33 @@ PyCircuit circuitOfFile(const py::object& pathLike) {
   return PyCircuit{reading.input, reading.circuit, reading.warnings};
 }
 
+// A value of the table as Python's own type.
+py::object pythonValue(const CircuitKeyValue& value) {
+  if (const auto* whole = std::get_if<long long>(&value)) return py::int_(*whole);
+  if (const auto* real = std::get_if<double>(&value)) return py::float_(*real);
+  if (const auto* text = std::get_if<std::string>(&value)) return textOf(*text);
+  return py::none();
+}
+
+// The user frequencies up to the last one that is not 0 ([Freq01] onward).
+std::vector<double> givenFrequencies(const CircuitInput& in) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < in.freqMhz.size(); ++i) {
+    if (in.freqMhz[i] != 0.0) count = i + 1;
+  }
+  return {in.freqMhz.begin(), in.freqMhz.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+// Every key of the table that holds a value of its own, then the frequencies as one list.
 py::dict keywordsOf(const PyCircuit& c) {
-  const CircuitInput& in = c.input;
   py::dict k;
-  k["day"] = in.day;
-  k["month"] = in.month;
-  k["year"] = in.year;
-  k["ssn"] = in.ssnOrMinusFlux;
-  k["txname"] = textOf(in.txName);
-  k["rxname"] = textOf(in.rxName);
-  k["lat1"] = in.lat1;
-  k["long1"] = in.long1;
-  k["lat2"] = in.lat2;
-  k["long2"] = in.long2;
-  k["power"] = in.powerW;
-  k["gain"] = in.gainDbi;
-  k["percent"] = in.percentOfTime;
-  k["minangle"] = in.minAngleDeg;
-  k["s_signal"] = textOf(in.signalUnits);
-  k["output"] = textOf(in.outputMode);
-  k["nb_lat"] = in.gridLatCount;
-  k["nb_long"] = in.gridLongCount;
+  for (const CircuitKey& key : circuitKeys()) {
+    if (key.kind == CircuitKeyKind::kFrequency || key.kind == CircuitKeyKind::kLocator) continue;
+    k[py::str(keywordOf(key.name))] = pythonValue(circuitKeyValue(c.input, key));
+  }
   py::list frequencies;
-  for (int n = 2; n <= c.circuit.freqCount; ++n) frequencies.append(c.circuit.freqMhz[n]);
+  for (const double mhz : givenFrequencies(c.input)) frequencies.append(mhz);
   k[kFrequenciesKeyword] = frequencies;
-  // Named when not the default, as the JSON does.
-  if (in.method != PathMethod::kDefined) k["method"] = pathMethodName(in.method);
   return k;
 }
 
@@ -280,35 +282,14 @@ PyCircuit circuitOfReading(const CircuitReading& reading,
 }
 
 std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in) {
-  std::vector<std::pair<std::string, std::string>> pairs = {
-      {"day", std::to_string(in.day)},
-      {"month", std::to_string(in.month)},
-      {"year", std::to_string(in.year)},
-      {"ssn", doubleText(in.ssnOrMinusFlux)},
-      {"rxname", in.rxName},
-      {"lat1", doubleText(in.lat1)},
-      {"long1", doubleText(in.long1)},
-      {"txname", in.txName},
-      {"lat2", doubleText(in.lat2)},
-      {"long2", doubleText(in.long2)},
-      {"power", doubleText(in.powerW)},
-      {"gain", doubleText(in.gainDbi)},
-      {"percent", std::to_string(in.percentOfTime)},
-      {"minangle", doubleText(in.minAngleDeg)},
-      {"s-signal", in.signalUnits},
-      {"output", in.outputMode},
-      {"nb-lat", std::to_string(in.gridLatCount)},
-      {"nb-long", std::to_string(in.gridLongCount)},
-      {"method", pathMethodName(in.method)},
-  };
-  int lastSlot = 0;
-  for (int i = 0; i < kMaxUserFrequencies; ++i) {
-    if (in.freqMhz[i] != 0.0) lastSlot = i + 1;
-  }
-  for (int i = 0; i < lastSlot; ++i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "freq%02d", i + 1);
-    pairs.emplace_back(key, doubleText(in.freqMhz[i]));
+  const std::size_t frequencyCount = givenFrequencies(in).size();
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const CircuitKey& key : circuitKeys()) {
+    if (key.kind == CircuitKeyKind::kLocator) continue;
+    if (key.kind == CircuitKeyKind::kFrequency &&
+        static_cast<std::size_t>(key.frequencyIndex) >= frequencyCount)
+      continue;
+    pairs.emplace_back(key.name, circuitKeyValueText(in, key));
   }
   return pairs;
 }
@@ -404,11 +385,7 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
           "Map grid columns (map mode).")
       .def_property_readonly(
           "frequencies",
-          [](const PyCircuit& c) {
-            std::vector<double> mhz;
-            for (int k = 2; k <= c.circuit.freqCount; ++k) mhz.push_back(c.circuit.freqMhz[k]);
-            return mhz;
-          },
+          [](const PyCircuit& c) { return givenFrequencies(c.input); },
           "User frequencies, MHz, in circuit order up to the last one that is not 0.")
       .def_property_readonly(
           "map_mode", [](const PyCircuit& c) { return isMapMode(c.circuit); },
@@ -445,8 +422,8 @@ raises ValueError with the line the command line prints ("path: [Month] 13:
       "circuit_keys",
       [] {
         std::vector<std::string> keywords;
-        for (const std::string& name : circuitKeyNames()) {
-          if (name.rfind("freq", 0) != 0) keywords.push_back(keywordOf(name));
+        for (const CircuitKey& key : circuitKeys()) {
+          if (key.kind != CircuitKeyKind::kFrequency) keywords.push_back(keywordOf(key.name));
         }
         keywords.push_back(kFrequenciesKeyword);
         return keywords;

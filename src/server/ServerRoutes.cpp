@@ -14,6 +14,7 @@
 #include "Gzip.h"
 #include "TimedSweep.h"
 #include "WebFolder.h"
+#include "ionhop/CircuitKeys.h"
 #include "ionhop/CompactCoverage.h"
 #include "ionhop/CoverageArrays.h"
 #include "ionhop/Format.h"
@@ -377,6 +378,12 @@ void handleVersion(ServerContext& ctx, Exchange& ex) {
   ex.answer(200, kJsonType, body.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+// The circuit's keys, from the library's table: the page builds its query
+// from them.
+void handleKeys(ServerContext&, Exchange& ex) {
+  ex.answer(200, kJsonType, "{\"keys\":" + circuitKeysJson() + "}");
+}
+
 void handleStatic(ServerContext& ctx, Exchange& ex) {
   if (isTraversalAttempt(ex.path)) {
     ex.answerError(ApiError{400,
@@ -416,7 +423,7 @@ void handleUnknownApi(Exchange& ex) {
   const std::string method(ex.request.method_string());
   ex.answerError(ApiError{404, "no endpoint '" + ex.path + "' for " + method, "path", ex.path,
                           "GET or POST /api/v1/prediction, report, map, coverage; GET "
-                          "/api/v1/health, version"});
+                          "/api/v1/health, version, keys"});
 }
 
 void route(ServerContext& ctx, Exchange& ex) {
@@ -430,6 +437,7 @@ void route(ServerContext& ctx, Exchange& ex) {
       {"prediction", handlePrediction, true}, {"report", handleReport, true},
       {"map", handleMap, true},               {"coverage", handleCoverage, true},
       {"health", handleHealth, false},        {"version", handleVersion, false},
+      {"keys", handleKeys, false},
   };
   const bool isPost = ex.request.method() == boost::beast::http::verb::post;
   if (ex.path.rfind(kApiPrefix, 0) == 0) {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "driver/CircuitReader.h"
 #include "geometry/PathAndHops.h"
 #include "driver/CircuitCheck.h"
+#include "ionhop/CircuitKeys.h"
 #include "ionhop/CircuitReader.h"
 #include "state/Constants.h"
 #include "state/PassState.h"
@@ -480,6 +482,66 @@ TEST(CircuitReader, RefusalsInParts) {
   EXPECT_EQ(lineEnd.refusal.name, "month");
   EXPECT_EQ(lineEnd.refusal.accepted, "a value must be one line, without a line end");
   EXPECT_EQ(lineEnd.problem, "[Month]: a value must be one line, without a line end");
+}
+
+// The one table of keys: every key the reader takes, in the listing's order,
+// and the value of each as text that reads back to the same bits.
+TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
+  const std::vector<CircuitKey>& keys = circuitKeys();
+  ASSERT_EQ(keys.size(), kCircuitKeyCount);
+  std::vector<std::string> names;
+  for (const CircuitKey& key : keys) names.push_back(key.name);
+  EXPECT_EQ(names, circuitKeyNames());
+  EXPECT_EQ(names.front(), "day");
+  EXPECT_EQ(names.back(), "method");
+  struct Row {
+    std::string name, fileKey;
+    CircuitKeyKind kind;
+    std::string unit, asReadJson;
+    int frequencyIndex;
+  };
+  const Row rows[] = {
+      {"ssn", "[SSN]", CircuitKeyKind::kNumber, "", "ssnOrMinusFlux", -1},
+      {"long1", "[Long1]", CircuitKeyKind::kLongitude, "degrees", "site1.longDeg", -1},
+      {"locator2", "[Locator2]", CircuitKeyKind::kLocator, "", "", -1},
+      {"nb-lat", "[Nb-Lat]", CircuitKeyKind::kWholeNumber, "", "grid.rows", -1},
+      {"rxname", "[RXName]", CircuitKeyKind::kText, "", "rxName", -1},
+      {"freq03", "[Freq03]", CircuitKeyKind::kFrequency, "MHz", "frequenciesMhz[]", 2},
+      {"method", "[Method]", CircuitKeyKind::kMethod, "", "", -1},
+  };
+  for (const Row& row : rows) {
+    const CircuitKey* key = findCircuitKey(row.name);
+    ASSERT_NE(key, nullptr) << row.name;
+    EXPECT_EQ(key->fileKey, row.fileKey);
+    EXPECT_EQ(key->kind, row.kind) << row.name;
+    EXPECT_EQ(key->unit, row.unit) << row.name;
+    EXPECT_EQ(key->asReadJson, row.asReadJson) << row.name;
+    EXPECT_EQ(key->frequencyIndex, row.frequencyIndex) << row.name;
+  }
+  EXPECT_EQ(findCircuitKey("Month"), nullptr);
+
+  // Values that a decimal text of few digits would not give back.
+  const CircuitReading first = readCircuitText(
+      "[Month] 11\n[Year] -3\n[SSN] -67.123456789012345\n[Lat1] 0.1\n[Long1] -1e-300\n"
+      "[Lat2] -33.9249\n[Long2] 18.4241\n[Power] 1234.5678\n[Gain] 2.15\n[Percent] 10\n"
+      "[MinAngle] 3.3\n[TXName] Cape Town\n[RXName] x\n[S-Signal] No\n[Freq01] 7.0999999\n"
+      "[Freq03] 0.30000000000000004\n[Method] ccir-p533\n");
+  ASSERT_TRUE(first.accepted()) << first.problem;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const CircuitKey& key : keys) {
+    const CircuitKeyValue value = circuitKeyValue(first.input, key);
+    EXPECT_EQ(std::holds_alternative<std::monostate>(value), key.kind == CircuitKeyKind::kLocator)
+        << key.name;
+    if (key.kind != CircuitKeyKind::kLocator)
+      pairs.emplace_back(key.name, circuitKeyValueText(first.input, key));
+  }
+  const CircuitReading again = readCircuitKeys(pairs);
+  ASSERT_TRUE(again.accepted()) << again.problem;
+  for (const CircuitKey& key : keys)
+    EXPECT_EQ(circuitKeyValue(again.input, key), circuitKeyValue(first.input, key)) << key.name;
+  EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("freq03")), "0.30000000000000004");
+  EXPECT_EQ(std::get<long long>(circuitKeyValue(first.input, *findCircuitKey("year"))), -3);
+  EXPECT_EQ(again.circuit.method, PathMethod::kCcirP533);
 }
 
 TEST(CircuitReader, DerivedValues) {

@@ -101,7 +101,7 @@ def test_solar_flux_given_as_a_negative_ssn():
 
 def test_method_is_read_and_given_again():
     assert ionhop.Circuit(**LONDON_NEW_YORK).method == "defined"
-    assert "method" not in ionhop.Circuit(**LONDON_NEW_YORK).keys()
+    assert ionhop.Circuit(**LONDON_NEW_YORK).keys()["method"] == "defined"
     for name in ("defined", "ccir", "ccir-p533"):
         circuit = ionhop.Circuit(**with_keys(method=name))
         assert circuit.method == name

@@ -366,6 +366,23 @@ class Refusals(ServerTestCase):
                                      ("power", shown, power), how)
                     self.assertEqual(error["error"], "[Power] %s: %s" % (shown, power), how)
 
+    def test_keys_are_the_readers_table(self):
+        # The page builds its query from this table: the names the reader
+        # accepts, in their order, with the kind of each value.
+        status, body = self.get_json(API + "keys")
+        self.assertEqual(status, 200)
+        _, refused = self.get_json(API + "report", with_params({"bogus": "1"}))
+        listed = refused["accepted"].split(": ", 1)[1].split(", ")
+        self.assertEqual([k["name"] for k in body["keys"]], listed)
+        kinds = {k["name"]: (k["key"], k["kind"], k["unit"]) for k in body["keys"]}
+        for name, want in (("month", ("[Month]", "wholeNumber", "")),
+                           ("power", ("[Power]", "number", "W")),
+                           ("lat2", ("[Lat2]", "latitude", "degrees")),
+                           ("freq11", ("[Freq11]", "frequency", "MHz")),
+                           ("s-signal", ("[S-Signal]", "text", "")),
+                           ("locator1", ("[Locator1]", "locator", ""))):
+            self.assertEqual(kinds[name], want, name)
+
     def test_unknown_parameter_is_refused(self):
         status, error = self.get_json(API + "report", with_params({"frequency": "7.1"}))
         self.assertEqual(status, 400)

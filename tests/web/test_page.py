@@ -252,7 +252,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(method.get_attribute("value"), "defined")
         self.assertEqual(self.js("return document.getElementById('method').selectedOptions[0].textContent"),
                          "defined (default)")
-        self.assertNotIn("method=", self.api_query())
+        self.assertIn("method=defined", self.api_query())
         defined_muf = self.js("return Array.from(window.ionhop.charts[0].data[1])")
         before = self.js("return document.body.dataset.predicted")
         self.js("const m = document.getElementById('method'); m.value = 'ccir';"
@@ -346,6 +346,20 @@ class PageTest(unittest.TestCase):
         self.driver.find_element(By.ID, "play").click()
         self.assertEqual(self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length"),
                          requests_before)
+
+    def test_coverage_fills_in_while_it_arrives(self):
+        # A 1-degree grid (64,800 cells) on the server's two sweep threads: the
+        # blocks come over some hundreds of milliseconds, and the page draws the
+        # cells that have come in frames before the last block.
+        self.open(BASE_URL + "/#txname=London&lat1=51.5&long1=-0.12&rxname=Sydney&lat2=-33.87"
+                  "&long2=151.21&month=3&activity=120&freqs=7.1,14.2&hour=9&path=short&freq=1&grid=1")
+        self.wait("return document.body.dataset.predicted && document.body.dataset.busy === 'false'"
+                  " && window.ionhop.coverageTiming", "the coverage did not arrive")
+        timing = self.js("return window.ionhop.coverageTiming")
+        self.assertEqual(timing["cells"], 180 * 360)
+        self.assertGreaterEqual(timing["paintsBeforeLast"], 1, timing)
+        self.assertLessEqual(timing["firstDrawnMs"], timing["lastDecodedMs"], timing)
+        self.assertEqual(len(self.coverage_pixels()), 4 * 180 * 360)
 
     def test_url_reproduces_the_view(self):
         self.set_up_circuit()

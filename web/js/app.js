@@ -62,20 +62,43 @@ function readUrl() {
   return true;
 }
 
-// The API's query parameters of the circuit (the circuit file's keys in lower case).
+// The circuit's keys, from the library's table (GET api/v1/keys).
+let circuitKeys = [];
+
+async function loadCircuitKeys() {
+  const response = await fetch('api/v1/keys');
+  if (!response.ok) throw new Error(`api/v1/keys: ${response.status}`);
+  circuitKeys = (await response.json()).keys;
+}
+
+// Keys the form gives otherwise than by a field of the key's name: the solar
+// activity, as a sunspot number or a solar flux (given to the model as minus
+// its value).
+const FORM_VALUES = {
+  ssn: () => {
+    const activity = $('activity').value.trim();
+    return $('activity-kind').value === 'flux' && activity !== '' ? String(-Number(activity)) : activity;
+  },
+};
+
+// The API's query parameters of the circuit, in the order of the keys: each
+// key whose form field has the key's name as id (a text as typed, a number
+// trimmed), the user frequencies that are given in their order. The sites go
+// as latitude and longitude (the locator fields only set those).
 function circuitQuery() {
   const q = new URLSearchParams();
-  q.set('month', $('month').value);
-  q.set('year', $('year').value.trim());
-  const activity = $('activity').value.trim();
-  // A solar flux is given to the model as minus its value.
-  q.set('ssn', $('activity-kind').value === 'flux' && activity !== '' ? String(-Number(activity)) : activity);
-  q.set('txname', $('txname').value);
-  q.set('rxname', $('rxname').value);
-  for (const k of ['lat1', 'long1', 'lat2', 'long2', 'power', 'gain', 'percent', 'minangle']) q.set(k, $(k).value.trim());
-  // The defined method is the server's default: only another one is named.
-  if ($('method').value !== 'defined') q.set('method', $('method').value);
-  frequencies().forEach((f, i) => q.set(`freq${String(i + 1).padStart(2, '0')}`, f));
+  const given = frequencies();
+  for (const key of circuitKeys) {
+    if (key.kind === 'locator') continue;
+    if (key.kind === 'frequency') {
+      const mhz = given[Number(key.name.slice('freq'.length)) - 1];
+      if (mhz !== undefined) q.set(key.name, mhz);
+      continue;
+    }
+    const field = $(key.name);
+    if (FORM_VALUES[key.name]) q.set(key.name, FORM_VALUES[key.name]());
+    else if (field) q.set(key.name, key.kind === 'text' ? field.value : field.value.trim());
+  }
   return q;
 }
 
@@ -374,7 +397,8 @@ function updateDownloads() {
 async function streamCoverage(request, serial, key, started) {
   const response = await request;
   if (!response.ok) throw new Error(await refusal(response));
-  const timing = { firstDrawnMs: null, lastDecodedMs: null, cells: 0 };
+  // paintsBeforeLast: frames drawn while blocks were still to come.
+  const timing = { firstDrawnMs: null, lastDecodedMs: null, cells: 0, paintsBeforeLast: 0 };
   let frame = 0;
   const stale = () => serial !== requestSerial;
   const whole = await readCoverageResponse(response, (partial) => {
@@ -390,6 +414,7 @@ async function streamCoverage(request, serial, key, started) {
       if (coverage !== partial) return;
       paintCoverageLayer();
       if (timing.firstDrawnMs == null && partial.pointsDone > 0) timing.firstDrawnMs = performance.now() - started;
+      if (partial.pointsDone < partial.cells) timing.paintsBeforeLast++;
     });
   }, stale);
   if (whole === null || stale()) return;
@@ -591,12 +616,14 @@ fillCoverageFrequencies();
 drawLegend();
 drawSites();
 setHour(view.hour);
-updateDownloads();
+loadCircuitKeys().then(() => {
+  updateDownloads();
+  if (fromUrl) predict();
+}).catch((e) => showError(`circuit keys: ${e.message}`));
 loadCoastlines().then(() => {
   fitWorld();
   document.body.dataset.mapReady = 'true';
 }).catch((e) => showError(`map data: ${e.message}`));
-if (fromUrl) predict();
 
 // For the browser test and the console: the page's state.
 window.ionhopMap = map;
