@@ -162,12 +162,12 @@ install(DIRECTORY data/noise DESTINATION ${IONHOP_DATA_INSTALL_DIR})
 install(FILES docs/ionhop.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB ionhopExampleFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt
-     ${PROJECT_SOURCE_DIR}/examples/*.cpp)
+     ${PROJECT_SOURCE_DIR}/examples/*.cpp ${PROJECT_SOURCE_DIR}/examples/*.py)
 install(FILES ${ionhopExampleFiles} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # --- The .deb (cpack -G DEB) ---------------------------------------------------------
-# The package installs under the same prefix as `cmake --install`, so that the
-# data folder compiled into the library is where the package puts it:
+# The package installs under the same prefix as `cmake --install` (the
+# programs find share/ionhop from where they are, so any prefix works):
 # configure with -DCMAKE_INSTALL_PREFIX=/usr for a package of the system.
 set(IONHOP_PACKAGE_MAINTAINER "Ionhop developers <ionhop@invalid>" CACHE STRING
     "Maintainer named in the .deb (name <address>)")

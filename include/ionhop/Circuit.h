@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ionhop/Antenna.h"
 #include "ionhop/Export.h"
@@ -122,6 +123,11 @@ inline bool reportsDecibels(const Circuit& c) {
 
 // Number of user frequencies: freqCount - 1.
 inline int userFrequencyCount(const Circuit& c) { return c.freqCount - 1; }
+
+// The user frequencies as a plain list, MHz: [Freq01] first, up to the last
+// one that is not 0 (a 0 before it stays in the list); userFrequencyCount(c)
+// items. What front ends and documents iterate, never the model's slots.
+IONHOP_API std::vector<double> userFrequenciesMhz(const Circuit& c);
 
 // Solar flux (sfu) of a sunspot number and the sunspot number of a flux.
 IONHOP_API double sunspotToFlux(double sunspotNumber);

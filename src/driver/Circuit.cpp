@@ -44,6 +44,10 @@ std::string acceptedPathMethodNames() {
   return names;
 }
 
+std::vector<double> userFrequenciesMhz(const Circuit& c) {
+  return std::vector<double>(c.freqMhz + 2, c.freqMhz + 2 + userFrequencyCount(c));
+}
+
 Circuit completeCircuit(const CircuitInput& in) {
   Circuit c;
   c.day = in.day;

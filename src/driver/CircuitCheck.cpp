@@ -283,12 +283,19 @@ std::vector<std::string> circuitWarnings(const CircuitInput& input,
     const auto id = static_cast<CircuitKeyId>(i);
     const KeyReading& r = readings[id];
     if (!r.warning.empty()) warnings.push_back(r.warning);
+    // A missing [Percent] is its default 0, computed as 90 like a given 0
+    // (and the report says "for 0 percent of Time"): both are told.
     const int percent = input.percentOfTime;
-    if (id == CircuitKeyId::Percent && r.given && percent != kMedianPercent &&
+    if (id == CircuitKeyId::Percent && percent != kMedianPercent &&
         percent != kUpperDecilePercent && percent != kOtherPercent)
-      warnings.push_back("[Percent] " + std::to_string(percent) +
+      warnings.push_back(shownReading(readings, id, "0") +
                          ": computed as 90 percent of the time (the model holds 10, 50 and 90; "
                          "any other value is taken as 90)");
+    // A missing [SSN] is a quiet sun, sunspot number 0, which is seldom meant.
+    if (id == CircuitKeyId::Ssn && !r.given)
+      warnings.push_back(shownReading(readings, id, "0") +
+                         ": computed for sunspot number 0 (solar flux 63.7); give the month's "
+                         "sunspot number, or minus its solar flux");
   }
   return warnings;
 }

@@ -240,6 +240,20 @@ void applyReal(CircuitInput& input, const KeyRow& k, const char* value, KeyReadi
                                                       (k.conversion == Conversion::Longitude));
     readings.coordinateFromLocator[slot] = false;
   }
+  // A multiple of the key's unit ("[Power] 1 kW") would be read as the unit
+  // itself (1 W), since what follows the number is ignored: refused instead.
+  if (r.problem.empty() && std::strcmp(k.unit, " W") == 0 && last > first) {
+    const char* unitFirst = skipBlanks(rest);
+    const char* unitLast = lineEnd(unitFirst);
+    while (unitLast > unitFirst && (unitLast[-1] == ' ' || unitLast[-1] == '\t')) --unitLast;
+    const std::string unit(unitFirst, unitLast);
+    if (unit.size() == 2 && std::strchr("kKmMgG", unit[0]) != nullptr &&
+        (unit[1] == 'W' || unit[1] == 'w')) {
+      r.numberText = quotedPiece(first, unitLast);
+      r.problem = "the power is read in watts, and " + unit +
+                  " would be taken as W; give it in watts (1 kW is 1000 W)";
+    }
+  }
   if (r.lineText.empty() || !r.problem.empty()) return;
   r.warning = ignoredTextWarning(k, r, rest, readAs);
 }

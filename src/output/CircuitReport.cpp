@@ -111,7 +111,7 @@ void writeHeader(const Circuit& c, const PathResult& path, int section, std::str
     out += "\n                      Modes and Elevation Angles\n\n";
     out += "UTC LUF  MUF--MODE  FOT  ";
   }
-  for (int k = 2; k <= c.freqCount; ++k) appendf(out, "%5.1f ", c.freqMhz[k]);
+  for (const double mhz : userFrequenciesMhz(c)) appendf(out, "%5.1f ", mhz);
   out += "\n\n";
 }
 

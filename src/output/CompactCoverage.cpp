@@ -170,7 +170,7 @@ CompactCoverageEncoder::CompactCoverageEncoder(const Circuit& circuit, const Cov
 
   using nlohmann::json;
   json frequencies = json::array();
-  for (int slot = 2; slot <= circuit.freqCount; ++slot) frequencies.push_back(circuit.freqMhz[slot]);
+  for (const double mhz : userFrequenciesMhz(circuit)) frequencies.push_back(mhz);
   json layers = json::array();
   for (const auto& [layer, planes] : layers_) {
     layers.push_back({{"name", layer->name},

@@ -37,7 +37,7 @@ CoverageArraysBody::CoverageArraysBody(const Circuit& circuit, const CoverageGri
 
   using nlohmann::json;
   json frequencies = json::array();
-  for (int slot = 2; slot <= circuit.freqCount; ++slot) frequencies.push_back(circuit.freqMhz[slot]);
+  for (const double mhz : userFrequenciesMhz(circuit)) frequencies.push_back(mhz);
   const json hourShape = {kPathCount, kHoursPerDay, rows_, cols_};
   const json header = {
       {"format", kCoverageArraysFormatName},

@@ -26,7 +26,7 @@ Json site(double latDeg, double longDeg) {
 
 Json userFrequencies(const Circuit& c) {
   Json list = Json::array();
-  for (int k = 2; k <= c.freqCount; ++k) list.push_back(c.freqMhz[k]);
+  for (const double mhz : userFrequenciesMhz(c)) list.push_back(mhz);
   return list;
 }
 

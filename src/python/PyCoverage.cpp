@@ -9,6 +9,7 @@
 // main thread) and calls the progress callback; an exception from either
 // sets the sweep's cancel flag, waits for the sweep to stop, and is raised.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -357,10 +358,9 @@ h:00 UTC. Made by ionhop.coverage.
       .def_property_readonly(
           "frequencies_mhz",
           [](const PyCoverageResult& r) {
-            auto mhz = newArray<double>({userFrequencyCount(r.circuit)});
-            for (int n = 0; n < userFrequencyCount(r.circuit); ++n) {
-              mhz.mutable_data()[n] = r.circuit.freqMhz[n + 2];
-            }
+            const std::vector<double> given = userFrequenciesMhz(r.circuit);
+            auto mhz = newArray<double>({static_cast<py::ssize_t>(given.size())});
+            std::copy(given.begin(), given.end(), mhz.mutable_data());
             return mhz;
           },
           "User frequencies, MHz; float64, shape (frequencies,).")

@@ -1,6 +1,7 @@
 // ionhop.predict and ionhop.Prediction: a point-to-point prediction of the
 // library as NumPy arrays, with its report and JSON document.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -77,7 +78,8 @@ void fillArrays(PyPrediction& p) {
       }
     }
   }
-  for (int n = 0; n < userCount; ++n) frequencies.mutable_data()[n] = pr.circuit.freqMhz[n + 2];
+  const std::vector<double> mhz = userFrequenciesMhz(pr.circuit);
+  std::copy(mhz.begin(), mhz.end(), frequencies.mutable_data());
 
   p.mufMhz = muf;
   p.fotMhz = fot;

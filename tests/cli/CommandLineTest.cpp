@@ -30,7 +30,7 @@ TEST(CommandLine, WrongArgumentCountPrintsUsageOnly) {
 
 TEST(CommandLine, FilesThatCannotBeOpened) {
   const auto dir = makeScratchDir("open");
-  writeFile(dir / "circuit.txt", "[Month] 6\n[Power] 100\n[Lat2] 10\n");
+  writeFile(dir / "circuit.txt", "[Month] 6\n[SSN] 50\n[Percent] 50\n[Power] 100\n[Lat2] 10\n");
   writeFile(dir / "zormuf2.dat", "");
 
   auto r = runIonhopIn(dir, {"missing.txt", "out.txt"});
@@ -50,8 +50,8 @@ TEST(CommandLine, FilesThatCannotBeOpened) {
 // (the output is written only when the run completes).
 TEST(CommandLine, MissingCoefficientFileLeavesNoOutput) {
   const auto dir = makeScratchDir("nocoeff");
-  const std::string report = "[Month] 6\n[Power] 100\n[Lat2] 10\n";
-  const std::string map = "[Month] 6\n[Power] 100\n[Output] Map\n[Nb-Lat] 2\n[Nb-Long] 4\n"
+  const std::string report = "[Month] 6\n[SSN] 50\n[Percent] 50\n[Power] 100\n[Lat2] 10\n";
+  const std::string map = "[Month] 6\n[SSN] 50\n[Percent] 50\n[Power] 100\n[Output] Map\n[Nb-Lat] 2\n[Nb-Long] 4\n"
                           "[Freq01] 7\n[Freq02] 14\n[Freq03] 21\n";
   for (const std::string& circuit : {report, map}) {
     SCOPED_TRACE(circuit);

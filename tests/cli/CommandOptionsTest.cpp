@@ -295,11 +295,11 @@ TEST(CommandOptions, CoefficientFileFromOptionAndEnvironment) {
 // Warning lines come before the run's own lines, each "FILE: warning: ".
 TEST(CommandOptions, WarningLinesOnStandardError) {
   const auto dir = makeScratchDirWithCoefficients("warnings");
-  writeFile(dir / "circuit.txt", testing::kAcceptedCircuit + "[Power] 1 kW\n[Percent] 37\n");
+  writeFile(dir / "circuit.txt", testing::kAcceptedCircuit + "[Power] 1 watt\n[Percent] 37\n");
   const auto r = runIonhopIn(dir, {"circuit.txt", "out.txt"});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.standardError,
-            "circuit.txt: warning: [Power] 1 kW: the text \"kW\" after the number is ignored; "
+            "circuit.txt: warning: [Power] 1 watt: the text \"watt\" after the number is ignored; "
             "read as 1 W\n"
             "circuit.txt: warning: [Percent] 37: computed as 90 percent of the time (the model "
             "holds 10, 50 and 90; any other value is taken as 90)\n\n");
@@ -308,7 +308,7 @@ TEST(CommandOptions, WarningLinesOnStandardError) {
   EXPECT_NE(out.find("Power   :     1 W"), std::string::npos);
   EXPECT_NE(out.find("for 37 percent"), std::string::npos);
   // A refused circuit gives its one line only, without the warnings.
-  writeFile(dir / "circuit.txt", testing::kAcceptedCircuit + "[Power] 1 kW\n[Month] 13\n");
+  writeFile(dir / "circuit.txt", testing::kAcceptedCircuit + "[Power] 1 watt\n[Month] 13\n");
   const auto refused = runIonhopIn(dir, {"circuit.txt", "out.txt"});
   EXPECT_EQ(refused.standardError,
             "\ncircuit.txt: [Month] 13: the month must be a whole number from 1 to 12\n");

@@ -68,7 +68,8 @@ TEST(MapSweepRun, GridOfMoreThan32767Points) {
   const auto dir = makeScratchDirWithCoefficients("large-grid");
   // No user frequency: every point is predicted, the records are empty.
   writeFile(dir / "circuit.txt",
-            "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Output] Map\n"
+            "[Month] 6\n[SSN] 50\n[Percent] 50\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n"
+            "[Output] Map\n"
             "[Nb-Lat] 2\n[Nb-Long] 16400\n");
   const auto r = runIonhopIn(dir, {"circuit.txt", "out.map"});
   ASSERT_EQ(r.exitStatus, 0);

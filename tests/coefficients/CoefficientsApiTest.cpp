@@ -88,7 +88,8 @@ TEST(Coefficients, StreamsAreReadOnceAndDigestedAsRead) {
   EXPECT_NE(systemSha256(dir / "trailing.dat"), expected);
 
   // The program, given a FIFO and /dev/stdin on a pipe, within a time limit
-  // (a second opening of either would wait for a writer or find it drained).
+  // (a second opening of either would wait for a writer or find it drained);
+  // the FIFO's writer, too, gives up when no reader comes.
   testing::writeFile(dir / "circuit.txt", testing::kAcceptedCircuit);
   const std::string program = std::string("timeout 60 ") + IONHOP_BINARY;
   const std::string fixture = testing::shellQuote(kFixture.string());
@@ -96,7 +97,8 @@ TEST(Coefficients, StreamsAreReadOnceAndDigestedAsRead) {
     const char* what;
     std::string line;
   } runs[] = {
-      {"FIFO", "mkfifo c.fifo && { cat " + fixture + " >c.fifo & } && " + program +
+      {"FIFO", "mkfifo c.fifo && { timeout 60 sh -c \"cat " + fixture + " >c.fifo\" & } && " +
+                   program +
                    " --coefficients c.fifo --format json circuit.txt fifo.json"},
       {"/dev/stdin", "cat " + fixture + " | " + program +
                          " --coefficients /dev/stdin --format json circuit.txt fifo.json"},

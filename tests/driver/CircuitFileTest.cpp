@@ -222,8 +222,10 @@ TEST(CircuitReader, WarningsForIgnoredText) {
     const char* line;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"[Power] 1 kW\n",
-       {"[Power] 1 kW: the text \"kW\" after the number is ignored; read as 1 W"}},
+      {"[Power] 100 watts\n",
+       {"[Power] 100 watts: the text \"watts\" after the number is ignored; read as 100 W"}},
+      {"[Power] 1 kWh\n",
+       {"[Power] 1 kWh: the text \"kWh\" after the number is ignored; read as 1 W"}},
       {"[Freq02] 14.2Mc/s\n",
        {"[Freq02] 14.2Mc/s: the text \"Mc/s\" after the number is ignored; read as 14.2 MHz"}},
       {"[Long2] 74.01W New York\n",
@@ -246,7 +248,7 @@ TEST(CircuitReader, WarningsForIgnoredText) {
       {"[Power] 100   \t\n[Percent] 10\n", {}},
       {"[Percent] 50\n", {}},
       {"[Percent] 90\n", {}},
-      {"[Power] 5 kW\n[Power] 5000\n", {}},
+      {"[Power] 5 watts\n[Power] 5000\n", {}},
       // The key's own unit after the number.
       {"[Power] 100 W\n[Freq01] 7.1 MHz\n[Gain] 2 dBi\n[MinAngle] 3 degrees\n", {}},
       {"[Lat2] 40.71 degrees N\n",
@@ -257,6 +259,34 @@ TEST(CircuitReader, WarningsForIgnoredText) {
     const CircuitReading r = readCircuitText(kValid + c.line);
     ASSERT_TRUE(r.accepted()) << c.line << r.problem;
     EXPECT_EQ(r.warnings, c.warnings) << c.line;
+  }
+}
+
+// A missing [Percent] is its default 0, computed as 90 as a given 0 is, and
+// warned of in the same words; a missing [SSN] is sunspot number 0, warned of.
+TEST(CircuitReader, WarningsForMissingPercentAndSunspotNumber) {
+  const std::string sites =
+      "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Lat2] 40.71\n[Long2] -74.01\n";
+  const std::string percentAs90 =
+      ": computed as 90 percent of the time (the model holds 10, 50 and 90; any other value is "
+      "taken as 90)";
+  const std::string ssn0 =
+      "no [SSN] line (default 0): computed for sunspot number 0 (solar flux 63.7); give the "
+      "month's sunspot number, or minus its solar flux";
+  struct Case {
+    std::string lines;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"", {ssn0, "no [Percent] line (default 0)" + percentAs90}},
+      {"[Percent] 0\n", {ssn0, "[Percent] 0" + percentAs90}},
+      {"[SSN] 0\n", {"no [Percent] line (default 0)" + percentAs90}},
+      {"[SSN] -70\n[Percent] 50\n", {}},
+      {"[SSN] 120\n[Percent] 10\n", {}},
+  };
+  for (const Case& c : cases) {
+    const CircuitReading r = readCircuitText(sites + c.lines);
+    ASSERT_TRUE(r.accepted()) << c.lines << r.problem;
+    EXPECT_EQ(r.warnings, c.warnings) << c.lines;
   }
 }
 

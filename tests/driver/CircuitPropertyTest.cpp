@@ -56,7 +56,8 @@ struct GeneratedCircuit {
   // the circuit is to be predicted.
   std::string firstRefusedKey;
   // Warning lines an accepted circuit gives: text after a number, a value
-  // without a number, a [Percent] other than 10, 50 and 90.
+  // without a number, a [Percent] other than 10, 50 and 90 (a missing one
+  // included), a missing [SSN].
   int warningCount = 0;
 };
 
@@ -208,6 +209,7 @@ class CircuitGenerator {
     const bool defaultOk = low <= 0 && 0 <= high;
     if (chance(0.15)) {
       if (!defaultOk) refuse(key);
+      if (key == "[Percent]") ++warningCount_;  // the default 0 is computed as 90
       return;
     }
     long long v;
@@ -311,7 +313,10 @@ class CircuitGenerator {
 
   // Sunspot number after the flux conversion, within -10 to 400.
   void sunspotKey() {
-    if (chance(0.15)) return;  // default 0
+    if (chance(0.15)) {  // default 0, which is told
+      ++warningCount_;
+      return;
+    }
     const Value v = realValue(-430.0, 420.0, {400, 399.9, 350, 300, -10, 0, -58.1, -427, -150},
                               {400.01, -10.01, -57.9, -428, 1e6, -1e6});
     line("[SSN]", v.text);
@@ -549,12 +554,15 @@ TEST(CircuitProperty, EveryCircuitIsRefusedOrPredictedWithNumbers) {
     }
 
     EXPECT_EQ(r.exitStatus, 0) << r.standardError;
-    // The warning lines first, one per key that leaves text unread.
+    // The warning lines first, one per key that leaves text unread or is
+    // missing where its default is seldom meant.
     std::istringstream errorLines(r.standardError);
     int warnings = 0;
     std::size_t warningBytes = 0;
     for (std::string errorLine; std::getline(errorLines, errorLine);) {
-      if (errorLine.rfind("circuit.txt: warning: [", 0) != 0) break;
+      if (errorLine.rfind("circuit.txt: warning: [", 0) != 0 &&
+          errorLine.rfind("circuit.txt: warning: no [", 0) != 0)
+        break;
       ++warnings;
       warningBytes += errorLine.size() + 1;
     }

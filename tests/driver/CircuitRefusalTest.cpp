@@ -58,6 +58,17 @@ std::vector<RefusalCase> refusalCases() {
        "[Power] 0: the transmitter power must be a finite number of watts above 0"},
       {"power negative", v + "[Power] -100\n",
        "[Power] -100: the transmitter power must be a finite number of watts above 0"},
+      // The file gives watts and ignores what follows the number: 1 kW would
+      // be 1 W. A multiple of the watt is refused; the watt itself is read.
+      {"power in kW", v + "[Power] 1 kW\n",
+       "[Power] 1 kW: the power is read in watts, and kW would be taken as W; give it in watts "
+       "(1 kW is 1000 W)"},
+      {"power in MW", v + "[Power] 0.5MW  \n",
+       "[Power] 0.5MW: the power is read in watts, and MW would be taken as W; give it in watts "
+       "(1 kW is 1000 W)"},
+      {"power in mW", v + "[Power] 500 mw\n",
+       "[Power] 500 mw: the power is read in watts, and mw would be taken as W; give it in watts "
+       "(1 kW is 1000 W)"},
       {"power empty", v + "[Power]\n",
        "[Power] with no value (read as 0): the transmitter power must be a finite number of "
        "watts above 0"},

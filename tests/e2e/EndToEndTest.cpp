@@ -295,7 +295,7 @@ TEST(EndToEnd, MapProgressAndTimingOnStandardError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
     const ProgramRun r = runCircuitText("e2e-progress", "[Month] 9\n[SSN] 120\n[Lat1] 35.68\n"
-                                                 "[Long1] 139.69\n[Power] 1000\n[Output] Map\n"
+                                                 "[Long1] 139.69\n[Power] 1000\n[Percent] 50\n[Output] Map\n"
                                                  "[Freq01] 14.2\n" +
                                                      std::string(c.grid));
     EXPECT_EQ(r.program.exitStatus, 0);

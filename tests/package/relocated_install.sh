@@ -24,6 +24,15 @@ mv "$work/first-prefix" "$work/moved/prefix"
 prefix=$work/moved/prefix
 shipped=$prefix/$datadir/ionhop/zormuf2.dat
 [ -f "$shipped" ] || fail "no $shipped in the installation"
+# What the README's install list names is there.
+for program in ionhop ionhop-plot; do
+  [ -x "$prefix/$bindir/$program" ] || fail "no $bindir/$program in the installation"
+done
+if [ -e "$build/src/server/ionhop-server" ] && [ ! -x "$prefix/$bindir/ionhop-server" ]; then
+  fail "ionhop-server is built but not installed"
+fi
+[ -n "$(find "$prefix" -path '*/examples/coverage_plot.py')" ] ||
+  fail "examples/coverage_plot.py is not installed"
 cp "$source/examples/london-newyork.txt" "$work/circuits/circuit.txt"
 circuit=$work/circuits/circuit.txt
 cd "$work/empty"

@@ -87,8 +87,8 @@ inline std::filesystem::path makeScratchDir(const std::string& name) {
 // A London to New York circuit that the program accepts, with two user
 // frequencies; tests add or change lines after it (the last line of a key wins).
 inline const std::string kAcceptedCircuit =
-    "[Month] 6\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n[Lat2] 40.71\n[Long2] -74.01\n"
-    "[Freq01] 7.1\n[Freq02] 14.2\n";
+    "[Month] 6\n[SSN] 0\n[Percent] 90\n[Power] 1000\n[Lat1] 51.5\n[Long1] -0.12\n"
+    "[Lat2] 40.71\n[Long2] -74.01\n[Freq01] 7.1\n[Freq02] 14.2\n";
 
 // A fresh directory holding the test coefficient file as zormuf2.dat, where
 // the built program finds it.
