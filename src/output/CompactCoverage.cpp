@@ -130,12 +130,11 @@ CompactLayerChoice chooseCompactLayers(const std::string& commaSeparatedNames) {
     if (layer == nullptr || layer->sentByDefault) {
       choice.badName = name;
       choice.accepted = "a comma-separated list of " + optionalLayerNames();
-      choice.problem = "layer '" + name + "' cannot be asked for: the layers that can are " +
-                       optionalLayerNames() + " (the others are always sent)";
-      if (layer == nullptr) {
-        choice.problem = "no layer '" + name + "': the layers that can be asked for are " +
-                         optionalLayerNames();
-      }
+      choice.problem = layer == nullptr
+                           ? "no layer '" + name + "': the layers that can be asked for are " +
+                                 optionalLayerNames()
+                           : "layer '" + name + "' cannot be asked for: the layers that can are " +
+                                 optionalLayerNames() + " (the others are always sent)";
       choice.extraLayers.clear();
       return choice;
     }

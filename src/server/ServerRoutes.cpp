@@ -138,7 +138,12 @@ SweepRun sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const Cov
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(ctx.options.requestTimeoutSeconds));
-  const GateEntry entry = ctx.gate.enter(deadline);
+  // A client that goes away while its sweep waits for a turn gives its place up.
+  const GateEntry entry = ctx.gate.enter(deadline, [&ex] { return ex.abandoned(); });
+  if (entry == GateEntry::kAbandoned) {
+    ex.abandon();
+    return SweepRun{SweepRun::kAbandoned, {}, {}};
+  }
   if (entry != GateEntry::kAdmitted) {
     return SweepRun{SweepRun::kRefused,
                     ApiError{503,

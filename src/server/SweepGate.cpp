@@ -1,11 +1,14 @@
 #include "SweepGate.h"
 
+#include <algorithm>
+
 namespace ionhop::server {
 
 SweepGate::SweepGate(int maxRunning, int maxWaiting)
     : maxRunning_(maxRunning), maxWaiting_(maxWaiting) {}
 
-GateEntry SweepGate::enter(std::chrono::steady_clock::time_point deadline) {
+GateEntry SweepGate::enter(std::chrono::steady_clock::time_point deadline,
+                           const std::function<bool()>& abandoned) {
   std::unique_lock lock(mutex_);
   if (running_ < maxRunning_ && waiting_ == 0) {
     ++running_;
@@ -13,11 +16,28 @@ GateEntry SweepGate::enter(std::chrono::steady_clock::time_point deadline) {
   }
   if (waiting_ >= maxWaiting_) return GateEntry::kFull;
   ++waiting_;
-  const bool turn = turn_.wait_until(lock, deadline, [&] { return running_ < maxRunning_; });
+  GateEntry entry = GateEntry::kTimedOut;
+  for (;;) {
+    const auto until = abandoned ? std::min(deadline, std::chrono::steady_clock::now() +
+                                                          kAbandonedCheckInterval)
+                                 : deadline;
+    if (turn_.wait_until(lock, until, [&] { return running_ < maxRunning_; })) {
+      entry = GateEntry::kAdmitted;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (abandoned && abandoned()) {
+      entry = GateEntry::kAbandoned;
+      break;
+    }
+  }
   --waiting_;
-  if (!turn) return GateEntry::kTimedOut;
-  ++running_;
-  return GateEntry::kAdmitted;
+  if (entry == GateEntry::kAdmitted) {
+    ++running_;
+  } else {
+    turn_.notify_all();  // the place given up may let another waiter in
+  }
+  return entry;
 }
 
 void SweepGate::leave() {

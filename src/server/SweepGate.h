@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace ionhop::server {
@@ -15,12 +16,18 @@ enum class GateEntry {
   kAdmitted,  // the caller runs its sweep, then calls leave()
   kFull,      // every running place and every waiting place is taken
   kTimedOut,  // waited until the deadline without a turn
+  kAbandoned, // the caller gave up waiting (its client went away)
 };
 
 class SweepGate {
  public:
   SweepGate(int maxRunning, int maxWaiting);
-  GateEntry enter(std::chrono::steady_clock::time_point deadline);
+  // Waits for a turn until the deadline; abandoned, when given, is asked
+  // every kAbandonedCheckInterval while waiting, and true gives the waiting
+  // place up.
+  GateEntry enter(std::chrono::steady_clock::time_point deadline,
+                  const std::function<bool()>& abandoned = {});
+  static constexpr std::chrono::milliseconds kAbandonedCheckInterval{100};
   void leave();
   int running() const;
   int waiting() const;

@@ -62,12 +62,18 @@ def exported_symbols(library, nm):
             yield parts[1], parts[2]
 
 
+# The return type nm puts before a function template instance's name
+# ("void std::__detail::__to_chars_10_impl<unsigned int>(...)").
+RETURN_TYPE = re.compile(r"^(?:(?:auto|void|bool|char|int|long|short|unsigned|signed|float|double|const)\b[\s*&]*)+")
+
+
 def bare(symbol):
-    """The entity a symbol is of: a type information or a virtual table as its class."""
+    """The entity a symbol is of: a type information or a virtual table as its
+    class, a function template instance without its return type."""
     for prefix in SPECIAL:
         if symbol.startswith(prefix):
             return symbol[len(prefix):]
-    return symbol
+    return RETURN_TYPE.sub("", symbol)
 
 
 def owner(symbol):

@@ -347,6 +347,28 @@ class SlowClients(HostileCase):
                 self.assertTrue(wait_until(lambda: self.health()["sweepsRunning"] == 0, 10),
                                 self.health())
 
+    def test_a_client_that_hangs_up_while_its_sweep_waits_gives_its_place_up(self):
+        # Two sweeps run (the server's --max-sweeps 2); a third waits for a turn.
+        target = API + "map?" + query(grid(720, 1440))
+        running = [RawClient(self.server) for _ in range(2)]
+        waiting = None
+        try:
+            for client in running:
+                client.send(request_bytes("GET", target))
+            self.assertTrue(wait_until(lambda: self.health()["sweepsRunning"] == 2, 30))
+            waiting = RawClient(self.server)
+            waiting.send(request_bytes("GET", target))
+            self.assertTrue(wait_until(lambda: self.health()["sweepsWaiting"] == 1, 30))
+            waiting.close()
+            waiting = None
+            self.assertTrue(wait_until(lambda: self.health()["sweepsWaiting"] == 0, 10),
+                            self.health())
+            self.assertEqual(self.health()["sweepsRunning"], 2)
+        finally:
+            for client in running + ([waiting] if waiting else []):
+                client.close()
+        self.assertTrue(wait_until(lambda: self.health()["sweepsRunning"] == 0, 10))
+
     def test_a_slow_reader_gets_the_whole_answer(self):
         target = API + "map?" + query(grid(90, 180, 4))
         whole = self.exchange(request_bytes("GET", target))
