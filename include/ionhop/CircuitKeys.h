@@ -42,7 +42,7 @@ enum class CircuitKeyKind {
   kFrequency,    // a real number of MHz, one of the user frequencies [Freq01]..[Freq11]
   kText,         // the rest of the line, cut to its field ([TXName], [S-Signal], [Output])
   kLocator,      // a Maidenhead locator that sets a site's latitude and longitude
-  kMethod,       // the name of a path-MUF method ([Method]: pathMethodName, ionhop/Circuit.h)
+  kChoice,       // one of a list of names, any case ([TXAntenna], [Ground])
 };
 
 // One key of the circuit.
@@ -66,8 +66,7 @@ IONHOP_API const std::vector<CircuitKey>& circuitKeys();
 IONHOP_API const CircuitKey* findCircuitKey(const std::string& name);
 
 // The value a circuit as read holds for a key, as its kind holds it: a whole
-// number, a real number or a text (the method's name for [Method]); none
-// (std::monostate) for a locator, which
+// number, a real number or a text; none (std::monostate) for a locator, which
 // sets the coordinates and holds nothing of its own.
 using CircuitKeyValue = std::variant<std::monostate, long long, double, std::string>;
 IONHOP_API CircuitKeyValue circuitKeyValue(const CircuitInput& input, const CircuitKey& key);
@@ -80,7 +79,7 @@ IONHOP_API std::string circuitKeyValueText(const CircuitInput& input, const Circ
 // The table as JSON, for the page and other clients (GET /api/v1/keys): an
 // array of {"name", "key", "kind", "unit"} in the order of circuitKeys(),
 // kind one of "wholeNumber", "number", "latitude", "longitude", "frequency",
-// "text", "locator", "method".
+// "text", "locator", "choice".
 IONHOP_API std::string circuitKeysJson();
 
 }  // namespace ionhop

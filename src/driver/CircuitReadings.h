@@ -39,10 +39,17 @@ enum class CircuitKeyId {
   Freq11,
   Locator1,
   Locator2,
+  TxAntenna,
+  RxAntenna,
+  TxHeight,
+  RxHeight,
+  TxBeam,
+  RxBeam,
+  Ground,
   Method,
 };
 
-inline constexpr std::size_t kCircuitKeyCount = 32;
+inline constexpr std::size_t kCircuitKeyCount = 39;
 
 // The key as it is written in the circuit file, brackets included ("[Month]").
 const char* circuitKeyText(CircuitKeyId key);
@@ -54,7 +61,7 @@ inline constexpr std::size_t kQuotedValueChars = 32;
 struct KeyReading {
   bool given = false;       // a line with the key was applied
   std::string numberText;   // number keys: the characters converted ("" when none were);
-                            // a locator: the locator as written; [Method]: its word as written
+                            // a locator: the locator as written
   std::string lineText;     // the text after the first ']', blanks skipped, up to the newline
   long long wideValue = 0;  // integer keys: the value before it is narrowed to 16 bits
   // Integer keys: the number as written is a whole number (no fraction or

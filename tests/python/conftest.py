@@ -24,7 +24,10 @@ FILE_KEYS = {
     "lat2": "[Lat2]", "long2": "[Long2]", "power": "[Power]", "gain": "[Gain]",
     "percent": "[Percent]", "minangle": "[MinAngle]", "s_signal": "[S-Signal]",
     "output": "[Output]", "nb_lat": "[Nb-Lat]", "nb_long": "[Nb-Long]",
-    "locator1": "[Locator1]", "locator2": "[Locator2]", "method": "[Method]",
+    "locator1": "[Locator1]", "locator2": "[Locator2]",
+    "txantenna": "[TXAntenna]", "rxantenna": "[RXAntenna]", "txheight": "[TXHeight]",
+    "rxheight": "[RXHeight]", "txbeam": "[TXBeam]", "rxbeam": "[RXBeam]", "ground": "[Ground]",
+    "method": "[Method]",
 }
 
 # London to New York, June: the README's example as keywords.

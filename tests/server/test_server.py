@@ -338,7 +338,7 @@ class Refusals(ServerTestCase):
     def test_refused_values_name_the_parameter_in_the_command_lines_words(self):
         cases = [("month", "13"), ("lat1", "91"), ("long2", "-181"), ("percent", "50.5"),
                  ("ssn", "9999"), ("power", "0"), ("freq02", "-3"), ("minangle", "90"),
-                 ("locator2", "ZZ99"), ("method", "CCIR")]
+                 ("locator2", "ZZ99"), ("method", "p533")]
         for key, value in cases:
             with self.subTest(key=key, value=value):
                 pairs = with_params({key: value})
