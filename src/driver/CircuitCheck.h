@@ -93,4 +93,15 @@ CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
 std::vector<std::string> circuitWarnings(const CircuitInput& input,
                                          const CircuitReadings& readings);
 
+// The accepted range of a key as the rules hold it, for the documentation
+// (the manual page is checked against these, so that it cannot drift): one
+// entry per rule whose bounds are finite and narrower than the field's type.
+struct CircuitKeyRange {
+  CircuitKeyId key;
+  bool mapModeOnly;  // the range holds in map mode only
+  double low;
+  double high;
+};
+std::vector<CircuitKeyRange> documentedKeyRanges();
+
 }  // namespace ionhop
