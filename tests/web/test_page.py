@@ -221,6 +221,20 @@ class PageTest(unittest.TestCase):
             band, signal = charts[2 * k], charts[2 * k + 1]
             self.assertEqual(band["muf"], [h["mufMhz"] for h in path["hours"]], path["path"])
             self.assertEqual(signal["series"], 1 + freq_count)
+        # The closed hours (LUF at or above MUF) the charts hatch are the API's;
+        # this circuit's long path has some, so that the check means something.
+        closed = {}
+        for k, path in enumerate(doc["paths"]):
+            closed[path["path"]] = [h["utcHour"] for h in path["hours"] if h["lufMhz"] >= h["mufMhz"]]
+            shown = self.js("return document.getElementById(arguments[0]).dataset.closedHours",
+                            f"charts-{path['path']}")
+            self.assertEqual(shown, ",".join(map(str, closed[path["path"]])), path["path"])
+            title = charts[2 * k]["title"]
+            self.assertEqual("closed hours hatched" in title, bool(closed[path["path"]]), title)
+        self.assertTrue(any(closed.values()), closed)
+        if ARGS.screenshots:
+            self.driver.find_element(By.ID, "charts-long").screenshot(
+                os.path.join(ARGS.screenshots, "web-charts-closed.png"))
         # The legend of the hour under the slider, moved by the arrow keys.
         slider = self.driver.find_element(By.ID, "hour")
         slider.send_keys(Keys.HOME)
