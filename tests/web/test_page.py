@@ -284,6 +284,8 @@ class PageTest(unittest.TestCase):
         if ARGS.screenshots:
             self.driver.find_element(By.ID, "antenna-plots").screenshot(
                 os.path.join(ARGS.screenshots, "web-antennas.png"))
+        # The next test's page is a new one, not this one under a new fragment.
+        self.driver.get("about:blank")
 
     def test_legend_gives_each_s_units_whole_db_range(self):
         # The map file's thresholds: S0 from -40 dB, S1 from -16, one S-unit
