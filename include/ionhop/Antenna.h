@@ -23,8 +23,10 @@
 // a dipole as the established HF predictors model them. docs/antennas.md
 // gives every formula, the reference values and the agreement measured.
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ionhop/Export.h"
 
@@ -95,11 +97,35 @@ struct Antenna {
 IONHOP_API double antennaGainDbi(const Antenna& antenna, double elevationDeg,
                                  double azimuthOffBeamDeg, double freqMhz);
 
+// The elevations of an elevation cut: 0, 1, ..., 90 degrees.
+inline constexpr int kElevationCutPoints = 91;
+
+// The antenna's elevation cut toward one azimuth: the gain (dBi) at each of
+// the elevations 0, 1, ..., 90 degrees at azimuthOffBeamDeg and freqMhz.
+IONHOP_API std::array<double, kElevationCutPoints> antennaElevationCutDbi(
+    const Antenna& antenna, double azimuthOffBeamDeg, double freqMhz);
+
+// The loss within the antenna included in its gain (dB, <= 0): the
+// vertical's efficiency, 0 for every other type. A receiving antenna's loss
+// lowers the external noise it takes in as much as the signal, so an SNR
+// adds it to the external noise as well.
+IONHOP_API double antennaEfficiencyDb(const Antenna& antenna);
+
 // The lower-case names used for the types and grounds in circuit files, keyword
 // arguments and query parameters: "isotropic", "dipole", "inverted-v",
 // "vertical", "yagi3" ("pattern" for a user's table); "average", "poor",
 // "good", "sea" ("perfect" has no name there).
 IONHOP_API std::string antennaTypeName(AntennaType type);
 IONHOP_API std::string groundTypeName(GroundType ground);
+
+// The type or ground of a name as circuits give it (any case); false when
+// the name is none of those ("pattern" and "perfect" are not names there).
+IONHOP_API bool antennaTypeOfName(std::string_view name, AntennaType& type);
+IONHOP_API bool groundTypeOfName(std::string_view name, GroundType& ground);
+
+// The accepted names for messages: "isotropic, dipole, inverted-v, vertical
+// or yagi3"; "average, poor, good or sea".
+IONHOP_API std::string antennaTypeNames();
+IONHOP_API std::string groundTypeNames();
 
 }  // namespace ionhop

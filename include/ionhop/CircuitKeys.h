@@ -42,6 +42,7 @@ enum class CircuitKeyKind {
   kFrequency,    // a real number of MHz, one of the user frequencies [Freq01]..[Freq11]
   kText,         // the rest of the line, cut to its field ([TXName], [S-Signal], [Output])
   kLocator,      // a Maidenhead locator that sets a site's latitude and longitude
+  kChoice,       // one of a list of names, any case ([TXAntenna], [Ground])
 };
 
 // One key of the circuit.
@@ -78,7 +79,7 @@ IONHOP_API std::string circuitKeyValueText(const CircuitInput& input, const Circ
 // The table as JSON, for the page and other clients (GET /api/v1/keys): an
 // array of {"name", "key", "kind", "unit"} in the order of circuitKeys(),
 // kind one of "wholeNumber", "number", "latitude", "longitude", "frequency",
-// "text", "locator".
+// "text", "locator", "choice".
 IONHOP_API std::string circuitKeysJson();
 
 }  // namespace ionhop

@@ -1,6 +1,7 @@
 // The gain of any antenna type: the model of its type, its efficiency, the floor.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -64,6 +65,52 @@ std::string groundTypeName(GroundType ground) {
   return {};
 }
 
+namespace {
+
+constexpr AntennaType kNamedTypes[] = {AntennaType::kIsotropic, AntennaType::kDipole,
+                                       AntennaType::kInvertedV, AntennaType::kVertical,
+                                       AntennaType::kYagi3};
+constexpr GroundType kNamedGrounds[] = {GroundType::kAverage, GroundType::kPoor, GroundType::kGood,
+                                        GroundType::kSea};
+
+bool sameName(std::string_view a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return true;
+}
+
+template <typename T, std::size_t N>
+std::string namesOf(const T (&values)[N], std::string (*name)(T)) {
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i)
+    list += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + name(values[i]);
+  return list;
+}
+
+}  // namespace
+
+bool antennaTypeOfName(std::string_view name, AntennaType& type) {
+  for (AntennaType t : kNamedTypes)
+    if (sameName(name, antennaTypeName(t))) {
+      type = t;
+      return true;
+    }
+  return false;
+}
+
+bool groundTypeOfName(std::string_view name, GroundType& ground) {
+  for (GroundType g : kNamedGrounds)
+    if (sameName(name, groundTypeName(g))) {
+      ground = g;
+      return true;
+    }
+  return false;
+}
+
+std::string antennaTypeNames() { return namesOf(kNamedTypes, antennaTypeName); }
+std::string groundTypeNames() { return namesOf(kNamedGrounds, groundTypeName); }
+
 double antennaGainDbi(const Antenna& antenna, double elevationDeg, double azimuthOffBeamDeg,
                       double freqMhz) {
   switch (antenna.type) {
@@ -78,8 +125,22 @@ double antennaGainDbi(const Antenna& antenna, double elevationDeg, double azimut
   const double ratio = gainRatioOf(rayAmplitudes(antenna, el, degToRad(azimuthOffBeamDeg)),
                                    groundFactors(antenna, el, freqMhz));
   double dbi = ratioToDbi(ratio);
-  if (antenna.type == AntennaType::kVertical) dbi += antenna.efficiencyDb;
+  dbi += antennaEfficiencyDb(antenna);
   return std::max(dbi, kAntennaGainFloorDbi);
+}
+
+
+std::array<double, kElevationCutPoints> antennaElevationCutDbi(const Antenna& antenna,
+                                                               double azimuthOffBeamDeg,
+                                                               double freqMhz) {
+  std::array<double, kElevationCutPoints> cut{};
+  for (int e = 0; e < kElevationCutPoints; ++e)
+    cut[static_cast<std::size_t>(e)] = antennaGainDbi(antenna, e, azimuthOffBeamDeg, freqMhz);
+  return cut;
+}
+
+double antennaEfficiencyDb(const Antenna& antenna) {
+  return antenna.type == AntennaType::kVertical ? antenna.efficiencyDb : 0.0;
 }
 
 }  // namespace ionhop

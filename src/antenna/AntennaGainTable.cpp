@@ -28,7 +28,7 @@ AntennaGainTable tabulateAntennaGains(const Antenna& antenna, std::span<const do
   t.freqMhz.assign(freqsMhz.begin(), freqsMhz.end());
   const std::size_t nf = t.freqMhz.size();
   t.gainDbi.assign(nf * kTableElevations * kTableAzimuths, static_cast<float>(kAntennaGainFloorDbi));
-  const double efficiencyDb = antenna.type == AntennaType::kVertical ? antenna.efficiencyDb : 0.0;
+  const double efficiencyDb = antennaEfficiencyDb(antenna);
   std::vector<GroundFactors> ground(nf);
   // Elevation 0 keeps the floor.
   for (int e = 1; e < kTableElevations; ++e) {

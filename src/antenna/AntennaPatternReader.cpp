@@ -301,18 +301,18 @@ AntennaPatternReading readAntennaPatternText(std::string_view text) {
 
 AntennaPatternReading readAntennaPatternFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return refused(0, path + ": the pattern file cannot be opened");
+  if (!in) return refused(0, "the pattern file cannot be opened");
   std::string text;
   constexpr std::size_t kChunk = 1 << 16;
   char buffer[kChunk];
   while (in.read(buffer, kChunk) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxAntennaPatternChars)
-      return refused(0, path + ": the pattern file has more than " +
+      return refused(0, "the pattern file has more than " +
                             std::to_string(kMaxAntennaPatternChars) +
                             " characters (the most a pattern may have)");
   }
-  if (in.bad()) return refused(0, path + ": the pattern file cannot be read to its end");
+  if (in.bad()) return refused(0, "the pattern file cannot be read to its end");
   return readAntennaPatternText(text);
 }
 

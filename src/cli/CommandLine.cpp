@@ -13,7 +13,8 @@ namespace {
 
 const char* const kOptionSummary =
     "the options are --help, --version, --coefficients FILE, --threads N, "
-    "--format report|map|json|csv, --method defined|ccir|ccir-p533 and --quiet, before the two file names";
+    "--format report|map|json|csv, --method defined|ccir|ccir-p533, --tx-pattern FILE, "
+    "--rx-pattern FILE and --quiet, before the two file names";
 
 // The options that take a value, with what they accept.
 const std::pair<const char*, const char*> kValueOptions[] = {
@@ -21,6 +22,8 @@ const std::pair<const char*, const char*> kValueOptions[] = {
     {"--threads", "a whole number from 1 to 1024"},
     {"--format", "report, map, json or csv"},
     {"--method", "defined, ccir or ccir-p533"},
+    {"--tx-pattern", "the name of an antenna pattern file"},
+    {"--rx-pattern", "the name of an antenna pattern file"},
 };
 
 // How often an option is given before the file names (as "--name" or "--name=value").
@@ -84,6 +87,9 @@ std::string helpText() {
          "                         the default), ccir (the CCIR maps with P.533 up to\n"
          "                         4000 km, Report 340 beyond) or ccir-p533 (the maps\n"
          "                         with P.533 throughout); replaces the circuit's [Method]\n"
+         "  --tx-pattern FILE      the transmitting antenna's pattern, a table of gains\n"
+         "                         (docs/antennas.md); replaces the circuit's [TXAntenna]\n"
+         "  --rx-pattern FILE      the same for the receiving antenna and [RXAntenna]\n"
          "  --quiet                no progress or timing lines on standard error\n"
          "  --                     ends the options (for a file name beginning with -)\n"
          "\n"
@@ -97,7 +103,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   app.set_help_flag();  // --help is handled below, after the other checks pass
   app.positionals_at_end(true);
   bool help = false, version = false, quiet = false;
-  std::string coefficients, threads, format, method;
+  std::string coefficients, threads, format, method, txPattern, rxPattern;
   std::vector<std::string> files;
   app.add_flag("--help", help);
   app.add_flag("--version", version);
@@ -105,6 +111,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
   auto* threadOption = app.add_option("--threads", threads);
   auto* formatOption = app.add_option("--format", format);
   auto* methodOption = app.add_option("--method", method);
+  auto* txPatternOption = app.add_option("--tx-pattern", txPattern);
+  auto* rxPatternOption = app.add_option("--rx-pattern", rxPattern);
   app.add_flag("--quiet", quiet);
   app.add_option("files", files);
   try {
@@ -145,6 +153,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
       return badOption("--method " + method + ": the method must be " + acceptedPathMethodNames());
     c.method = m;
   }
+  if (*txPatternOption && txPattern.empty())
+    return badOption("--tx-pattern \"\": the antenna pattern file must be named");
+  if (*rxPatternOption && rxPattern.empty())
+    return badOption("--rx-pattern \"\": the antenna pattern file must be named");
+  c.txPatternPath = txPattern;
+  c.rxPatternPath = rxPattern;
   if (*coefficientOption && coefficients.empty())
     return badOption("--coefficients \"\": the coefficient file must be named");
   if (files.size() != 2) {

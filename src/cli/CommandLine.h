@@ -32,6 +32,9 @@ struct CommandLine {
   OutputFormat format = OutputFormat::kFromCircuit;
   bool quiet = false;           // no progress or timing lines
   std::optional<PathMethod> method;  // --method: replaces the circuit's [Method]
+  // --tx-pattern / --rx-pattern: a site's antenna pattern file (ionhop/AntennaPattern.h),
+  // in place of the circuit's [TXAntenna] / [RXAntenna]; "" when none.
+  std::string txPatternPath, rxPatternPath;
 };
 
 // Parses argv (argv[0] the program).

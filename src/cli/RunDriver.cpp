@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "coefficients/CoefficientTables.h"
@@ -18,6 +19,7 @@
 #include "cli/CommandLine.h"
 #include "cli/MapSweep.h"
 #include "cli/OutputFile.h"
+#include "ionhop/AntennaPattern.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
@@ -208,6 +210,20 @@ int runIonhop(int argc, char** argv) {
   if (line.method) {
     reading.input.method = *line.method;
     reading.circuit.method = *line.method;
+  }
+  // A site's pattern file takes the place of the circuit's antenna there.
+  for (int site = 1; site <= 2; ++site) {
+    const std::string& path = site == 1 ? line.txPatternPath : line.rxPatternPath;
+    if (path.empty()) continue;
+    AntennaPatternReading pattern = readAntennaPatternFile(path);
+    if (!pattern.accepted) {
+      std::fprintf(stderr, "\n%s: %s\n", path.c_str(), pattern.problem.c_str());
+      return kExitRefusedCircuit;
+    }
+    Antenna& antenna = site == 1 ? reading.input.txAntenna : reading.input.rxAntenna;
+    antenna.type = AntennaType::kPattern;
+    antenna.pattern = std::make_shared<const AntennaPattern>(std::move(pattern.pattern));
+    (site == 1 ? reading.circuit.txAntenna : reading.circuit.rxAntenna) = antenna;
   }
   const Circuit& circuit = reading.circuit;
   for (const std::string& warning : reading.warnings)

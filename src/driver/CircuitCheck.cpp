@@ -16,6 +16,9 @@
 namespace ionhop {
 namespace {
 
+constexpr double kMaxAntennaHeightM = 300.0;
+constexpr double kFullCircleDeg = 360.0;
+
 // What a rule looks at.
 struct RuleInputs {
   const CircuitInput& input;
@@ -120,6 +123,26 @@ const std::vector<CircuitRule>& circuitRules() {
         wholeRule(K::NbLong, RuleMode::kMapOnly, 1, 1, kMaxInt16Value,
                   "in map mode the number of grid columns"),
     };
+    // The antennas: a name's problem is its reading's; heights and beams by range.
+    const auto choice = [](CircuitKeyId key) {
+      return realRule(key, [](const RuleInputs&) { return 0.0; }, 0.0, 0.0, false, "");
+    };
+    const char* const heightRange = "an antenna height must be above 0 and at most 300 m";
+    const char* const beamRange =
+        "a beam bearing must be from 0 to 360 degrees clockwise from north";
+    const std::vector<CircuitRule> antennaRules = {
+        choice(K::TxAntenna),
+        realRule(K::TxHeight, [](const RuleInputs& in) { return in.input.txAntenna.heightM; },
+                 std::numeric_limits<double>::denorm_min(), kMaxAntennaHeightM, false, heightRange),
+        realRule(K::TxBeam, [](const RuleInputs& in) { return in.input.txBeamDeg.value_or(0.0); },
+                 0.0, kFullCircleDeg, false, beamRange),
+        choice(K::RxAntenna),
+        realRule(K::RxHeight, [](const RuleInputs& in) { return in.input.rxAntenna.heightM; },
+                 std::numeric_limits<double>::denorm_min(), kMaxAntennaHeightM, false, heightRange),
+        realRule(K::RxBeam, [](const RuleInputs& in) { return in.input.rxBeamDeg.value_or(0.0); },
+                 0.0, kFullCircleDeg, false, beamRange),
+        choice(K::Ground),
+    };
     for (int i = 0; i < kMaxUserFrequencies; ++i) {
       const auto index = static_cast<std::size_t>(i);
       const auto freq = [index](const RuleInputs& in) { return in.input.freqMhz[index]; };
@@ -128,6 +151,7 @@ const std::vector<CircuitRule>& circuitRules() {
       r.push_back(realRule(freqKeyId(i), freq, 0.0, kMaxFrequencyMhz, false,
                            "a frequency must be at most 100 MHz"));
     }
+    r.insert(r.end(), antennaRules.begin(), antennaRules.end());
     return r;
   }();
   return rules;
@@ -276,6 +300,20 @@ CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
 std::vector<std::string> circuitWarnings(const CircuitInput& input,
                                          const CircuitReadings& readings) {
   std::vector<std::string> warnings;
+  const auto unused = [&](CircuitKeyId id, const std::string& why) {
+    const KeyReading& r = readings[id];
+    if (r.given)
+      warnings.push_back(std::string(circuitKeyText(id)) + " " + r.lineText + ": not used; " + why);
+  };
+  if (hasTypedAntenna(input.txAntenna))
+    unused(CircuitKeyId::Gain, "the gain of the [TXAntenna] " +
+                                   antennaTypeName(input.txAntenna.type) + " takes its place");
+  const auto heightUnused = [&](CircuitKeyId id, const Antenna& a, const char* key) {
+    if (a.type == AntennaType::kIsotropic || a.type == AntennaType::kVertical)
+      unused(id, std::string("the ") + key + " " + antennaTypeName(a.type) + " has no height");
+  };
+  heightUnused(CircuitKeyId::TxHeight, input.txAntenna, "[TXAntenna]");
+  heightUnused(CircuitKeyId::RxHeight, input.rxAntenna, "[RXAntenna]");
   for (std::size_t i = 0; i < kCircuitKeyCount; ++i) {
     const auto id = static_cast<CircuitKeyId>(i);
     const KeyReading& r = readings[id];

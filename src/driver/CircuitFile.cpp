@@ -24,6 +24,7 @@ enum class Conversion {
   Frequency,  // a real number into a frequency slot
   Text,       // the rest of the line, cut to a field
   Locator,    // a Maidenhead locator giving a site's latitude and longitude
+  Choice,     // one of a list of names (any case): an antenna type, a ground
 };
 
 // One row of the key table (see ionhop/CircuitKeys.h for adding one).
@@ -39,31 +40,114 @@ struct KeyRow {
   const char* unit;  // of the value in warnings ("" for none)
   int listedAt;      // place in the documentation's listing (circuitKeys())
   const char* asReadJson;  // where the "asRead" object holds the value; "" for nowhere
+  // A value kept elsewhere than in a field of CircuitInput of its own (an
+  // antenna's): where a real value goes, how a choice is applied (the name,
+  // blanks trimmed, or why it cannot be), and the value as read. Null for
+  // the other rows.
+  double& (*realPlace)(CircuitInput&);
+  bool (*choose)(CircuitInput&, std::string_view name, std::string& problem);
+  CircuitKeyValue (*valueOf)(const CircuitInput&);
 };
 
 constexpr KeyRow intKey(const char* k, std::int16_t CircuitInput::*f, int listedAt,
                         const char* json) {
-  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0, "", listedAt, json};
+  return {k, Conversion::Integer, f, nullptr, nullptr, 0, 0, "", listedAt, json,
+          nullptr, nullptr, nullptr};
 }
 constexpr KeyRow realKey(const char* k, double CircuitInput::*f, const char* unit, int listedAt,
                          const char* json) {
-  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0, unit, listedAt, json};
+  return {k, Conversion::Real, nullptr, f, nullptr, 0, 0, unit, listedAt, json,
+          nullptr, nullptr, nullptr};
 }
 constexpr KeyRow coordinateKey(const char* k, Conversion conversion, double CircuitInput::*f,
                                int site, int listedAt, const char* json) {
-  return {k, conversion, nullptr, f, nullptr, 0, site, " degrees", listedAt, json};
+  return {k, conversion, nullptr, f, nullptr, 0, site, " degrees", listedAt, json,
+          nullptr, nullptr, nullptr};
 }
 constexpr KeyRow textKey(const char* k, std::string CircuitInput::*f, std::size_t bytes,
                          int listedAt, const char* json) {
-  return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, "", listedAt, json};
+  return {k, Conversion::Text, nullptr, nullptr, f, bytes, 0, "", listedAt, json,
+          nullptr, nullptr, nullptr};
 }
 constexpr KeyRow freqKey(const char* k, int index) {
   constexpr int kFirstFrequencyListedAt = 20;
   return {k,     Conversion::Frequency, nullptr, nullptr, nullptr, 0, index, " MHz",
-          kFirstFrequencyListedAt + index, "frequenciesMhz[]"};
+          kFirstFrequencyListedAt + index, "frequenciesMhz[]", nullptr, nullptr, nullptr};
 }
+constexpr KeyRow placedRealKey(const char* k, double& (*place)(CircuitInput&),
+                               CircuitKeyValue (*valueOf)(const CircuitInput&), const char* unit,
+                               int listedAt) {
+  return {k, Conversion::Real, nullptr, nullptr, nullptr, 0, 0, unit, listedAt, "", place, nullptr,
+          valueOf};
+}
+constexpr KeyRow choiceKey(const char* k,
+                           bool (*choose)(CircuitInput&, std::string_view, std::string&),
+                           CircuitKeyValue (*valueOf)(const CircuitInput&), int listedAt) {
+  return {k, Conversion::Choice, nullptr, nullptr, nullptr, 0, 0, "", listedAt, "", nullptr, choose,
+          valueOf};
+}
+
+// The antenna keys' places, choices and values.
+double& txHeight(CircuitInput& in) { return in.txAntenna.heightM; }
+double& rxHeight(CircuitInput& in) { return in.rxAntenna.heightM; }
+double& txBeam(CircuitInput& in) { return in.txBeamDeg.emplace(); }
+double& rxBeam(CircuitInput& in) { return in.rxBeamDeg.emplace(); }
+// A height only for the antennas that have one (not the isotrope, the
+// vertical or a pattern), so that giving the values back says nothing unused.
+CircuitKeyValue heightValue(const Antenna& a) {
+  if (a.type == AntennaType::kIsotropic || a.type == AntennaType::kVertical ||
+      a.type == AntennaType::kPattern)
+    return std::monostate{};
+  return a.heightM;
+}
+CircuitKeyValue txHeightValue(const CircuitInput& in) { return heightValue(in.txAntenna); }
+CircuitKeyValue rxHeightValue(const CircuitInput& in) { return heightValue(in.rxAntenna); }
+// No beam given: the antenna looks toward the other site, which has no value to write.
+CircuitKeyValue beamValue(const std::optional<double>& beam) {
+  if (beam) return *beam;
+  return std::monostate{};
+}
+CircuitKeyValue txBeamValue(const CircuitInput& in) { return beamValue(in.txBeamDeg); }
+CircuitKeyValue rxBeamValue(const CircuitInput& in) { return beamValue(in.rxBeamDeg); }
+// A pattern file's table is no name: it has no value here.
+CircuitKeyValue antennaValue(const Antenna& a) {
+  if (a.type == AntennaType::kPattern) return std::monostate{};
+  return antennaTypeName(a.type);
+}
+CircuitKeyValue txAntennaValue(const CircuitInput& in) { return antennaValue(in.txAntenna); }
+CircuitKeyValue rxAntennaValue(const CircuitInput& in) { return antennaValue(in.rxAntenna); }
+CircuitKeyValue groundValue(const CircuitInput& in) { return groundTypeName(in.txAntenna.ground); }
+
+bool chooseAntenna(Antenna& antenna, std::string_view name, std::string& problem) {
+  AntennaType type;
+  if (!antennaTypeOfName(name, type)) {
+    problem = "an antenna must be one of " + antennaTypeNames();
+    return false;
+  }
+  antenna.type = type;
+  return true;
+}
+bool chooseTxAntenna(CircuitInput& in, std::string_view name, std::string& problem) {
+  return chooseAntenna(in.txAntenna, name, problem);
+}
+bool chooseRxAntenna(CircuitInput& in, std::string_view name, std::string& problem) {
+  return chooseAntenna(in.rxAntenna, name, problem);
+}
+// One ground under both sites' antennas.
+bool chooseGround(CircuitInput& in, std::string_view name, std::string& problem) {
+  GroundType ground;
+  if (!groundTypeOfName(name, ground)) {
+    problem = "the ground must be one of " + groundTypeNames();
+    return false;
+  }
+  in.txAntenna.ground = ground;
+  in.rxAntenna.ground = ground;
+  return true;
+}
+
 constexpr KeyRow locatorKey(const char* k, int site, int listedAt) {
-  return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, "", listedAt, ""};
+  return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, "", listedAt, "",
+          nullptr, nullptr, nullptr};
 }
 
 // The keys in the order they are tested against every line; the position of
@@ -100,6 +184,13 @@ const KeyRow kKeyRows[] = {
     freqKey("[Freq11]", 10),
     locatorKey("[Locator1]", 1, 10),
     locatorKey("[Locator2]", 2, 11),
+    choiceKey("[TXAntenna]", chooseTxAntenna, txAntennaValue, 31),
+    choiceKey("[RXAntenna]", chooseRxAntenna, rxAntennaValue, 34),
+    placedRealKey("[TXHeight]", txHeight, txHeightValue, " m", 32),
+    placedRealKey("[RXHeight]", rxHeight, rxHeightValue, " m", 35),
+    placedRealKey("[TXBeam]", txBeam, txBeamValue, " degrees", 33),
+    placedRealKey("[RXBeam]", rxBeam, rxBeamValue, " degrees", 36),
+    choiceKey("[Ground]", chooseGround, groundValue, 37),
 };
 static_assert(std::size(kKeyRows) == kCircuitKeyCount);
 
@@ -226,6 +317,8 @@ void applyReal(CircuitInput& input, const KeyRow& k, const char* value, KeyReadi
   }
   if (k.conversion == Conversion::Frequency)
     input.freqMhz[static_cast<std::size_t>(k.index)] = real;
+  else if (k.realPlace != nullptr)
+    k.realPlace(input) = real;
   else
     input.*(k.realField) = real;
   if (coordinate) {
@@ -282,6 +375,20 @@ void applyLocator(CircuitInput& input, const KeyRow& k, const char* value, KeyRe
                 quotedPiece(rest, restLast) + "\" after the locator is ignored";
 }
 
+// A name: the value's text up to the line end, blanks trimmed.
+void applyChoice(CircuitInput& input, const KeyRow& k, KeyReading& r) {
+  r.numberText = r.lineText;
+  while (!r.numberText.empty() && (r.numberText.back() == ' ' || r.numberText.back() == '\t'))
+    r.numberText.pop_back();
+  if (r.numberText.empty()) {
+    std::string why;
+    k.choose(input, "", why);
+    r.problem = "no name; " + why;
+    return;
+  }
+  k.choose(input, r.numberText, r.problem);
+}
+
 void apply(CircuitInput& input, const KeyRow& k, const char* value, KeyReading& r,
            CircuitReadings& readings) {
   r.given = true;
@@ -307,6 +414,9 @@ void apply(CircuitInput& input, const KeyRow& k, const char* value, KeyReading& 
       break;
     case Conversion::Locator:
       applyLocator(input, k, value, r, readings);
+      break;
+    case Conversion::Choice:
+      applyChoice(input, k, r);
       break;
   }
 }
@@ -401,6 +511,8 @@ CircuitKeyKind kindOf(Conversion conversion) {
       return CircuitKeyKind::kFrequency;
     case Conversion::Text:
       return CircuitKeyKind::kText;
+    case Conversion::Choice:
+      return CircuitKeyKind::kChoice;
     case Conversion::Locator:
       break;
   }
@@ -458,6 +570,7 @@ const CircuitKey* findCircuitKey(const std::string& name) {
 
 CircuitKeyValue circuitKeyValue(const CircuitInput& input, const CircuitKey& key) {
   const KeyRow& row = rowOf(key);
+  if (row.valueOf != nullptr) return row.valueOf(input);
   switch (row.conversion) {
     case Conversion::Integer:
       return static_cast<long long>(input.*(row.intField));
@@ -470,6 +583,7 @@ CircuitKeyValue circuitKeyValue(const CircuitInput& input, const CircuitKey& key
     case Conversion::Text:
       return input.*(row.textField);
     case Conversion::Locator:
+    case Conversion::Choice:
       break;
   }
   return std::monostate{};

@@ -39,9 +39,16 @@ enum class CircuitKeyId {
   Freq11,
   Locator1,
   Locator2,
+  TxAntenna,
+  RxAntenna,
+  TxHeight,
+  RxHeight,
+  TxBeam,
+  RxBeam,
+  Ground,
 };
 
-inline constexpr std::size_t kCircuitKeyCount = 31;
+inline constexpr std::size_t kCircuitKeyCount = 38;
 
 // The key as it is written in the circuit file, brackets included ("[Month]").
 const char* circuitKeyText(CircuitKeyId key);

@@ -2,10 +2,14 @@
 // written as the shortest text that reads back as the same double.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "fieldstrength/SiteAntennaGain.h"
+#include "ionhop/Antenna.h"
 #include "ionhop/CircuitKeys.h"
 #include "ionhop/Format.h"
 #include "output/JsonText.h"
@@ -63,6 +67,24 @@ Json circuitAsRead(const CircuitInput& in) {
   return j;
 }
 
+// Whether a circuit has an antenna other than the isotrope at either end: only
+// then do the documents hold the antennas, their cuts and their gains, so that
+// a circuit without antennas writes what it always wrote.
+bool withAntennas(const Circuit& c) {
+  return hasTypedAntenna(c.txAntenna) || hasTypedAntenna(c.rxAntenna);
+}
+
+// A site's antenna: its type, and for a wire antenna its height and ground;
+// the beam's bearing, null when it looks toward the other site.
+Json antennaJson(const Antenna& a, const std::optional<double>& beamDeg) {
+  Json j{{"type", antennaTypeName(a.type)}};
+  const bool wire = a.type != AntennaType::kIsotropic && a.type != AntennaType::kPattern;
+  j["heightM"] = wire && a.type != AntennaType::kVertical ? Json(a.heightM) : Json(nullptr);
+  j["ground"] = wire ? Json(groundTypeName(a.ground)) : Json(nullptr);
+  j["beamDeg"] = beamDeg ? Json(*beamDeg) : Json(nullptr);
+  return j;
+}
+
 Json circuitJson(const Circuit& c, const CircuitInput& input) {
   Json j{{"txName", c.txName},
               {"rxName", c.rxName},
@@ -83,6 +105,10 @@ Json circuitJson(const Circuit& c, const CircuitInput& input) {
          {"asRead", circuitAsRead(input)}};
   // The method that made the prediction, when it is not the defined one.
   if (c.method != PathMethod::kDefined) j["method"] = pathMethodName(c.method);
+  if (withAntennas(c)) {
+    j["txAntenna"] = antennaJson(c.txAntenna, c.txBeamDeg);
+    j["rxAntenna"] = antennaJson(c.rxAntenna, c.rxBeamDeg);
+  }
   return j;
 }
 
@@ -90,29 +116,25 @@ Json coefficientsJson(const Coefficients& k) {
   return Json{{"file", k.file}, {"sha256", k.sha256}};
 }
 
-// The signal at one frequency: the mode, its elevation and the antennas'
-// gains toward it null when none.
-Json signal(const FrequencyResult& r, bool withFrequency) {
+// The signal at one frequency: the mode and its elevation null when none;
+// with antennas their gains toward the mode, null when none.
+Json signal(const FrequencyResult& r, bool withFrequency, bool antennas) {
   Json j = Json::object();
   if (withFrequency) j["freqMhz"] = r.freqMhz;
   j["fieldStrengthDb"] = r.fieldStrengthDb;
-  if (r.layer == Layer::kNone) {
-    j["mode"] = nullptr;
-    j["elevationDeg"] = nullptr;
-    j["txGainDbi"] = nullptr;
-    j["rxGainDbi"] = nullptr;
-  } else {
-    j["mode"] = modeText(r);
-    j["elevationDeg"] = r.elevationDeg;
-    j["txGainDbi"] = r.txGainDbi;
-    j["rxGainDbi"] = r.rxGainDbi;
+  const bool carried = r.layer != Layer::kNone;
+  j["mode"] = carried ? Json(modeText(r)) : Json(nullptr);
+  j["elevationDeg"] = carried ? Json(r.elevationDeg) : Json(nullptr);
+  if (antennas) {
+    j["txGainDbi"] = carried ? Json(r.txGainDbi) : Json(nullptr);
+    j["rxGainDbi"] = carried ? Json(r.rxGainDbi) : Json(nullptr);
   }
   return j;
 }
 
-Json hourJson(const HourResult& h) {
+Json hourJson(const HourResult& h, bool antennas) {
   Json freqs = Json::array();
-  for (const FrequencyResult& r : h.frequencies) freqs.push_back(signal(r, true));
+  for (const FrequencyResult& r : h.frequencies) freqs.push_back(signal(r, true, antennas));
   return Json{{"utcHour", h.utcHour},
               {"lufMhz", h.lufMhz},
               {"mufMhz", h.mufMhz},
@@ -120,22 +142,50 @@ Json hourJson(const HourResult& h) {
               {"upperLimitMhz", h.upperLimitMhz},
               {"eMufMhz", h.eMufMhz},
               {"m3000F2", h.m3000F2},
-              {"atMuf", signal(h.atMuf, false)},
+              {"atMuf", signal(h.atMuf, false, antennas)},
               {"frequencies", freqs}};
 }
 
-Json pathJson(const PathResult& p) {
+// Cut gains are for drawing: to 0.01 dB.
+double centiDb(double db) { return std::round(db * 100.0) / 100.0; }
+
+// A typed antenna's elevation cuts toward the other site along the path, one
+// per user frequency; null for an isotrope.
+Json antennaCutJson(const Antenna& antenna, double pathBearingDeg, bool longPath,
+                    const std::optional<double>& beamDeg, const Circuit& c) {
+  if (!hasTypedAntenna(antenna)) return nullptr;
+  const double offBeamDeg = rayOffBeamDeg(pathBearingDeg, longPath, beamDeg);
+  Json cuts = Json::array();
+  for (int k = 2; k <= c.freqCount; ++k) {
+    Json gains = Json::array();
+    if (c.freqMhz[k] > 0.0)
+      for (double g : antennaElevationCutDbi(antenna, offBeamDeg, c.freqMhz[k]))
+        gains.push_back(centiDb(g));
+    cuts.push_back(gains);
+  }
+  return Json{{"offBeamDeg", offBeamDeg}, {"gainsDbi", cuts}};
+}
+
+Json pathJson(const PathResult& p, const Circuit& c) {
+  const bool antennas = withAntennas(c);
   Json hours = Json::array();
-  for (const HourResult& h : p.hours) hours.push_back(hourJson(h));
-  return Json{{"path", kPathNames[static_cast<int>(p.kind)]},
-              {"distanceKm", p.distanceKm},
-              {"azimuth1Deg", p.azimuth1Deg},
-              {"azimuth2Deg", p.azimuth2Deg},
-              {"eHopCount", p.eHopCount},
-              {"fHopCount", p.fHopCount},
-              {"eHopKm", p.eHopKm},
-              {"fHopKm", p.fHopKm},
-              {"hours", hours}};
+  for (const HourResult& h : p.hours) hours.push_back(hourJson(h, antennas));
+  Json j{{"path", kPathNames[static_cast<int>(p.kind)]},
+         {"distanceKm", p.distanceKm},
+         {"azimuth1Deg", p.azimuth1Deg},
+         {"azimuth2Deg", p.azimuth2Deg},
+         {"eHopCount", p.eHopCount},
+         {"fHopCount", p.fHopCount},
+         {"eHopKm", p.eHopKm},
+         {"fHopKm", p.fHopKm}};
+  if (antennas) {
+    const bool longPath = p.kind == PathKind::kLong;
+    j["antennaCuts"] =
+        Json{{"tx", antennaCutJson(c.txAntenna, p.azimuth1Deg, longPath, c.txBeamDeg, c)},
+             {"rx", antennaCutJson(c.rxAntenna, p.azimuth2Deg, longPath, c.rxBeamDeg, c)}};
+  }
+  j["hours"] = std::move(hours);
+  return j;
 }
 
 // One grid point as four flat arrays: MUF, FOT and LUF indexed
@@ -162,7 +212,7 @@ std::string formatCircuitJson(const Circuit& circuit, const CircuitInput& input)
 
 std::string formatJson(const Prediction& prediction, const RunSources& sources) {
   Json paths = Json::array();
-  for (const PathResult& p : prediction.paths) paths.push_back(pathJson(p));
+  for (const PathResult& p : prediction.paths) paths.push_back(pathJson(p, prediction.circuit));
   const Json doc{{"format", "ionhop-prediction-1"},
                  {"circuit", circuitJson(prediction.circuit, sources.input)},
                  {"coefficients", coefficientsJson(sources.coefficients)},
@@ -208,7 +258,7 @@ std::string CoverageJsonWriter::end() const { return "]}"; }
 
 std::string circuitKeysJson() {
   static const char* const kKindNames[] = {"wholeNumber", "number", "latitude", "longitude",
-                                           "frequency",   "text",   "locator"};
+                                           "frequency",   "text",   "locator", "choice"};
   Json keys = Json::array();
   for (const CircuitKey& key : circuitKeys()) {
     keys.push_back(Json{{"name", key.name},

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -20,6 +22,8 @@ namespace {
 
 // The keyword that stands for [Freq01]..[Freq11] as one list.
 constexpr const char* kFrequenciesKeyword = "frequencies";
+constexpr const char* kTxPatternKeyword = "txpattern";
+constexpr const char* kRxPatternKeyword = "rxpattern";
 
 // The reader's key for a keyword: keywords cannot hold '-', so "s_signal"
 // stands for the circuit file's [S-Signal].
@@ -45,8 +49,9 @@ std::string acceptedKeywords() {
     if (key.kind == CircuitKeyKind::kFrequency) continue;  // given as the frequencies list
     list += keywordOf(key.name) + ", ";
   }
-  return list + kFrequenciesKeyword;
+  return list + kFrequenciesKeyword + ", " + kTxPatternKeyword + ", " + kRxPatternKeyword;
 }
+
 
 // Shortest text that reads back to the same double.
 std::string doubleText(double value) {
@@ -54,6 +59,7 @@ std::string doubleText(double value) {
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
   return std::string(text, end);
 }
+
 
 // The text the reader gets for one keyword value: text as given, a whole
 // number in decimal, a real number as its shortest exact text (repr), so that
@@ -148,6 +154,26 @@ void emitWarnings(const std::vector<std::string>& warnings,
                        "'; accepted: " + acceptedKeywords());
 }
 
+// A user's pattern file for a site's antenna, read as the command line reads it.
+std::shared_ptr<const AntennaPattern> patternOfKeyword(const std::string& keyword,
+                                                       const py::handle& value, std::string& path) {
+  path = pathBytes(py::reinterpret_borrow<py::object>(value));
+  AntennaPatternReading reading;
+  {
+    py::gil_scoped_release unlocked;
+    reading = readAntennaPatternFile(path);
+  }
+  if (!reading.accepted)
+    raiseWithText(PyExc_ValueError, keyword + ": " + path + ": " + reading.problem);
+  return std::make_shared<const AntennaPattern>(std::move(reading.pattern));
+}
+
+void attachPattern(Antenna& input, Antenna& circuit, std::shared_ptr<const AntennaPattern> pattern) {
+  input.type = AntennaType::kPattern;
+  input.pattern = std::move(pattern);
+  circuit = input;
+}
+
 // The keywords are checked in their order, the name of each before its
 // value: the first fault is the one raised. Which names are keys the reader
 // decides (an unknown key is its refusal); a value that cannot be given to it
@@ -158,10 +184,22 @@ PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
   std::exception_ptr firstValueFault;
   std::size_t firstValueFaultAt = 0;
   std::size_t at = 0;
+  // The pattern files of txpattern / rxpattern, which are no reader keys.
+  std::shared_ptr<const AntennaPattern> txPattern, rxPattern;
+  std::string txPath, rxPath;
   for (const auto& item : keywords) {
     const std::string keyword = item.first.cast<std::string>();
     // One spelling of a keyword: "s_signal", not the file's "s-signal".
     if (keyword.find('-') != std::string::npos) raiseUnexpectedKeyword(keyword);
+    if (keyword == kTxPatternKeyword || keyword == kRxPatternKeyword) {
+      const bool tx = keyword == kTxPatternKeyword;
+      if (keywords.contains(tx ? "txantenna" : "rxantenna"))
+        throw py::value_error(keyword + ": a pattern file and " + (tx ? "txantenna" : "rxantenna") +
+                              " both given; give one of them");
+      (tx ? txPattern : rxPattern) = patternOfKeyword(keyword, item.second, tx ? txPath : rxPath);
+      ++at;
+      continue;
+    }
     const std::size_t before = pairs.size();
     try {
       if (keyword == kFrequenciesKeyword)
@@ -191,7 +229,12 @@ PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
       raiseUnexpectedKeyword(keywordOf(reading.refusal.key));
   }
   if (firstValueFault) std::rethrow_exception(firstValueFault);
-  return circuitOfReading(reading, {});
+  PyCircuit c = circuitOfReading(reading, {});
+  if (txPattern) attachPattern(c.input.txAntenna, c.circuit.txAntenna, txPattern);
+  if (rxPattern) attachPattern(c.input.rxAntenna, c.circuit.rxAntenna, rxPattern);
+  c.txPatternPath = txPath;
+  c.rxPatternPath = rxPath;
+  return c;
 }
 
 // The command line's words for a circuit file it cannot read, raised as the
@@ -227,7 +270,7 @@ PyCircuit circuitOfFile(const py::object& pathLike) {
   }
   if (!reading.accepted()) raiseReadFailure(reading, path);
   emitWarnings(reading.warnings, {}, path);
-  return PyCircuit{reading.input, reading.circuit, reading.warnings};
+  return PyCircuit{reading.input, reading.circuit, reading.warnings, {}, {}};
 }
 
 // A value of the table as Python's own type.
@@ -252,11 +295,16 @@ py::dict keywordsOf(const PyCircuit& c) {
   py::dict k;
   for (const CircuitKey& key : circuitKeys()) {
     if (key.kind == CircuitKeyKind::kFrequency || key.kind == CircuitKeyKind::kLocator) continue;
-    k[py::str(keywordOf(key.name))] = pythonValue(circuitKeyValue(c.input, key));
+    const CircuitKeyValue value = circuitKeyValue(c.input, key);
+    // A key with nothing to give (a beam toward the other site, a pattern's antenna).
+    if (std::holds_alternative<std::monostate>(value)) continue;
+    k[py::str(keywordOf(key.name))] = pythonValue(value);
   }
   py::list frequencies;
   for (const double mhz : givenFrequencies(c.input)) frequencies.append(mhz);
   k[kFrequenciesKeyword] = frequencies;
+  if (!c.txPatternPath.empty()) k[kTxPatternKeyword] = textOf(c.txPatternPath);
+  if (!c.rxPatternPath.empty()) k[kRxPatternKeyword] = textOf(c.rxPatternPath);
   return k;
 }
 
@@ -278,7 +326,7 @@ PyCircuit circuitOfReading(const CircuitReading& reading,
                            const std::vector<std::string>& alreadyGiven) {
   if (!reading.accepted()) raiseReadFailure(reading, "");
   emitWarnings(reading.warnings, alreadyGiven, "");
-  return PyCircuit{reading.input, reading.circuit, reading.warnings};
+  return PyCircuit{reading.input, reading.circuit, reading.warnings, {}, {}};
 }
 
 std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in) {
@@ -289,9 +337,19 @@ std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in)
     if (key.kind == CircuitKeyKind::kFrequency &&
         static_cast<std::size_t>(key.frequencyIndex) >= frequencyCount)
       continue;
+    if (std::holds_alternative<std::monostate>(circuitKeyValue(in, key))) continue;
     pairs.emplace_back(key.name, circuitKeyValueText(in, key));
   }
   return pairs;
+}
+
+void keepPatterns(const PyCircuit& from, PyCircuit& to) {
+  if (from.input.txAntenna.type == AntennaType::kPattern)
+    attachPattern(to.input.txAntenna, to.circuit.txAntenna, from.input.txAntenna.pattern);
+  if (from.input.rxAntenna.type == AntennaType::kPattern)
+    attachPattern(to.input.rxAntenna, to.circuit.rxAntenna, from.input.rxAntenna.pattern);
+  to.txPatternPath = from.txPatternPath;
+  to.rxPatternPath = from.rxPatternPath;
 }
 
 void registerCircuit(py::module_& m) {
@@ -304,7 +362,10 @@ eleven frequencies, read and checked exactly as a circuit file is.
 Circuit(**keys) takes the circuit file's keys in lower case, '-' written '_':
 day, month, year, ssn, txname, rxname, lat1, long1, lat2, long2, locator1,
 locator2, power, gain, percent, minangle, s_signal, output, nb_lat, nb_long,
-and frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward).
+txantenna, txheight, txbeam, rxantenna, rxheight, rxbeam, ground, and
+frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward); and
+txpattern / rxpattern, a site's antenna pattern file (str or os.PathLike, in
+the table format of docs/antennas.md) in place of txantenna / rxantenna.
 Values may be numbers or text; numbers are passed on without loss. A value
 the command line would refuse raises ValueError with its message; an unknown
 keyword raises TypeError. What the reader ignores or assumes is reported as an
@@ -356,6 +417,29 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
       .def_property_readonly(
           "gain", [](const PyCircuit& c) { return c.input.gainDbi; },
           "Transmitting antenna gain, dBi.")
+      .def_property_readonly(
+          "txantenna", [](const PyCircuit& c) { return antennaTypeName(c.circuit.txAntenna.type); },
+          "Antenna at site 1: isotropic, dipole, inverted-v, vertical, yagi3, or pattern "
+          "(the txpattern file's table).")
+      .def_property_readonly(
+          "rxantenna", [](const PyCircuit& c) { return antennaTypeName(c.circuit.rxAntenna.type); },
+          "Antenna at site 2, as txantenna.")
+      .def_property_readonly(
+          "txheight", [](const PyCircuit& c) { return c.input.txAntenna.heightM; },
+          "Height of the antenna at site 1 (wire, apex or boom), metres.")
+      .def_property_readonly(
+          "rxheight", [](const PyCircuit& c) { return c.input.rxAntenna.heightM; },
+          "Height of the antenna at site 2, metres.")
+      .def_property_readonly(
+          "txbeam", [](const PyCircuit& c) { return c.input.txBeamDeg; },
+          "Bearing of the beam of the antenna at site 1, degrees from north; None: toward "
+          "site 2 along the short path.")
+      .def_property_readonly(
+          "rxbeam", [](const PyCircuit& c) { return c.input.rxBeamDeg; },
+          "Bearing of the beam of the antenna at site 2; None: toward site 1.")
+      .def_property_readonly(
+          "ground", [](const PyCircuit& c) { return groundTypeName(c.input.txAntenna.ground); },
+          "Ground under both antennas: average, poor, good or sea.")
       .def_property_readonly(
           "percent", [](const PyCircuit& c) { return c.input.percentOfTime; },
           "Percentage of time the field strength is exceeded: 50 (median), "

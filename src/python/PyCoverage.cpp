@@ -213,7 +213,8 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   pairs.emplace_back("output", "Map");
   pairs.emplace_back("nb-lat", wholeNumberText(rows, "rows"));
   pairs.emplace_back("nb-long", wholeNumberText(cols, "cols"));
-  const PyCircuit mapped = readCircuitPairs(pairs, given.warnings);
+  PyCircuit mapped = readCircuitPairs(pairs, given.warnings);
+  keepPatterns(given, mapped);
 
   unsigned threadCount = 0;
   if (!threads.is_none()) {

@@ -20,7 +20,13 @@ struct PyCircuit {
   CircuitInput input;                 // the values as given
   Circuit circuit;                    // completeCircuit(input)
   std::vector<std::string> warnings;  // what the reader ignored or assumed
+  // The pattern files of the txpattern / rxpattern keywords, as given ("" when none).
+  std::string txPatternPath, rxPatternPath;
 };
+
+// The antennas of from's pattern files put into to (a circuit read again from
+// from's keys, which cannot hold a table).
+void keepPatterns(const PyCircuit& from, PyCircuit& to);
 
 // ionhop.Coefficients: loaded coefficient tables, shared read-only.
 struct PyCoefficients {

@@ -22,7 +22,7 @@ struct PyPrediction {
   Coefficients coefficients;
   py::object circuit;  // the ionhop.Circuit it was made for
   py::array mufMhz, fotMhz, lufMhz, upperLimitMhz, eMufMhz;
-  py::array fieldStrengthDb, elevationDeg, mode;
+  py::array fieldStrengthDb, elevationDeg, mode, txGainDbi, rxGainDbi;
   py::array distanceKm, azimuthDeg, frequenciesMhz;
 };
 
@@ -43,6 +43,8 @@ void fillArrays(PyPrediction& p) {
   auto eMuf = newArray<double>({kPaths, kHoursPerDay});
   auto field = newArray<std::int16_t>({kPaths, kHoursPerDay, columns});
   auto elevation = newArray<double>({kPaths, kHoursPerDay, columns});
+  auto txGain = newArray<double>({kPaths, kHoursPerDay, columns});
+  auto rxGain = newArray<double>({kPaths, kHoursPerDay, columns});
   py::array modes = newModeArray({kPaths, kHoursPerDay, columns});
   auto distance = newArray<double>({kPaths});
   auto azimuth = newArray<double>({kPaths, 2});
@@ -55,6 +57,8 @@ void fillArrays(PyPrediction& p) {
   double* eMufData = eMuf.mutable_data();
   std::int16_t* fieldData = field.mutable_data();
   double* elevationData = elevation.mutable_data();
+  double* txGainData = txGain.mutable_data();
+  double* rxGainData = rxGain.mutable_data();
   for (int path = 0; path < kPaths; ++path) {
     const PathResult& pathResult = pr.paths[path];
     distance.mutable_data()[path] = pathResult.distanceKm;
@@ -73,7 +77,10 @@ void fillArrays(PyPrediction& p) {
         const py::ssize_t cell = at * columns + k;
         fieldData[cell] = f.fieldStrengthDb;
         const bool carried = f.layer != Layer::kNone;
-        elevationData[cell] = carried ? f.elevationDeg : std::numeric_limits<double>::quiet_NaN();
+        constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+        elevationData[cell] = carried ? f.elevationDeg : kNone;
+        txGainData[cell] = carried ? f.txGainDbi : kNone;
+        rxGainData[cell] = carried ? f.rxGainDbi : kNone;
         if (carried) setModeText(modes, cell, modeText(f));
       }
     }
@@ -89,12 +96,14 @@ void fillArrays(PyPrediction& p) {
   p.fieldStrengthDb = field;
   p.elevationDeg = elevation;
   p.mode = modes;
+  p.txGainDbi = txGain;
+  p.rxGainDbi = rxGain;
   p.distanceKm = distance;
   p.azimuthDeg = azimuth;
   p.frequenciesMhz = frequencies;
   for (py::array* a :
        {&p.mufMhz, &p.fotMhz, &p.lufMhz, &p.upperLimitMhz, &p.eMufMhz, &p.fieldStrengthDb,
-        &p.elevationDeg, &p.mode, &p.distanceKm, &p.azimuthDeg, &p.frequenciesMhz}) {
+        &p.elevationDeg, &p.mode, &p.txGainDbi, &p.rxGainDbi, &p.distanceKm, &p.azimuthDeg, &p.frequenciesMhz}) {
     makeReadOnly(*a);
   }
 }
@@ -142,6 +151,15 @@ read-only NumPy arrays. Made by ionhop.predict.
       .def_readonly("elevation_deg", &PyPrediction::elevationDeg,
                     "Elevation angle of the hops of the mode that carries the signal, degrees "
                     "(may be below 0); NaN where no mode carries it; float64, shape "
+                    "(2, 24, 1 + frequencies).")
+      .def_readonly("tx_gain_dbi", &PyPrediction::txGainDbi,
+                    "Gain of the transmitting antenna toward the mode that carries the signal "
+                    "(its elevation, the path's bearing at site 1 off the beam), dBi, as the "
+                    "field strength includes it; NaN where no mode carries it; float64, shape "
+                    "(2, 24, 1 + frequencies).")
+      .def_readonly("rx_gain_dbi", &PyPrediction::rxGainDbi,
+                    "Gain of the receiving antenna toward that mode (the path's bearing at "
+                    "site 2 off the beam), dBi; NaN where no mode carries it; float64, shape "
                     "(2, 24, 1 + frequencies).")
       .def_readonly("mode", &PyPrediction::mode,
                     "Propagation mode: hop count and layer ('1F', '2E'), '' where none carries "

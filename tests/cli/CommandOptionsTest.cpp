@@ -64,8 +64,8 @@ TEST(CommandOptions, WrongOptionsNameTheOptionAndWhatIsAccepted) {
   writeFile(dir / "circuit.txt", testing::kAcceptedCircuit);
   const std::string summary =
       "; the options are --help, --version, --coefficients FILE, --threads N, "
-      "--format report|map|json|csv, --method defined|ccir|ccir-p533 and --quiet, before the "
-      "two file names\n";
+      "--format report|map|json|csv, --method defined|ccir|ccir-p533, --tx-pattern FILE, "
+      "--rx-pattern FILE and --quiet, before the two file names\n";
   struct Case {
     std::vector<std::string> args;
     std::string message;  // after "\nionhop: "
@@ -84,6 +84,9 @@ TEST(CommandOptions, WrongOptionsNameTheOptionAndWhatIsAccepted) {
       {{"--coefficients", ""}, "--coefficients \"\": the coefficient file must be named\n"},
       {{"--method", "CCIR"}, "--method CCIR: the method must be defined, ccir or ccir-p533\n"},
       {{"--method", "p533"}, "--method p533: the method must be defined, ccir or ccir-p533\n"},
+      {{"--tx-pattern", ""}, "--tx-pattern \"\": the antenna pattern file must be named\n"},
+      {{"--rx-pattern", "a", "--rx-pattern", "b"},
+       "--rx-pattern is given 2 times: it takes one value, the name of an antenna pattern file\n"},
       {{"--bogus"}, "The following argument was not expected: --bogus" + summary},
       {{"-x"}, "The following argument was not expected: -x" + summary},
   };

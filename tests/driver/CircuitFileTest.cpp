@@ -410,7 +410,9 @@ TEST(CircuitReader, KeysGiveTheMessagesOfAFile) {
       {"output", "Map"},     {"nb-lat", "0"},        {"freq05", "-inf"},
       {"freq11", "101"},     {"lat2", "51.5W"},      {"locator1", "JO0"},
       {"locator2", "IO91wm"}, {"lat1", "40.71"},     {"s-signal", "N"},
-      {"txname", "London"},  {"rxname", "New York"},
+      {"txname", "London"},  {"rxname", "New York"},  {"txantenna", "dish"},
+      {"rxantenna", "Vertical"}, {"txheight", "0"},  {"rxheight", "12 m"},
+      {"txbeam", "400"},     {"rxbeam", "45"},       {"ground", "wet"},
   };
   for (const auto& [key, value] : cases) {
     auto pairs = base;
@@ -523,7 +525,8 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
   for (const CircuitKey& key : keys) names.push_back(key.name);
   EXPECT_EQ(names, circuitKeyNames());
   EXPECT_EQ(names.front(), "day");
-  EXPECT_EQ(names.back(), "freq11");
+  EXPECT_EQ(names[30], "freq11");
+  EXPECT_EQ(names.back(), "ground");
   struct Row {
     std::string name, fileKey;
     CircuitKeyKind kind;
@@ -537,6 +540,9 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
       {"nb-lat", "[Nb-Lat]", CircuitKeyKind::kWholeNumber, "", "grid.rows", -1},
       {"rxname", "[RXName]", CircuitKeyKind::kText, "", "rxName", -1},
       {"freq03", "[Freq03]", CircuitKeyKind::kFrequency, "MHz", "frequenciesMhz[]", 2},
+      {"txantenna", "[TXAntenna]", CircuitKeyKind::kChoice, "", "", -1},
+      {"rxheight", "[RXHeight]", CircuitKeyKind::kNumber, "m", "", -1},
+      {"txbeam", "[TXBeam]", CircuitKeyKind::kNumber, "degrees", "", -1},
   };
   for (const Row& row : rows) {
     const CircuitKey* key = findCircuitKey(row.name);
@@ -554,14 +560,19 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
       "[Month] 11\n[Year] -3\n[SSN] -67.123456789012345\n[Lat1] 0.1\n[Long1] -1e-300\n"
       "[Lat2] -33.9249\n[Long2] 18.4241\n[Power] 1234.5678\n[Gain] 2.15\n[Percent] 10\n"
       "[MinAngle] 3.3\n[TXName] Cape Town\n[RXName] x\n[S-Signal] No\n[Freq01] 7.0999999\n"
-      "[Freq03] 0.30000000000000004\n");
+      "[Freq03] 0.30000000000000004\n[TXAntenna] Yagi3\n[TXHeight] 12.000000000000002\n"
+      "[TXBeam] 359.99999999999994\n[Ground] sea\n");
   ASSERT_TRUE(first.accepted()) << first.problem;
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const CircuitKey& key : keys) {
     const CircuitKeyValue value = circuitKeyValue(first.input, key);
-    EXPECT_EQ(std::holds_alternative<std::monostate>(value), key.kind == CircuitKeyKind::kLocator)
+    // Nothing for a locator, for [RXBeam] when no line gives it (the beam
+    // then looks toward the other site), nor for the isotrope's height.
+    EXPECT_EQ(std::holds_alternative<std::monostate>(value),
+              key.kind == CircuitKeyKind::kLocator || key.name == "rxbeam" ||
+                  key.name == "rxheight")
         << key.name;
-    if (key.kind != CircuitKeyKind::kLocator)
+    if (!std::holds_alternative<std::monostate>(value))
       pairs.emplace_back(key.name, circuitKeyValueText(first.input, key));
   }
   const CircuitReading again = readCircuitKeys(pairs);
@@ -570,6 +581,8 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
     EXPECT_EQ(circuitKeyValue(again.input, key), circuitKeyValue(first.input, key)) << key.name;
   EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("freq03")), "0.30000000000000004");
   EXPECT_EQ(std::get<long long>(circuitKeyValue(first.input, *findCircuitKey("year"))), -3);
+  EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("txantenna")), "yagi3");
+  EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("ground")), "sea");
 }
 
 TEST(CircuitReader, DerivedValues) {

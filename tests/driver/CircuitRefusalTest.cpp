@@ -165,6 +165,28 @@ std::vector<RefusalCase> refusalCases() {
       {"site 2 moved onto site 1 at the pole", v + "[Lat1] 89.99\n[Long1] 5\n[Lat2] 90\n[Long2] 5\n",
        "[Lat1] 89.99 [Long1] 5 and [Lat2] 90 [Long2] 5 (site 2 at a pole is taken 0.01 degree "
        "from it)" + sites},
+      // Antennas: a type or ground of the names; heights and beams in range.
+      {"antenna unknown", v + "[TXAntenna] rhombic\n",
+       "[TXAntenna] rhombic: an antenna must be one of isotropic, dipole, inverted-v, vertical "
+       "or yagi3"},
+      {"antenna pattern is no name", v + "[RXAntenna] pattern\n",
+       "[RXAntenna] pattern: an antenna must be one of isotropic, dipole, inverted-v, vertical "
+       "or yagi3"},
+      {"antenna empty", v + "[RXAntenna]\n",
+       "[RXAntenna] with no value (read as 0): no name; an antenna must be one of isotropic, "
+       "dipole, inverted-v, vertical or yagi3"},
+      {"ground unknown", v + "[Ground] perfect\n",
+       "[Ground] perfect: the ground must be one of average, poor, good or sea"},
+      {"height 0", v + "[TXAntenna] dipole\n[TXHeight] 0\n",
+       "[TXHeight] 0: an antenna height must be above 0 and at most 300 m"},
+      {"height 301", v + "[RXAntenna] yagi3\n[RXHeight] 301\n",
+       "[RXHeight] 301: an antenna height must be above 0 and at most 300 m"},
+      {"height nan", v + "[TXHeight] nan\n",
+       "[TXHeight] nan: an antenna height must be above 0 and at most 300 m"},
+      {"beam 360.5", v + "[TXBeam] 360.5\n",
+       "[TXBeam] 360.5: a beam bearing must be from 0 to 360 degrees clockwise from north"},
+      {"beam negative", v + "[RXBeam] -10\n",
+       "[RXBeam] -10: a beam bearing must be from 0 to 360 degrees clockwise from north"},
       // The first problem in key order is the one reported.
       {"first of several", "[Freq01] -1\n[Power] 0\n[Month] 13\n",
        "[Month] 13: the month must be a whole number from 1 to 12"},
@@ -209,6 +231,9 @@ TEST(CircuitRefusal, EdgesOfTheAcceptedRangesPredict) {
       {"power just below what prints in six digits", v + "[Power] 999999.4\n"},
       {"grid counts unused in Normal mode", v + "[Nb-Lat] 0\n[Nb-Long] -5\n"},
       {"0 MHz below the highest frequency", v + "[Freq03] 0\n[Freq04] 21\n"},
+      {"antennas at both ends, any case", v + "[TXAntenna] Inverted-V\n[TXHeight] 300\n"
+                                              "[TXBeam] 360\n[RXAntenna] YAGI3\n[RXHeight] 1e-3\n"
+                                              "[RXBeam] 0\n[Ground] Sea\n"},
       {"sites 20 m apart", v + "[Lat2] 51.50018\n[Long2] -0.12\n"},
       {"site 1 at the pole, site 2 at the other", v + "[Lat1] 90\n[Lat2] -90\n"},
       {"names unchecked", v + "[Percent] 10\n[TXName] " + std::string(40, 'T') + "\n"},

@@ -89,12 +89,43 @@ TEST(FormatJson, ShapeModesAndExactFigures) {
   EXPECT_EQ(hour["utcHour"], 5);
   EXPECT_EQ(hour["mufMhz"].get<double>(), kOddMuf + 5);
   EXPECT_EQ(hour["lufMhz"].get<double>(), kTinyLuf);
-  EXPECT_EQ(hour["atMuf"], json::parse(R"({"fieldStrengthDb":12,"mode":"1F","elevationDeg":6.82,"txGainDbi":2.5,"rxGainDbi":-0.7999999999999999})"));
+  EXPECT_EQ(hour["atMuf"], json::parse(R"({"fieldStrengthDb":12,"mode":"1F","elevationDeg":6.82})"));
   ASSERT_EQ(hour["frequencies"].size(), 2u);
   EXPECT_EQ(hour["frequencies"][0]["mode"], "12E");
   EXPECT_EQ(hour["frequencies"][0]["elevationDeg"].get<double>(), kElevation);
   EXPECT_EQ(hour["frequencies"][1],
-            json::parse(R"({"freqMhz":14.2,"fieldStrengthDb":-41,"mode":null,"elevationDeg":null,"txGainDbi":null,"rxGainDbi":null})"));
+            json::parse(R"({"freqMhz":14.2,"fieldStrengthDb":-41,"mode":null,"elevationDeg":null})"));
+  // No antenna but the isotropes: nothing about antennas in the document.
+  EXPECT_FALSE(doc["circuit"].contains("txAntenna"));
+  EXPECT_FALSE(doc["paths"][0].contains("antennaCuts"));
+}
+
+// With an antenna at either end: both antennas in the circuit, the gains of
+// each mode, and each typed antenna's elevation cuts toward the other site.
+TEST(FormatJson, AntennasTheirGainsAndCuts) {
+  Prediction p = handPrediction();
+  p.circuit.rxAntenna.type = AntennaType::kDipole;
+  p.circuit.rxAntenna.heightM = 15.0;
+  p.circuit.rxBeamDeg = 30.0;
+  p.paths[0].azimuth2Deg = 75.0;
+  const json doc = json::parse(formatJson(p, handSources()));
+  EXPECT_EQ(doc["circuit"]["txAntenna"],
+            json::parse(R"({"type":"isotropic","heightM":null,"ground":null,"beamDeg":null})"));
+  EXPECT_EQ(doc["circuit"]["rxAntenna"],
+            json::parse(R"({"type":"dipole","heightM":15.0,"ground":"average","beamDeg":30.0})"));
+  const json& hour = doc["paths"][0]["hours"][4];
+  EXPECT_EQ(hour["atMuf"]["txGainDbi"], 2.5);
+  EXPECT_EQ(hour["atMuf"]["rxGainDbi"].get<double>(), -kOddGain);
+  EXPECT_TRUE(hour["frequencies"][1]["txGainDbi"].is_null());  // no mode
+  const json& cuts = doc["paths"][0]["antennaCuts"];
+  EXPECT_TRUE(cuts["tx"].is_null());
+  EXPECT_EQ(cuts["rx"]["offBeamDeg"], 45.0);
+  ASSERT_EQ(cuts["rx"]["gainsDbi"].size(), 2u);
+  ASSERT_EQ(cuts["rx"]["gainsDbi"][1].size(), 91u);
+  // At 14.2 MHz, 20 degrees, 45 degrees off broadside, to 0.01 dB.
+  EXPECT_NEAR(cuts["rx"]["gainsDbi"][1][20].get<double>(),
+              antennaGainDbi(p.circuit.rxAntenna, 20.0, 45.0, 14.2), 0.005);
+  EXPECT_EQ(cuts["rx"]["gainsDbi"][1][0], -30.0);
 }
 
 // The coverage document: the opening, the blocks and the closing text make

@@ -33,6 +33,7 @@ SHA256 = hashlib.sha256(COEFFICIENTS.read_bytes()).hexdigest()
 REPORT_CIRCUITS = [
     SOURCE / "tests/fixtures/circuits/london-cairo-db90.txt",
     SOURCE / "tests/fixtures/circuits/sydney-wellington.txt",
+    SOURCE / "tests/fixtures/antennas/london-rome-antennas.txt",
 ] + sorted((SOURCE / "bench/identity").glob("report-*.txt"))
 MAP_CIRCUITS = [SOURCE / "bench/identity" / n for n in
                 ("map-1x1.txt", "map-2x4-tokyo.txt", "map-5x5-no-freq.txt",

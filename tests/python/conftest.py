@@ -25,6 +25,8 @@ FILE_KEYS = {
     "percent": "[Percent]", "minangle": "[MinAngle]", "s_signal": "[S-Signal]",
     "output": "[Output]", "nb_lat": "[Nb-Lat]", "nb_long": "[Nb-Long]",
     "locator1": "[Locator1]", "locator2": "[Locator2]",
+    "txantenna": "[TXAntenna]", "rxantenna": "[RXAntenna]", "txheight": "[TXHeight]",
+    "rxheight": "[RXHeight]", "txbeam": "[TXBeam]", "rxbeam": "[RXBeam]", "ground": "[Ground]",
 }
 
 # London to New York, June: the README's example as keywords.

@@ -179,3 +179,44 @@ def test_messages_keep_bytes_that_are_not_utf8(tmp_path):
     with pytest.raises(FileNotFoundError) as missing:
         ionhop.read_circuit(str(tmp_path / "\udcc5lesund.txt"))
     assert "\udcc5lesund.txt'" in str(missing.value)
+
+
+# Antennas: the circuit file's antenna keys as keywords, and a pattern file.
+def test_antenna_keywords_read_as_the_file_does(run_cli):
+    keys = with_keys(txantenna="dipole", txheight=12.5, txbeam=300, rxantenna="Vertical",
+                     ground="sea")
+    circuit = ionhop.Circuit(**keys)
+    assert (circuit.txantenna, circuit.txheight, circuit.txbeam) == ("dipole", 12.5, 300.0)
+    assert (circuit.rxantenna, circuit.rxbeam, circuit.ground) == ("vertical", None, "sea")
+    again = ionhop.Circuit(**circuit.keys())
+    assert again.keys() == circuit.keys()
+    cli, path = run_cli(circuit_text(with_keys(txantenna="dish")))
+    assert cli.status == 2
+    with pytest.raises(ValueError) as refused:
+        ionhop.Circuit(**with_keys(txantenna="dish"))
+    assert str(refused.value) == cli.message(path)
+    assert "or yagi3" in str(refused.value)
+
+
+FLAT_PATTERN = ("# ionhop-antenna 1\nfreq_mhz,azimuth_deg,elevation_deg,gain_dbi\n"
+                "10,0,0,7\n10,0,45,7\n10,0,90,7\n")
+
+
+def test_pattern_file_keyword(tmp_path):
+    flat = tmp_path / "flat.csv"
+    flat.write_text(FLAT_PATTERN)
+    circuit = ionhop.Circuit(**with_keys(txpattern=flat))
+    assert circuit.txantenna == "pattern"
+    assert circuit.keys()["txpattern"] == str(flat)
+    assert ionhop.Circuit(**circuit.keys()).txantenna == "pattern"
+    bad = tmp_path / "bad.csv"
+    bad.write_text(FLAT_PATTERN.replace("10,0,90,7", "10,0,90,seven"))
+    with pytest.raises(ValueError) as refused:
+        ionhop.Circuit(**with_keys(rxpattern=bad))
+    assert str(refused.value) == "rxpattern: %s: line 5: gain_dbi 'seven': not a finite number" % bad
+    with pytest.raises(ValueError) as both:
+        ionhop.Circuit(**with_keys(txpattern=flat, txantenna="dipole"))
+    assert "give one of them" in str(both.value)
+    with pytest.raises(ValueError) as missing:
+        ionhop.Circuit(**with_keys(txpattern=tmp_path / "none.csv"))
+    assert "the pattern file cannot be opened" in str(missing.value)

@@ -133,8 +133,10 @@ def test_sites_given_as_locators(run_cli, coefficients):
     assert (round(circuit.lat1, 4), round(circuit.long1, 4)) == (51.5208, -0.125)
 
 
-def test_json_document_holds_the_arrays_to_the_bit(coefficients):
-    keys = CIRCUITS[3][1]
+@pytest.mark.parametrize("antennas", [{}, dict(txantenna="dipole", txheight=10,
+                                              rxantenna="vertical", ground="good")])
+def test_json_document_holds_the_arrays_to_the_bit(antennas, coefficients):
+    keys = dict(CIRCUITS[3][1], **antennas)
     p = ionhop.predict(ionhop.Circuit(**keys), coefficients)
     document = json.loads(p.to_json())
     assert document["coefficients"]["sha256"] == coefficients.sha256
@@ -153,10 +155,15 @@ def test_json_document_holds_the_arrays_to_the_bit(coefficients):
             for k, cell in enumerate([hour["atMuf"]] + hour["frequencies"]):
                 assert cell["fieldStrengthDb"] == p.field_strength_db[path, h, k]
                 assert (cell["mode"] or "") == p.mode[path, h, k]
-                if cell["mode"] is None:
-                    assert cell["elevationDeg"] is None and np.isnan(p.elevation_deg[path, h, k])
-                else:
-                    assert cell["elevationDeg"] == p.elevation_deg[path, h, k]
+                for name, array in [("elevationDeg", p.elevation_deg),
+                                    ("txGainDbi", p.tx_gain_dbi), ("rxGainDbi", p.rx_gain_dbi)]:
+                    if not antennas and name != "elevationDeg":
+                        # A circuit without antennas writes what it always wrote.
+                        assert name not in cell
+                    elif cell["mode"] is None:
+                        assert cell[name] is None and np.isnan(array[path, h, k])
+                    else:
+                        assert cell[name] == array[path, h, k]
 
 
 def test_names_that_are_not_utf8(tmp_path, coefficients):
@@ -221,3 +228,17 @@ def test_result_arrays_cannot_be_made_writable(coefficients):
     mine[...] = 99
     assert coverage.map_file_bytes() == map_file
     assert not np.array_equal(mine, coverage.field_strength_db)
+
+
+def test_antennas_at_both_ends_change_the_field_by_the_transmitting_gain(coefficients):
+    plain = ionhop.predict(ionhop.Circuit(**dict(LONDON_NEW_YORK, gain=0)), coefficients)
+    typed = ionhop.predict(ionhop.Circuit(**dict(LONDON_NEW_YORK, gain=0, txantenna="dipole",
+                                                 txheight=10, rxantenna="vertical")),
+                           coefficients)
+    carried = (plain.mode != "") & (typed.mode != "")
+    assert carried.sum() > 50
+    moved = (typed.field_strength_db.astype(float) - plain.field_strength_db)[carried]
+    assert np.all(np.abs(moved - typed.tx_gain_dbi[carried]) <= 1.0)
+    assert np.all(plain.tx_gain_dbi[carried] == 0) and np.all(plain.rx_gain_dbi[carried] == 0)
+    # A vertical over average ground: below 0 dBi at every angle (its radial loss included).
+    assert np.all(typed.rx_gain_dbi[carried] < 0)
