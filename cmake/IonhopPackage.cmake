@@ -159,7 +159,11 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ionhop.pc DESTINATION ${CMAKE_INSTALL_
 install(FILES data/zormuf2.dat data/zormuf2-maps.dat DESTINATION ${IONHOP_DATA_INSTALL_DIR})
 install(DIRECTORY data/ccir DESTINATION ${IONHOP_DATA_INSTALL_DIR})
 install(DIRECTORY data/noise DESTINATION ${IONHOP_DATA_INSTALL_DIR})
-install(FILES docs/ionhop.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES docs/ionhop.1 docs/ionhop-coeffs.1 docs/ionhop-plot.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET ionhop-server)
+  install(FILES docs/ionhop-server.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB ionhopExampleFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt
      ${PROJECT_SOURCE_DIR}/examples/*.cpp ${PROJECT_SOURCE_DIR}/examples/*.py)

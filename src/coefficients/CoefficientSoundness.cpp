@@ -51,9 +51,9 @@
 #include <string>
 
 #include "coefficients/UnpackCoefficient.h"
-#include "driver/CircuitCheck.h"
 #include "muf/F2LayerParams.h"
 #include "state/Constants.h"
+#include "state/SunspotBounds.h"
 
 namespace ionhop {
 namespace {

@@ -335,4 +335,22 @@ std::vector<std::string> circuitWarnings(const CircuitInput& input,
   return warnings;
 }
 
+std::vector<CircuitKeyRange> documentedKeyRanges() {
+  std::vector<CircuitKeyRange> ranges;
+  for (const CircuitRule& rule : circuitRules()) {
+    if (rule.mode == RuleMode::kNormalOnly) continue;
+    const bool finite = std::isfinite(rule.low) && std::isfinite(rule.high) &&
+                        rule.high < std::numeric_limits<double>::max() &&
+                        rule.low > -std::numeric_limits<double>::max();
+    const bool wholeOfType = rule.wholeNumber && rule.low <= static_cast<double>(kMinInt16Value) &&
+                             rule.high >= static_cast<double>(kMaxInt16Value);
+    // A rule of one value (a choice key's placeholder) states no range.
+    if (!finite || wholeOfType || rule.low == std::numeric_limits<double>::denorm_min() ||
+        rule.low == rule.high)
+      continue;
+    ranges.push_back({rule.key, rule.mode == RuleMode::kMapOnly, rule.low, rule.high});
+  }
+  return ranges;
+}
+
 }  // namespace ionhop

@@ -6,6 +6,7 @@
 #include "driver/CircuitReadings.h"
 #include "ionhop/Circuit.h"
 #include "ionhop/CircuitReader.h"
+#include "state/SunspotBounds.h"
 
 namespace ionhop {
 
@@ -21,20 +22,7 @@ inline constexpr long long kMaxInt16Value = 32767;
 inline constexpr long long kMinMonth = 1;
 inline constexpr long long kMaxMonth = 12;
 
-// Sunspot number after the solar-flux conversion. Below -1 / 0.009 (-111.1)
-// the solar activity factor of the LUF has no square root, and below about
-// -100 the foF2 of a realistic coefficient file (its value at sunspot number
-// 100 up to twice that at 0) reaches zero; the lower bound keeps well clear
-// of both and still admits the quietest sun observed (a flux of 58 sfu gives
-// -10). The upper bound lies above every monthly sunspot number on record;
-// up to it the F2 values extrapolated from the tables' levels 0 and 100
-// stay positive (M(3000)F2 falls by some tenths per 100), so every
-// control-point MUF stays positive and the upper-limit step defined.
-inline constexpr double kMinSunspotNumber = -10.0;
-inline constexpr double kMaxSunspotNumber = 400.0;
-// The same bounds as solar flux in sfu (fluxToSunspot of these is -10 and 400).
-inline constexpr double kMinSolarFluxApprox = 58.0;
-inline constexpr double kMaxSolarFluxApprox = 427.7;
+// Sunspot number after the solar-flux conversion: state/SunspotBounds.h.
 
 // Site coordinates in degrees: the control-point longitude wrap and the
 // bearings assume them.
@@ -92,5 +80,16 @@ CircuitCheck checkCircuit(const CircuitInput& input, const Circuit& completed,
 // than 10, 50 or 90.
 std::vector<std::string> circuitWarnings(const CircuitInput& input,
                                          const CircuitReadings& readings);
+
+// The accepted range of a key as the rules hold it, for the documentation
+// (the manual page is checked against these, so that it cannot drift): one
+// entry per rule whose bounds are finite and narrower than the field's type.
+struct CircuitKeyRange {
+  CircuitKeyId key;
+  bool mapModeOnly;  // the range holds in map mode only
+  double low;
+  double high;
+};
+std::vector<CircuitKeyRange> documentedKeyRanges();
 
 }  // namespace ionhop

@@ -34,10 +34,6 @@ set(share "${p}/${DATADIR}/ionhop")
 set(expected
   "${p}/${BINDIR}/ionhop"
   "${p}/${BINDIR}/ionhop-coeffs"
-  "${p}/${BINDIR}/ionhop-server"
-  "${share}/web/index.html"
-  "${share}/web/js/app.js"
-  "${share}/web/vendor/leaflet/leaflet.js"
   "${p}/${BINDIR}/ionhop-plot -> ../${DATADIR}/ionhop/plot/ionhop-plot"
   "${share}/plot/ionhop-plot"
   "${share}/plot/ionhop_plot/cli.py"
@@ -57,7 +53,14 @@ set(expected
   "${share}/ccir/decile/P1239-3 Decile Factors.txt"
   "${share}/ccir/PROVENANCE.md"
   "${p}/${MANDIR}/man1/ionhop.1"
+  "${p}/${MANDIR}/man1/ionhop-coeffs.1"
+  "${p}/${MANDIR}/man1/ionhop-plot.1"
   "${p}/${DOCDIR}/LICENSE")
+if(SERVER)
+  list(APPEND expected "${p}/${BINDIR}/ionhop-server" "${p}/${MANDIR}/man1/ionhop-server.1"
+                       "${share}/web/index.html" "${share}/web/js/app.js"
+                       "${share}/web/vendor/leaflet/leaflet.js")
+endif()
 if(SHARED)
   list(APPEND expected "${p}/${LIBDIR}/libionhop.so.${VERSION}"
                        "${p}/${LIBDIR}/libionhop.so -> libionhop.so.${VERSION}")

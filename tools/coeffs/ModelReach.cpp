@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "driver/CircuitCheck.h"
 #include "muf/F2LayerParams.h"
+#include "state/SunspotBounds.h"
 
 namespace ionhop::coeffs {
 
