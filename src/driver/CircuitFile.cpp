@@ -145,6 +145,21 @@ bool chooseGround(CircuitInput& in, std::string_view name, std::string& problem)
   return true;
 }
 
+// The path-MUF method: the JSON documents name it themselves, only when it is
+// not the defined one (output/JsonFormat.cpp), so it has no "asRead" place.
+bool chooseMethod(CircuitInput& in, std::string_view name, std::string& problem) {
+  PathMethod method = PathMethod::kDefined;
+  if (!pathMethodOfName(std::string(name), method)) {
+    problem = "the method must be " + acceptedPathMethodNames();
+    return false;
+  }
+  in.method = method;
+  return true;
+}
+CircuitKeyValue methodValue(const CircuitInput& in) {
+  return std::string(pathMethodName(in.method));
+}
+
 constexpr KeyRow locatorKey(const char* k, int site, int listedAt) {
   return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, "", listedAt, "",
           nullptr, nullptr, nullptr};
@@ -191,6 +206,7 @@ const KeyRow kKeyRows[] = {
     placedRealKey("[TXBeam]", txBeam, txBeamValue, " degrees", 33),
     placedRealKey("[RXBeam]", rxBeam, rxBeamValue, " degrees", 36),
     choiceKey("[Ground]", chooseGround, groundValue, 37),
+    choiceKey("[Method]", chooseMethod, methodValue, 38),
 };
 static_assert(std::size(kKeyRows) == kCircuitKeyCount);
 

@@ -46,9 +46,10 @@ enum class CircuitKeyId {
   TxBeam,
   RxBeam,
   Ground,
+  Method,
 };
 
-inline constexpr std::size_t kCircuitKeyCount = 38;
+inline constexpr std::size_t kCircuitKeyCount = 39;
 
 // The key as it is written in the circuit file, brackets included ("[Month]").
 const char* circuitKeyText(CircuitKeyId key);

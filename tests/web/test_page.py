@@ -243,6 +243,33 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.legend_value(0, 0), "17:00")
         self.assertEqual(self.legend_value(0, 1), f"{js_fixed(doc['paths'][0]['hours'][16]['mufMhz'], 1)} MHz")
 
+    def test_method_choice_reaches_the_prediction(self):
+        # The form offers the path-MUF method with the default stated; the
+        # ccir method's prediction is the API's for method=ccir.
+        self.set_up_circuit()
+        d = self.driver
+        method = d.find_element(By.ID, "method")
+        self.assertEqual(method.get_attribute("value"), "defined")
+        self.assertEqual(self.js("return document.getElementById('method').selectedOptions[0].textContent"),
+                         "defined (default)")
+        self.assertIn("method=defined", self.api_query())
+        defined_muf = self.js("return Array.from(window.ionhop.charts[0].data[1])")
+        before = self.js("return document.body.dataset.predicted")
+        self.js("const m = document.getElementById('method'); m.value = 'ccir';"
+                "m.dispatchEvent(new Event('change', {bubbles: true}));")
+        d.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+        self.assertIn("method=ccir", self.api_query())
+        status, _, body = http_get("/api/v1/prediction" + self.api_query())
+        self.assertEqual(status, 200)
+        doc = json.loads(body)
+        self.assertEqual(doc["circuit"]["method"], "ccir")
+        shown = self.js("return Array.from(window.ionhop.charts[0].data[1])")
+        self.assertEqual(shown, [h["mufMhz"] for h in doc["paths"][0]["hours"]])
+        self.assertNotEqual(shown, defined_muf)
+        if ARGS.screenshots:
+            d.save_screenshot(os.path.join(ARGS.screenshots, "web-method-ccir.png"))
+
     def test_legend_gives_each_s_units_whole_db_range(self):
         # The map file's thresholds: S0 from -40 dB, S1 from -16, one S-unit
         # per 6 dB to S9+ from 38; field strengths are whole dB.

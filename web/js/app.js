@@ -16,7 +16,7 @@ const $ = (id) => document.getElementById(id);
 // ---- form and URL state ----
 
 const FIELDS = ['txname', 'lat1', 'long1', 'rxname', 'lat2', 'long2', 'month', 'year',
-  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'grid'];
+  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'method', 'grid'];
 
 function buildFrequencyInputs() {
   const box = $('freqs');
