@@ -243,6 +243,50 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.legend_value(0, 0), "17:00")
         self.assertEqual(self.legend_value(0, 1), f"{js_fixed(doc['paths'][0]['hours'][16]['mufMhz'], 1)} MHz")
 
+    def test_antenna_plots_show_the_cut_and_the_take_off_angle(self):
+        from selenium.webdriver.support.ui import Select
+        self.set_up_circuit()
+        self.assertTrue(self.js("return document.getElementById('antenna-plots').hidden"),
+                        "no plot for isotropic antennas")
+        d = self.driver
+        Select(d.find_element(By.ID, "txantenna")).select_by_value("dipole")
+        height = d.find_element(By.ID, "txheight")
+        height.clear()
+        height.send_keys("12")
+        Select(d.find_element(By.ID, "rxantenna")).select_by_value("vertical")
+        Select(d.find_element(By.ID, "ground")).select_by_value("good")
+        before = self.js("return document.body.dataset.predicted")
+        d.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+        query = self.api_query()
+        for part in ("txantenna=dipole", "txheight=12", "rxantenna=vertical", "ground=good"):
+            self.assertIn(part, query)
+        self.assertNotIn("txbeam", query, "an empty beam looks toward the other site")
+        self.js("window.ionhop.setHour(12)")
+        status, _, body = http_get("/api/v1/prediction" + query)
+        self.assertEqual(status, 200)
+        doc = json.loads(body)
+        freq = int(d.find_element(By.ID, "cov-freq").get_attribute("value"))
+        path = [p for p in doc["paths"] if p["path"] == d.find_element(By.ID, "cov-path").get_attribute("value")][0]
+        signal = path["hours"][11]["frequencies"][freq]
+        figures = self.js("return Array.from(document.querySelectorAll('#antenna-plots figure'))"
+                          ".map(f => ({end: f.dataset.end, points: f.querySelector('polyline.cut')"
+                          ".getAttribute('points').split(' ').length, takeoff: f.querySelector('line.takeoff')"
+                          " ? Number(f.querySelector('line.takeoff').dataset.elevation) : null}))")
+        self.assertEqual([f["end"] for f in figures], ["tx", "rx"])
+        for f in figures:
+            self.assertEqual(f["points"], 91 + 2, "the cut's 91 elevations and the centre twice")
+            if signal["mode"]:
+                self.assertEqual(f["takeoff"], signal["elevationDeg"])
+            else:
+                self.assertIsNone(f["takeoff"])
+        self.assertEqual(doc["circuit"]["txAntenna"]["type"], "dipole")
+        if ARGS.screenshots:
+            self.driver.find_element(By.ID, "antenna-plots").screenshot(
+                os.path.join(ARGS.screenshots, "web-antennas.png"))
+        # The next test's page is a new one, not this one under a new fragment.
+        self.driver.get("about:blank")
+
     def test_method_choice_reaches_the_prediction(self):
         # The form offers the path-MUF method with the default stated; the
         # ccir method's prediction is the API's for method=ccir.

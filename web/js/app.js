@@ -1,5 +1,6 @@
 // The Ionhop page: the circuit form, the map (sites, paths, coverage, night),
 // the hour slider, the charts, the downloads and the state kept in the URL.
+import { cutSvg } from './antennaplot.js';
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
 import { S_UNITS, NO_SIGNAL_BELOW_DB, readCoverageResponse, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
@@ -74,7 +75,11 @@ async function loadCircuitKeys() {
 // Keys the form gives otherwise than by a field of the key's name: the solar
 // activity, as a sunspot number or a solar flux (given to the model as minus
 // its value).
+// A beam left empty looks toward the other site: no value is sent.
+const beamValue = (id) => () => ($(id).value.trim() === '' ? undefined : $(id).value.trim());
 const FORM_VALUES = {
+  txbeam: beamValue('txbeam'),
+  rxbeam: beamValue('rxbeam'),
   ssn: () => {
     const activity = $('activity').value.trim();
     return $('activity-kind').value === 'flux' && activity !== '' ? String(-Number(activity)) : activity;
@@ -96,7 +101,10 @@ function circuitQuery() {
       continue;
     }
     const field = $(key.name);
-    if (FORM_VALUES[key.name]) q.set(key.name, FORM_VALUES[key.name]());
+    if (FORM_VALUES[key.name]) {
+      const value = FORM_VALUES[key.name]();
+      if (value !== undefined) q.set(key.name, value);
+    }
     else if (field) q.set(key.name, key.kind === 'text' ? field.value : field.value.trim());
   }
   return q;
@@ -313,7 +321,30 @@ function setHour(hour) {
   drawLegend();
   showHour(charts, hour);
   highlightTableRow();
+  drawAntennaPlots();
   writeUrl();
+}
+
+// Each typed antenna's elevation cut toward the other site, on the path and
+// at the frequency of the coverage controls, with the hour's take-off angle.
+function drawAntennaPlots() {
+  const box = $('antenna-plots');
+  const path = prediction && prediction.paths.find((p) => p.path === view.path);
+  const cuts = path && path.antennaCuts;
+  const hour = path && path.hours[view.hour - 1];
+  const signal = hour && hour.frequencies[view.freq];
+  const figures = [];
+  for (const [end, name] of [['tx', 'Site 1'], ['rx', 'Site 2']]) {
+    const cut = cuts && cuts[end];
+    const gains = cut && cut.gainsDbi[view.freq];
+    if (!gains || gains.length === 0) continue;
+    const antenna = prediction.circuit[`${end}Antenna`];
+    const label = `${name}: ${antenna.type}, ${signal.freqMhz} MHz, ${view.path} path, elevation cut toward ${end === 'tx' ? 'site 2' : 'site 1'}`;
+    figures.push(`<figure data-end="${end}">${cutSvg(gains, signal.mode ? signal.elevationDeg : null, label)}`
+      + `<figcaption>${name} ${antenna.type}${antenna.heightM != null ? ` ${antenna.heightM} m` : ''}, ${signal.freqMhz} MHz</figcaption></figure>`);
+  }
+  box.innerHTML = figures.join('');
+  box.hidden = figures.length === 0;
 }
 
 let playTimer = null;
