@@ -32,7 +32,7 @@ fi
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -Wall -Wextra -Wpedantic
        -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$root/include" -I"$here"
-       -DIONHOP_VERSION="\"fuzz\"" -DIONHOP_INSTALL_DATA_DIR="\"$work/no-install\"" -DIONHOP_SOURCE_DATA_DIR="\"$root/data\"")
+       -DIONHOP_VERSION="\"fuzz\"" -DIONHOP_DATA_RELATIVE_DIR="\"share/ionhop\"")
 mkdir -p "$work/obj" "$work/artifacts"
 
 # The model, built once for both targets.

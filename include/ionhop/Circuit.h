@@ -45,7 +45,7 @@ inline constexpr PathMethod kPathMethods[] = {PathMethod::kDefined, PathMethod::
                                               PathMethod::kCcirP533};
 IONHOP_API const char* pathMethodName(PathMethod method);
 
-// The method of a name (exactly as above); false when the name is none of them.
+// The method of a name (as above, in any case); false when the name is none of them.
 IONHOP_API bool pathMethodOfName(const std::string& name, PathMethod& method);
 
 // The accepted names for a message: "defined, ccir or ccir-p533".

@@ -71,6 +71,11 @@ std::shared_ptr<const CcirData> sharedCcirData() {
   std::lock_guard<std::mutex> lock(mutex);
   if (!data) {
     const std::string dir = ccirDataDir();
+    if (dir.empty()) {
+      throw std::runtime_error("the CCIR maps of the ccir method were not found: no ccir/ in " +
+                               shippedDataFoldersText() + " (set " + kCcirDirVariable +
+                               " to the folder of ccirNN.asc and modip/)");
+    }
     auto read = std::make_shared<CcirData>();
     if (const std::string e = readCcirData(dir, *read); !e.empty()) {
       throw std::runtime_error("the CCIR maps of the ccir method cannot be read: " + e +

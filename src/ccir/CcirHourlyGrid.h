@@ -27,13 +27,14 @@ struct CcirData {
 // the file.
 std::string readCcirData(const std::string& ccirDir, CcirData& data);
 
-// Where the maps are looked for: $IONHOP_CCIR_DIR when set, else
-// share/ionhop/ccir under the installation prefix when it is there, else
-// data/ccir of the source tree.
+// Where the maps are looked for: $IONHOP_CCIR_DIR when set, else the shipped
+// share/ionhop/ccir (ionhop/ShippedData.h; the build tree's links to
+// data/ccir); empty when there is none.
 std::string ccirDataDir();
 
 // The maps of ccirDataDir(), read once per process (thread-safe). Throws
-// std::runtime_error naming the directory when they cannot be read.
+// std::runtime_error naming the directory (or the folders looked in) when
+// they cannot be read.
 std::shared_ptr<const CcirData> sharedCcirData();
 
 // The grid: nodes every stepDeg degrees from -90 to 90 in latitude and from

@@ -1,5 +1,7 @@
 #include "ionhop/Circuit.h"
 
+#include <strings.h>
+
 #include <cmath>
 
 #include "state/Constants.h"
@@ -26,7 +28,7 @@ const char* pathMethodName(PathMethod method) {
 
 bool pathMethodOfName(const std::string& name, PathMethod& method) {
   for (const PathMethod m : kPathMethods) {
-    if (name == pathMethodName(m)) {
+    if (strcasecmp(name.c_str(), pathMethodName(m)) == 0) {
       method = m;
       return true;
     }

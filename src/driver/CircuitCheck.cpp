@@ -142,6 +142,8 @@ const std::vector<CircuitRule>& circuitRules() {
         realRule(K::RxBeam, [](const RuleInputs& in) { return in.input.rxBeamDeg.value_or(0.0); },
                  0.0, kFullCircleDeg, false, beamRange),
         choice(K::Ground),
+        // The path-MUF method: a name's problem is its reading's, as for the antennas.
+        choice(K::Method),
     };
     // The reception keys, each only when given: 0 when the text is accepted.
     const auto textAccepted = [](CircuitKeyId key, bool (*apply)(std::string_view, ReceptionSettings&)) {

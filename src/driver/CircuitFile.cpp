@@ -145,6 +145,21 @@ bool chooseGround(CircuitInput& in, std::string_view name, std::string& problem)
   return true;
 }
 
+// The path-MUF method: the JSON documents name it themselves, only when it is
+// not the defined one (output/JsonFormat.cpp), so it has no "asRead" place.
+bool chooseMethod(CircuitInput& in, std::string_view name, std::string& problem) {
+  PathMethod method = PathMethod::kDefined;
+  if (!pathMethodOfName(std::string(name), method)) {
+    problem = "the method must be " + acceptedPathMethodNames();
+    return false;
+  }
+  in.method = method;
+  return true;
+}
+CircuitKeyValue methodValue(const CircuitInput& in) {
+  return std::string(pathMethodName(in.method));
+}
+
 constexpr KeyRow locatorKey(const char* k, int site, int listedAt) {
   return {k, Conversion::Locator, nullptr, nullptr, nullptr, 0, site, "", listedAt, "",
           nullptr, nullptr, nullptr};
@@ -191,12 +206,13 @@ const KeyRow kKeyRows[] = {
     placedRealKey("[TXBeam]", txBeam, txBeamValue, " degrees", 33),
     placedRealKey("[RXBeam]", rxBeam, rxBeamValue, " degrees", 36),
     choiceKey("[Ground]", chooseGround, groundValue, 37),
-    textKey("[Noise]", &CircuitInput::noise, kModeFieldChars, 38, ""),
-    textKey("[Mode]", &CircuitInput::receptionMode, kModeFieldChars, 39, ""),
-    realKey("[RequiredSNR]", &CircuitInput::requiredSnrDbHz, " dB-Hz", 40, ""),
-    realKey("[Bandwidth]", &CircuitInput::bandwidthHz, " Hz", 41, ""),
-    realKey("[RequiredReliability]", &CircuitInput::requiredReliabilityPct, " %", 42, ""),
-    realKey("[RXGain]", &CircuitInput::rxGainDbi, " dBi", 43, ""),
+    choiceKey("[Method]", chooseMethod, methodValue, 38),
+    textKey("[Noise]", &CircuitInput::noise, kModeFieldChars, 39, ""),
+    textKey("[Mode]", &CircuitInput::receptionMode, kModeFieldChars, 40, ""),
+    realKey("[RequiredSNR]", &CircuitInput::requiredSnrDbHz, " dB-Hz", 41, ""),
+    realKey("[Bandwidth]", &CircuitInput::bandwidthHz, " Hz", 42, ""),
+    realKey("[RequiredReliability]", &CircuitInput::requiredReliabilityPct, " %", 43, ""),
+    realKey("[RXGain]", &CircuitInput::rxGainDbi, " dBi", 44, ""),
 };
 static_assert(std::size(kKeyRows) == kCircuitKeyCount);
 

@@ -46,6 +46,7 @@ enum class CircuitKeyId {
   TxBeam,
   RxBeam,
   Ground,
+  Method,
   Noise,
   Mode,
   RequiredSnr,
@@ -54,7 +55,7 @@ enum class CircuitKeyId {
   RxGain,
 };
 
-inline constexpr std::size_t kCircuitKeyCount = 44;
+inline constexpr std::size_t kCircuitKeyCount = 45;
 
 // The key as it is written in the circuit file, brackets included ("[Month]").
 const char* circuitKeyText(CircuitKeyId key);

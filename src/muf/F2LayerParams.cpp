@@ -12,12 +12,6 @@
 namespace ionhop {
 namespace {
 
-// Dipole coordinates: sin(geomagnetic latitude) =
-//   kDipoleCosTerm cos(lat) cos(long + kDipoleLongRad) + kDipoleSinTerm sin(lat).
-constexpr double kDipoleCosTerm = 0.1994;
-constexpr double kDipoleSinTerm = 0.9799;
-constexpr double kDipoleLongRad = 1.204;
-
 constexpr double kHoursPerDay = 24.0;
 constexpr int kMidnightHour = 24;
 
@@ -64,15 +58,15 @@ SeasonSpan seasonSpan(int m1) {
 double geomagneticLatitudeDeg(double latDeg, double longDeg) {
   const double phi = degToRad(latDeg);
   const double lambda = degToRad(longDeg);
-  double s = kDipoleCosTerm * std::cos(phi) * std::cos(lambda + kDipoleLongRad) +
-             kDipoleSinTerm * std::sin(phi);
+  double s = kDipoleEquatorialComponent * std::cos(phi) * std::cos(lambda + kDipoleLongitudeShiftRad) +
+             kDipoleAxialComponent * std::sin(phi);
   if (s > 1.0) s = 1.0;
   if (s < -1.0) s = -1.0;
   return radToDeg(std::atan(s / std::sqrt(1.0 - s * s)));
 }
 
 double maxGeomagneticLatitudeDeg() {
-  const double s = std::sqrt(kDipoleCosTerm * kDipoleCosTerm + kDipoleSinTerm * kDipoleSinTerm);
+  const double s = std::sqrt(kDipoleEquatorialComponent * kDipoleEquatorialComponent + kDipoleAxialComponent * kDipoleAxialComponent);
   return radToDeg(std::atan(s / std::sqrt(1.0 - s * s)));
 }
 

@@ -35,6 +35,15 @@ F2LayerParams computeF2LayerParamsAt(const CoefficientTables& tables, int month,
 
 // The steps of the model, each at the place and hour it names.
 
+// The model's dipole: sin g = kDipoleEquatorialComponent cos(phi)
+// cos(lambda + kDipoleLongitudeShiftRad) + kDipoleAxialComponent sin(phi),
+// a pole at about 78.5 N, 69.0 W. The axis vector is a hair short of unit
+// length, so |g| never quite reaches 90 degrees. The coefficient tool maps
+// along the same circles.
+inline constexpr double kDipoleEquatorialComponent = 0.1994;
+inline constexpr double kDipoleAxialComponent = 0.9799;
+inline constexpr double kDipoleLongitudeShiftRad = 1.204;
+
 // Latitude (degrees) relative to a dipole pole at about 78.5 N, 69.0 W.
 double geomagneticLatitudeDeg(double latDeg, double longDeg);
 

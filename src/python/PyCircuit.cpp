@@ -362,7 +362,9 @@ eleven frequencies, read and checked exactly as a circuit file is.
 Circuit(**keys) takes the circuit file's keys in lower case, '-' written '_':
 day, month, year, ssn, txname, rxname, lat1, long1, lat2, long2, locator1,
 locator2, power, gain, percent, minangle, s_signal, output, nb_lat, nb_long,
-txantenna, txheight, txbeam, rxantenna, rxheight, rxbeam, ground, and
+txantenna, txheight, txbeam, rxantenna, rxheight, rxbeam, ground, method
+('defined', the default, 'ccir' or 'ccir-p533': how the path MUF is found, see
+docs/realism.md), and
 frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward); and
 txpattern / rxpattern, a site's antenna pattern file (str or os.PathLike, in
 the table format of docs/antennas.md) in place of txantenna / rxantenna.
@@ -457,6 +459,11 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
       .def_property_readonly(
           "nb_lat", [](const PyCircuit& c) { return c.input.gridLatCount; },
           "Map grid rows (map mode).")
+      .def_property_readonly(
+          "method", [](const PyCircuit& c) { return std::string(pathMethodName(c.circuit.method)); },
+          "How the path MUF is found: 'defined' (the model's own, the default), 'ccir' (the "
+          "CCIR maps, P.533-14 up to 4000 km, Report 340 beyond) or 'ccir-p533' (the maps "
+          "with P.533-14 throughout).")
       .def_property_readonly(
           "nb_long", [](const PyCircuit& c) { return c.input.gridLongCount; },
           "Map grid columns (map mode).")

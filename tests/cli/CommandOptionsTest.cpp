@@ -82,7 +82,7 @@ TEST(CommandOptions, WrongOptionsNameTheOptionAndWhatIsAccepted) {
       {{"--format", "xml"}, "--format xml: the format must be report, map, json or csv\n"},
       {{"--format", "Report"}, "--format Report: the format must be report, map, json or csv\n"},
       {{"--coefficients", ""}, "--coefficients \"\": the coefficient file must be named\n"},
-      {{"--method", "CCIR"}, "--method CCIR: the method must be defined, ccir or ccir-p533\n"},
+      {{"--method", "ccir2"}, "--method ccir2: the method must be defined, ccir or ccir-p533\n"},
       {{"--method", "p533"}, "--method p533: the method must be defined, ccir or ccir-p533\n"},
       {{"--tx-pattern", ""}, "--tx-pattern \"\": the antenna pattern file must be named\n"},
       {{"--rx-pattern", "a", "--rx-pattern", "b"},
@@ -145,6 +145,19 @@ TEST(CommandOptions, MethodOptionChoosesThePathMufAndTheJsonSaysWhich) {
   EXPECT_NE(doc.find("\"asRead\":{"), std::string::npos);
   EXPECT_NE(doc.find("\"method\":\"ccir\"}"), std::string::npos) << doc.substr(0, 800);
   EXPECT_NE(doc, readFile(dir / "d.json"));
+  // [Method] in the circuit file chooses the same; --method replaces it.
+  writeFile(dir / "ccir.txt", testing::kAcceptedCircuit + "[Method] ccir\n");
+  ASSERT_EQ(runIonhopIn(dir, {"--quiet", "--format", "json", "ccir.txt", "f.json"}).exitStatus, 0);
+  const std::string fromFile = readFile(dir / "f.json");
+  EXPECT_NE(fromFile.find("\"method\":\"ccir\"}"), std::string::npos);
+  EXPECT_EQ(fromFile.substr(fromFile.find("\"paths\"")), doc.substr(doc.find("\"paths\"")));
+  ASSERT_EQ(runIonhopIn(dir, {"--quiet", "--method", "defined", "--format", "json", "ccir.txt",
+                              "g.json"})
+                .exitStatus,
+            0);
+  const std::string overridden = readFile(dir / "g.json");
+  EXPECT_EQ(overridden.substr(overridden.find("\"paths\"")),
+            readFile(dir / "d.json").substr(readFile(dir / "d.json").find("\"paths\"")));
   // Without its maps the ccir method ends the run with a message naming where
   // it looked; the output file is not written.
   const auto noMaps = runShellIn(

@@ -543,6 +543,7 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
       {"txantenna", "[TXAntenna]", CircuitKeyKind::kChoice, "", "", -1},
       {"rxheight", "[RXHeight]", CircuitKeyKind::kNumber, "m", "", -1},
       {"txbeam", "[TXBeam]", CircuitKeyKind::kNumber, "degrees", "", -1},
+      {"method", "[Method]", CircuitKeyKind::kChoice, "", "", -1},
   };
   for (const Row& row : rows) {
     const CircuitKey* key = findCircuitKey(row.name);
@@ -561,7 +562,7 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
       "[Lat2] -33.9249\n[Long2] 18.4241\n[Power] 1234.5678\n[Gain] 2.15\n[Percent] 10\n"
       "[MinAngle] 3.3\n[TXName] Cape Town\n[RXName] x\n[S-Signal] No\n[Freq01] 7.0999999\n"
       "[Freq03] 0.30000000000000004\n[TXAntenna] Yagi3\n[TXHeight] 12.000000000000002\n"
-      "[TXBeam] 359.99999999999994\n[Ground] sea\n");
+      "[TXBeam] 359.99999999999994\n[Ground] sea\n[Method] CCIR-P533\n");
   ASSERT_TRUE(first.accepted()) << first.problem;
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const CircuitKey& key : keys) {
@@ -583,6 +584,8 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
   EXPECT_EQ(std::get<long long>(circuitKeyValue(first.input, *findCircuitKey("year"))), -3);
   EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("txantenna")), "yagi3");
   EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("ground")), "sea");
+  EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("method")), "ccir-p533");
+  EXPECT_EQ(again.circuit.method, PathMethod::kCcirP533);
 }
 
 TEST(CircuitReader, DerivedValues) {

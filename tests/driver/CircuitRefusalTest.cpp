@@ -187,6 +187,12 @@ std::vector<RefusalCase> refusalCases() {
        "[TXBeam] 360.5: a beam bearing must be from 0 to 360 degrees clockwise from north"},
       {"beam negative", v + "[RXBeam] -10\n",
        "[RXBeam] -10: a beam bearing must be from 0 to 360 degrees clockwise from north"},
+      // The method: one of its names, in any case.
+      {"method not a name", v + "[Method] p533\n",
+       "[Method] p533: the method must be defined, ccir or ccir-p533"},
+      {"method without a value", v + "[Method]\n",
+       "[Method] with no value (read as 0): no name; the method must be defined, ccir or "
+       "ccir-p533"},
       // The first problem in key order is the one reported.
       {"first of several", "[Freq01] -1\n[Power] 0\n[Month] 13\n",
        "[Month] 13: the month must be a whole number from 1 to 12"},

@@ -190,6 +190,30 @@ TEST(CcirMethod, ShortPathsFollowP533InBothVariants) {
   }
 }
 
+TEST(CcirMethod, TheP533VariantKeepsP533sRulesBeyondFourThousandKm) {
+  IONHOP_SKIP_WITHOUT_CCIR_DATA("the ccir-p533 variant");
+  // London to New York (5570 km: P.533's hop rule) and London to Sydney
+  // (17,000 km: its long-path rule); the ccir method differs on both.
+  for (const auto& [lat2, long2] : {std::pair{40.71, -74.01}, std::pair{-33.87, 151.21}}) {
+    Circuit c = londonNewYork(PathMethod::kCcirP533);
+    c.lat2 = lat2;
+    c.long2 = long2;
+    const Prediction p533 = predict(c, shippedCoefficients());
+    c.method = PathMethod::kCcir;
+    const Prediction report340 = predict(c, shippedCoefficients());
+    const DirectCcirSource direct(ccir().maps.month[5], ccir().modip, 100.0);
+    PathIonosphere path(direct, c.lat1, c.long1, lat2, long2, 6, 100.0);
+    int hoursApart = 0;
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      const double maps = pathBasicMuf(path, h, PathMufRule::kP533).mufMhz;
+      const double got = p533.paths[0].hours[h - 1].mufMhz;
+      EXPECT_NEAR(got, maps, 0.01 * maps) << lat2 << " UTC " << h;
+      if (std::fabs(got / report340.paths[0].hours[h - 1].mufMhz - 1.0) > 0.02) ++hoursApart;
+    }
+    EXPECT_GT(hoursApart, 6) << lat2;
+  }
+}
+
 TEST(CcirMethod, CoverageSweepGivesThePredictionsOfItsPoints) {
   IONHOP_SKIP_WITHOUT_CCIR_DATA("the ccir method in a sweep");
   Circuit c = londonNewYork(PathMethod::kCcir);

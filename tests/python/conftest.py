@@ -27,6 +27,7 @@ FILE_KEYS = {
     "locator1": "[Locator1]", "locator2": "[Locator2]",
     "txantenna": "[TXAntenna]", "rxantenna": "[RXAntenna]", "txheight": "[TXHeight]",
     "rxheight": "[RXHeight]", "txbeam": "[TXBeam]", "rxbeam": "[RXBeam]", "ground": "[Ground]",
+    "method": "[Method]",
 }
 
 # London to New York, June: the README's example as keywords.

@@ -40,6 +40,7 @@ REFUSED = [
     ("negative frequency", with_keys(frequencies=[7.1, -14.2]), "[Freq02]"),
     ("site 2 on site 1", with_keys(lat2=51.5, long2=-0.12), "[Lat2]"),
     ("map grid of 0 rows", with_keys(output="Map", nb_lat=0, nb_long=10), "[Nb-Lat]"),
+    ("method not a name", with_keys(method="p533"), "[Method]"),
 ]
 
 
@@ -96,6 +97,15 @@ def test_solar_flux_given_as_a_negative_ssn():
     assert circuit.solar_flux_sfu == 150
     assert round(circuit.sunspot_number, 2) == 104.96
     assert circuit.power_kw == 1.0
+
+
+def test_method_is_read_and_given_again():
+    assert ionhop.Circuit(**LONDON_NEW_YORK).method == "defined"
+    assert ionhop.Circuit(**LONDON_NEW_YORK).keys()["method"] == "defined"
+    for name in ("defined", "ccir", "ccir-p533"):
+        circuit = ionhop.Circuit(**with_keys(method=name))
+        assert circuit.method == name
+        assert ionhop.Circuit(**circuit.keys()).method == name
 
 
 def test_keys_give_the_same_circuit_again():

@@ -166,6 +166,24 @@ def test_json_document_holds_the_arrays_to_the_bit(antennas, coefficients):
                         assert cell[name] == array[path, h, k]
 
 
+def test_ccir_method_gives_the_command_lines_document(run_cli, coefficients):
+    """method='ccir' predicts what --method ccir does: another MUF, the same
+    LUF, and a JSON document that names the method."""
+    keys = dict(LONDON_NEW_YORK, method="ccir")
+    p = ionhop.predict(ionhop.Circuit(**keys), coefficients)
+    defined = ionhop.predict(ionhop.Circuit(**LONDON_NEW_YORK), coefficients)
+    assert (p.luf_mhz == defined.luf_mhz).all()
+    assert (abs(p.muf_mhz / defined.muf_mhz - 1) > 0.02).sum() > 12
+    assert ((p.muf_mhz > 5) & (p.muf_mhz < 40)).all()
+    document = json.loads(p.to_json())
+    assert document["circuit"]["method"] == "ccir"
+    assert document["circuit"]["asRead"]["method"] == "ccir"
+    assert "method" not in json.loads(defined.to_json())["circuit"]
+    cli, _ = run_cli(circuit_text(keys))
+    assert cli.status == 0, cli.stderr
+    assert p.report().encode() == cli.output
+
+
 def test_names_that_are_not_utf8(tmp_path, coefficients):
     """A Latin-1 name read from a file: the circuit gives it as a lone
     surrogate (surrogateescape), the report keeps its byte, the JSON documents

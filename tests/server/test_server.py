@@ -143,6 +143,20 @@ class Endpoints(ServerTestCase):
         _, far = self.get_json(API + "prediction", BASE_PARAMS)
         self.assertNotEqual(json.dumps(near["paths"]), json.dumps(far["paths"]))
 
+    def test_method_parameter_chooses_the_path_muf(self):
+        # method=ccir: the maps' MUF, the document naming the method; the
+        # default's document names none.
+        _, defined = self.get_json(API + "prediction", BASE_PARAMS)
+        status, ccir = self.get_json(API + "prediction", with_params({"method": "ccir"}))
+        self.assertEqual(status, 200)
+        self.assertEqual(ccir["circuit"]["method"], "ccir")
+        self.assertNotIn("method", defined["circuit"])
+        mufs = [(d["mufMhz"], c["mufMhz"])
+                for d, c in zip(defined["paths"][0]["hours"], ccir["paths"][0]["hours"])]
+        self.assertGreater(sum(abs(c / d - 1) > 0.02 for d, c in mufs), 12)
+        self.assertEqual([h["lufMhz"] for h in defined["paths"][0]["hours"]],
+                         [h["lufMhz"] for h in ccir["paths"][0]["hours"]])
+
     def test_report_bytes_equal_the_command_line(self):
         for name in ("london-cairo-db90.txt", "sydney-wellington.txt"):
             with self.subTest(circuit=name):
@@ -345,7 +359,7 @@ class Refusals(ServerTestCase):
     def test_refused_values_name_the_parameter_in_the_command_lines_words(self):
         cases = [("month", "13"), ("lat1", "91"), ("long2", "-181"), ("percent", "50.5"),
                  ("ssn", "9999"), ("power", "0"), ("freq02", "-3"), ("minangle", "90"),
-                 ("locator2", "ZZ99")]
+                 ("locator2", "ZZ99"), ("method", "p533")]
         for key, value in cases:
             with self.subTest(key=key, value=value):
                 pairs = with_params({key: value})

@@ -221,6 +221,20 @@ class PageTest(unittest.TestCase):
             band, signal = charts[2 * k], charts[2 * k + 1]
             self.assertEqual(band["muf"], [h["mufMhz"] for h in path["hours"]], path["path"])
             self.assertEqual(signal["series"], 1 + freq_count)
+        # The closed hours (LUF at or above MUF) the charts hatch are the API's;
+        # this circuit's long path has some, so that the check means something.
+        closed = {}
+        for k, path in enumerate(doc["paths"]):
+            closed[path["path"]] = [h["utcHour"] for h in path["hours"] if h["lufMhz"] >= h["mufMhz"]]
+            shown = self.js("return document.getElementById(arguments[0]).dataset.closedHours",
+                            f"charts-{path['path']}")
+            self.assertEqual(shown, ",".join(map(str, closed[path["path"]])), path["path"])
+            title = charts[2 * k]["title"]
+            self.assertEqual("closed hours hatched" in title, bool(closed[path["path"]]), title)
+        self.assertTrue(any(closed.values()), closed)
+        if ARGS.screenshots:
+            self.driver.find_element(By.ID, "charts-long").screenshot(
+                os.path.join(ARGS.screenshots, "web-charts-closed.png"))
         # The legend of the hour under the slider, moved by the arrow keys.
         slider = self.driver.find_element(By.ID, "hour")
         slider.send_keys(Keys.HOME)
@@ -242,6 +256,77 @@ class PageTest(unittest.TestCase):
             int(round(x)), int(round(y))).perform()
         self.assertEqual(self.legend_value(0, 0), "17:00")
         self.assertEqual(self.legend_value(0, 1), f"{js_fixed(doc['paths'][0]['hours'][16]['mufMhz'], 1)} MHz")
+
+    def test_antenna_plots_show_the_cut_and_the_take_off_angle(self):
+        from selenium.webdriver.support.ui import Select
+        self.set_up_circuit()
+        self.assertTrue(self.js("return document.getElementById('antenna-plots').hidden"),
+                        "no plot for isotropic antennas")
+        d = self.driver
+        Select(d.find_element(By.ID, "txantenna")).select_by_value("dipole")
+        height = d.find_element(By.ID, "txheight")
+        height.clear()
+        height.send_keys("12")
+        Select(d.find_element(By.ID, "rxantenna")).select_by_value("vertical")
+        Select(d.find_element(By.ID, "ground")).select_by_value("good")
+        before = self.js("return document.body.dataset.predicted")
+        d.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+        query = self.api_query()
+        for part in ("txantenna=dipole", "txheight=12", "rxantenna=vertical", "ground=good"):
+            self.assertIn(part, query)
+        self.assertNotIn("txbeam", query, "an empty beam looks toward the other site")
+        self.js("window.ionhop.setHour(12)")
+        status, _, body = http_get("/api/v1/prediction" + query)
+        self.assertEqual(status, 200)
+        doc = json.loads(body)
+        freq = int(d.find_element(By.ID, "cov-freq").get_attribute("value"))
+        path = [p for p in doc["paths"] if p["path"] == d.find_element(By.ID, "cov-path").get_attribute("value")][0]
+        signal = path["hours"][11]["frequencies"][freq]
+        figures = self.js("return Array.from(document.querySelectorAll('#antenna-plots figure'))"
+                          ".map(f => ({end: f.dataset.end, points: f.querySelector('polyline.cut')"
+                          ".getAttribute('points').split(' ').length, takeoff: f.querySelector('line.takeoff')"
+                          " ? Number(f.querySelector('line.takeoff').dataset.elevation) : null}))")
+        self.assertEqual([f["end"] for f in figures], ["tx", "rx"])
+        for f in figures:
+            self.assertEqual(f["points"], 91 + 2, "the cut's 91 elevations and the centre twice")
+            if signal["mode"]:
+                self.assertEqual(f["takeoff"], signal["elevationDeg"])
+            else:
+                self.assertIsNone(f["takeoff"])
+        self.assertEqual(doc["circuit"]["txAntenna"]["type"], "dipole")
+        if ARGS.screenshots:
+            self.driver.find_element(By.ID, "antenna-plots").screenshot(
+                os.path.join(ARGS.screenshots, "web-antennas.png"))
+        # The next test's page is a new one, not this one under a new fragment.
+        self.driver.get("about:blank")
+
+    def test_method_choice_reaches_the_prediction(self):
+        # The form offers the path-MUF method with the default stated; the
+        # ccir method's prediction is the API's for method=ccir.
+        self.set_up_circuit()
+        d = self.driver
+        method = d.find_element(By.ID, "method")
+        self.assertEqual(method.get_attribute("value"), "defined")
+        self.assertEqual(self.js("return document.getElementById('method').selectedOptions[0].textContent"),
+                         "defined (default)")
+        self.assertIn("method=defined", self.api_query())
+        defined_muf = self.js("return Array.from(window.ionhop.charts[0].data[1])")
+        before = self.js("return document.body.dataset.predicted")
+        self.js("const m = document.getElementById('method'); m.value = 'ccir';"
+                "m.dispatchEvent(new Event('change', {bubbles: true}));")
+        d.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+        self.assertIn("method=ccir", self.api_query())
+        status, _, body = http_get("/api/v1/prediction" + self.api_query())
+        self.assertEqual(status, 200)
+        doc = json.loads(body)
+        self.assertEqual(doc["circuit"]["method"], "ccir")
+        shown = self.js("return Array.from(window.ionhop.charts[0].data[1])")
+        self.assertEqual(shown, [h["mufMhz"] for h in doc["paths"][0]["hours"]])
+        self.assertNotEqual(shown, defined_muf)
+        if ARGS.screenshots:
+            d.save_screenshot(os.path.join(ARGS.screenshots, "web-method-ccir.png"))
 
     def test_legend_gives_each_s_units_whole_db_range(self):
         # The map file's thresholds: S0 from -40 dB, S1 from -16, one S-unit
@@ -356,6 +441,49 @@ class PageTest(unittest.TestCase):
         self.assertEqual({f: d.find_element(By.ID, f).get_attribute("value") for f in fields}, values)
         self.assertEqual(d.find_element(By.ID, "hour").get_attribute("value"), str(view["hour"]))
         self.assertEqual(self.coverage_pixels(), pixels)
+
+    def test_moved_sites_and_the_coverage_controls(self):
+        """A click that moves a site clears its name; the coverage can be made
+        more transparent and switched off; a month that no longer matches the
+        coverage marks it stale until the next prediction."""
+        d = self.driver
+        self.set_up_circuit()  # site 2 placed by a click on Cape Town
+        self.assertEqual(d.find_element(By.ID, "rxname").get_attribute("value"), "")
+        self.assertEqual(d.find_element(By.ID, "txname").get_attribute("value"), "London")
+        self.assertIn("rxname=&", self.api_query() + "&")
+        layer = "return document.querySelector('#map .coverage-layer')"
+        self.assertIsNotNone(self.js(layer))
+        self.assertEqual(self.js(layer + ".style.opacity"), "1")
+        # Opacity: the slider's value in percent is the layer's opacity.
+        slider = d.find_element(By.ID, "cov-opacity")
+        slider.send_keys(Keys.HOME)
+        for _ in range(3):
+            slider.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(slider.get_attribute("value"), "40")
+        self.assertEqual(self.js(layer + ".style.opacity"), "0.4")
+        self.assertEqual(d.find_element(By.ID, "cov-opacity-out").text, "40 %")
+        if ARGS.screenshots:
+            d.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                os.path.join(ARGS.screenshots, "web-coverage-40.png"))
+        # Off and on again, at the opacity chosen.
+        d.find_element(By.ID, "cov-show").click()
+        self.assertIsNone(self.js(layer))
+        d.find_element(By.ID, "cov-show").click()
+        self.assertEqual(self.js(layer + ".style.opacity"), "0.4")
+        # The month: the coverage shown is no longer the form's.
+        self.assertTrue(self.js("return document.getElementById('coverage-stale').hidden"))
+        month = d.find_element(By.ID, "month")
+        month.send_keys(Keys.ARROW_DOWN)
+        self.assertFalse(self.js("return document.getElementById('coverage-stale').hidden"))
+        self.assertEqual(self.js("return document.body.dataset.coverageStale"), "true")
+        if ARGS.screenshots:
+            d.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                os.path.join(ARGS.screenshots, "web-coverage-stale.png"))
+        before = self.js("return document.body.dataset.predicted")
+        d.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+        self.assertTrue(self.js("return document.getElementById('coverage-stale').hidden"))
+        self.assertEqual(self.js("return document.body.dataset.coverageStale"), "false")
 
     def test_refused_circuit_shows_the_servers_reason(self):
         self.set_up_circuit()

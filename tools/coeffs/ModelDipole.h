@@ -4,12 +4,11 @@
 // (geomagneticLatitudeDeg of muf/F2LayerParams.h), whose axis is
 // sin g = 0.1994 cos(phi) cos(lambda + 1.204) + 0.9799 sin(phi), a pole at
 // about 78.5 N, 69.0 W. The axis vector is a hair short of unit length, so the
-// model's |g| never quite reaches 90 degrees.
-namespace ionhop::coeffs {
+// model's |g| never quite reaches 90 degrees. Its constants are the model's own.
 
-inline constexpr double kDipoleEquatorialComponent = 0.1994;
-inline constexpr double kDipoleAxialComponent = 0.9799;
-inline constexpr double kDipoleLongitudeShiftRad = 1.204;
+#include "muf/F2LayerParams.h"
+
+namespace ionhop::coeffs {
 
 // A geographic place (degrees; longitude -180..180) at geomagnetic latitude
 // and longitude (degrees) of the model's dipole; geomagnetic longitude 0 is

@@ -1,5 +1,6 @@
 // The Ionhop page: the circuit form, the map (sites, paths, coverage, night),
 // the hour slider, the charts, the downloads and the state kept in the URL.
+import { cutSvg } from './antennaplot.js';
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
 import { S_UNITS, NO_SIGNAL_BELOW_DB, readCoverageResponse, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
@@ -16,7 +17,7 @@ const $ = (id) => document.getElementById(id);
 // ---- form and URL state ----
 
 const FIELDS = ['txname', 'lat1', 'long1', 'rxname', 'lat2', 'long2', 'month', 'year',
-  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'grid'];
+  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'method', 'grid'];
 
 function buildFrequencyInputs() {
   const box = $('freqs');
@@ -74,7 +75,11 @@ async function loadCircuitKeys() {
 // Keys the form gives otherwise than by a field of the key's name: the solar
 // activity, as a sunspot number or a solar flux (given to the model as minus
 // its value).
+// A beam left empty looks toward the other site: no value is sent.
+const beamValue = (id) => () => ($(id).value.trim() === '' ? undefined : $(id).value.trim());
 const FORM_VALUES = {
+  txbeam: beamValue('txbeam'),
+  rxbeam: beamValue('rxbeam'),
   ssn: () => {
     const activity = $('activity').value.trim();
     return $('activity-kind').value === 'flux' && activity !== '' ? String(-Number(activity)) : activity;
@@ -96,7 +101,10 @@ function circuitQuery() {
       continue;
     }
     const field = $(key.name);
-    if (FORM_VALUES[key.name]) q.set(key.name, FORM_VALUES[key.name]());
+    if (FORM_VALUES[key.name]) {
+      const value = FORM_VALUES[key.name]();
+      if (value !== undefined) q.set(key.name, value);
+    }
     else if (field) q.set(key.name, key.kind === 'text' ? field.value : field.value.trim());
   }
   return q;
@@ -121,6 +129,14 @@ function setSite(n, lat, long) {
   $(`lat${n}`).value = lat.toFixed(3);
   $(`long${n}`).value = long.toFixed(3);
   $(`locator${n}`).value = latLongToLocator(lat, long);
+}
+
+// A site moved on the map (a click, a drag) is no longer the place its name
+// names: the name is cleared, so that the report and the PNG do not label
+// the new place with the old name.
+function moveSite(n, lat, long) {
+  setSite(n, lat, long);
+  $(n === 1 ? 'txname' : 'rxname').value = '';
 }
 
 // ---- the map ----
@@ -173,7 +189,7 @@ const markers = [1, 2].map((n) => {
   m.bindTooltip(String(n), { permanent: true, direction: 'right', offset: [8, -20], className: `site-label site-label-${n}` });
   m.on('dragend', () => {
     const p = m.getLatLng();
-    setSite(n, p.lat, L.Util.wrapNum(p.lng, [-180, 180], true));
+    moveSite(n, p.lat, L.Util.wrapNum(p.lng, [-180, 180], true));
     drawSites();
     predict();
   });
@@ -182,7 +198,7 @@ const markers = [1, 2].map((n) => {
 
 map.on('click', (e) => {
   const n = Number(document.querySelector('input[name="place"]:checked').value);
-  setSite(n, e.latlng.lat, L.Util.wrapNum(e.latlng.lng, [-180, 180], true));
+  moveSite(n, e.latlng.lat, L.Util.wrapNum(e.latlng.lng, [-180, 180], true));
   drawSites();
   predict();
 });
@@ -237,8 +253,34 @@ function paintCoverageLayer() {
   const freq = Math.min(view.freq, coverage.freqCount - 1);
   paintCoverage(coverageCanvas, coverage, Math.max(0, coverage.header.paths.indexOf(view.path)), view.hour, freq);
   const bounds = gridBounds(coverage);
-  if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: 1 }).addTo(map);
+  if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: coverageOpacity() });
   else coverageOverlay.setBounds(L.latLngBounds(bounds));
+  showCoverageLayer();
+}
+
+// The coverage shown or not (#cov-show), and how opaque (#cov-opacity, percent).
+function coverageOpacity() { return Number($('cov-opacity').value) / 100; }
+function showCoverageLayer() {
+  if (!coverageOverlay) return;
+  coverageOverlay.setOpacity(coverageOpacity());
+  if ($('cov-show').checked) coverageOverlay.addTo(map);
+  else coverageOverlay.remove();
+}
+
+// The coverage's request, site 2 left out (the coverage does not depend on it).
+function coverageRequestKey() {
+  const cq = gridQuery(circuitQuery());
+  cq.delete('lat2'); cq.delete('long2'); cq.delete('rxname');
+  return cq.toString();
+}
+
+// A coverage shown for other circuit values than the form's (the month
+// changed, say) is marked as stale until the next prediction replaces it.
+function markCoverageStale() {
+  const stale = Boolean(coverage) && coverageKey !== '' && coverageRequestKey() !== coverageKey;
+  $('coverage-stale').hidden = !stale;
+  document.body.dataset.coverageStale = String(stale);
+  $('map').classList.toggle('coverage-stale', stale);
 }
 
 // The coverage at the point under the pointer: the cell's signal and MUF.
@@ -313,7 +355,30 @@ function setHour(hour) {
   drawLegend();
   showHour(charts, hour);
   highlightTableRow();
+  drawAntennaPlots();
   writeUrl();
+}
+
+// Each typed antenna's elevation cut toward the other site, on the path and
+// at the frequency of the coverage controls, with the hour's take-off angle.
+function drawAntennaPlots() {
+  const box = $('antenna-plots');
+  const path = prediction && prediction.paths.find((p) => p.path === view.path);
+  const cuts = path && path.antennaCuts;
+  const hour = path && path.hours[view.hour - 1];
+  const signal = hour && hour.frequencies[view.freq];
+  const figures = [];
+  for (const [end, name] of [['tx', 'Site 1'], ['rx', 'Site 2']]) {
+    const cut = cuts && cuts[end];
+    const gains = cut && cut.gainsDbi[view.freq];
+    if (!gains || gains.length === 0) continue;
+    const antenna = prediction.circuit[`${end}Antenna`];
+    const label = `${name}: ${antenna.type}, ${signal.freqMhz} MHz, ${view.path} path, elevation cut toward ${end === 'tx' ? 'site 2' : 'site 1'}`;
+    figures.push(`<figure data-end="${end}">${cutSvg(gains, signal.mode ? signal.elevationDeg : null, label)}`
+      + `<figcaption>${name} ${antenna.type}${antenna.heightM != null ? ` ${antenna.heightM} m` : ''}, ${signal.freqMhz} MHz</figcaption></figure>`);
+  }
+  box.innerHTML = figures.join('');
+  box.hidden = figures.length === 0;
 }
 
 let playTimer = null;
@@ -442,9 +507,7 @@ async function predict() {
   document.body.dataset.busy = 'true';
   const q = circuitQuery();
   // The coverage does not depend on site 2: keep it when only site 2 moved.
-  const cq = gridQuery(circuitQuery());
-  cq.delete('lat2'); cq.delete('long2'); cq.delete('rxname');
-  const cKey = cq.toString();
+  const cKey = coverageRequestKey();
   const started = performance.now();
   try {
     const predictionRequest = fetch(`api/v1/prediction?${q}`);
@@ -477,6 +540,7 @@ async function predict() {
       if (serial !== requestSerial) return;
     }
     setHour(view.hour);
+    markCoverageStale();
     const seconds = ((performance.now() - started) / 1000).toFixed(2);
     $('status').textContent = `Done in ${seconds} s.`;
     document.body.dataset.predicted = String(serial);
@@ -596,6 +660,13 @@ $('cov-path').value = view.path;
 $('cov-path').addEventListener('change', () => { view.path = $('cov-path').value; setHour(view.hour); });
 $('cov-freq').addEventListener('change', () => { view.freq = Number($('cov-freq').value); setHour(view.hour); });
 $('month').addEventListener('change', drawNight);
+$('circuit').addEventListener('input', markCoverageStale);
+$('circuit').addEventListener('change', markCoverageStale);
+$('cov-show').addEventListener('change', showCoverageLayer);
+$('cov-opacity').addEventListener('input', () => {
+  $('cov-opacity-out').value = `${$('cov-opacity').value} %`;
+  showCoverageLayer();
+});
 $('dl-png').addEventListener('click', downloadPng);
 $('copy-link').addEventListener('click', async () => {
   writeUrl();

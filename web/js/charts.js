@@ -26,6 +26,45 @@ function signalDb(f) {
   return f && f.mode && f.fieldStrengthDb >= NO_SIGNAL_BELOW_DB ? f.fieldStrengthDb : null;
 }
 
+// The UTC hours of a path in which the LUF is at or above the MUF: no
+// frequency is usable (ionhop-plot hatches the same hours).
+export function closedHours(path) {
+  return path.hours.filter((h) => h.lufMhz >= h.mufMhz).map((h) => h.utcHour);
+}
+
+// A uPlot plugin that hatches the given hours across the plot area.
+function closedHoursPlugin(hours) {
+  return {
+    hooks: {
+      draw: [(u) => {
+        if (hours.length === 0) return;
+        const { ctx } = u;
+        const { top, height, left, width } = u.bbox;
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(left, top, width, height);
+        ctx.clip();
+        ctx.strokeStyle = 'rgba(90, 90, 90, 0.45)';
+        ctx.lineWidth = 1;
+        const step = 6 * devicePixelRatio;
+        for (const h of hours) {
+          const x0 = Math.max(left, u.valToPos(h - 0.5, 'x', true));
+          const x1 = Math.min(left + width, u.valToPos(h + 0.5, 'x', true));
+          ctx.fillStyle = 'rgba(120, 120, 120, 0.12)';
+          ctx.fillRect(x0, top, x1 - x0, height);
+          ctx.beginPath();
+          for (let x = x0 - height; x < x1; x += step) {
+            ctx.moveTo(Math.max(x, x0), top + height - (Math.max(x, x0) - x));
+            ctx.lineTo(Math.min(x + height, x1), top + height - (Math.min(x + height, x1) - x));
+          }
+          ctx.stroke();
+        }
+        ctx.restore();
+      }],
+    },
+  };
+}
+
 export function frequencyChartSeries(path) {
   const freqs = path.hours[0].frequencies.map((f) => f.freqMhz);
   return freqs.map((freq, k) => ({
@@ -49,8 +88,12 @@ export function drawPathCharts(el, path, title) {
   const muf = path.hours.map((h) => h.mufMhz);
   const fot = path.hours.map((h) => h.fotMhz);
   const luf = path.hours.map((h) => h.lufMhz);
+  const closed = closedHours(path);
+  el.dataset.closedHours = closed.join(',');
   const bandChart = new uPlot({
-    title: 'MUF, FOT, LUF (usable band shaded)',
+    title: closed.length ? 'MUF, FOT, LUF (usable band shaded, closed hours hatched)'
+      : 'MUF, FOT, LUF (usable band shaded)',
+    plugins: [closedHoursPlugin(closed)],
     width, height: 220,
     scales: { x: { time: false, range: [1, 24] }, y: { range: (u, lo, hi) => [0, Math.ceil((hi + 2) / 5) * 5] } },
     axes: [hourAxis(), { label: 'MHz' }],
@@ -69,6 +112,7 @@ export function drawPathCharts(el, path, title) {
   const freqSeries = frequencyChartSeries(path);
   const signalChart = new uPlot({
     title: 'Signal at each frequency (dB above 1 µV/m)',
+    plugins: [closedHoursPlugin(closed)],
     width, height: 220,
     scales: { x: { time: false, range: [1, 24] } },
     axes: [hourAxis(), { label: 'dBµV/m' }],

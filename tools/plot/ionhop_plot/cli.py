@@ -21,6 +21,10 @@ Pictures of ionhop's predictions.
       Hourly charts of a point-to-point prediction: MUF, FOT and LUF, and the
       signal at each user frequency, for the short and the long path.
 
+  ionhop-plot antenna INPUT OUT.png [--hour H] [--freq N] [--path short|long]
+      Polar plots of the typed antennas' elevation cuts toward the other site
+      at user frequency N, with the take-off angle of hour H's mode marked.
+
 INPUT is the JSON that `ionhop --format json` writes, or a circuit file, which
 the tool runs through ionhop (found as $IONHOP_BINARY, else beside the tool
 in its installation's bin/, else on the PATH; the coefficient file is
@@ -33,7 +37,7 @@ tool's installation).
 def _parser():
     parser = argparse.ArgumentParser(prog="ionhop-plot", description=DESCRIPTION,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    commands = parser.add_subparsers(dest="command", required=True, metavar="{map,report}")
+    commands = parser.add_subparsers(dest="command", required=True, metavar="{map,report,antenna}")
 
     mapCommand = commands.add_parser(
         "map", help="world map of a map run",
@@ -62,7 +66,22 @@ def _parser():
                                help="the JSON of a point-to-point prediction (ionhop --format "
                                     "json), or its circuit file")
     reportCommand.add_argument("out", metavar="OUT.png", help="picture to write (PNG)")
-    for command in (mapCommand, reportCommand):
+    antennaCommand = commands.add_parser(
+        "antenna", help="polar plots of the antennas' patterns",
+        description="Each typed antenna's elevation cut toward the other site (gain in dBi "
+                    "against elevation) at one user frequency, with the take-off angle of "
+                    "the hour's mode marked.")
+    antennaCommand.add_argument("input", metavar="INPUT",
+                                help="the JSON of a point-to-point prediction with an antenna "
+                                     "(ionhop --format json), or its circuit file")
+    antennaCommand.add_argument("out", metavar="OUT.png", help="picture to write (PNG)")
+    antennaCommand.add_argument("--hour", type=int, default=12, metavar="H",
+                                help="UTC hour 1 to 24 (default 12)")
+    antennaCommand.add_argument("--freq", type=int, default=1, metavar="N",
+                                help="user frequency N, the N of [FreqNN] (default 1)")
+    antennaCommand.add_argument("--path", choices=list(PATH_NAMES), default="short",
+                                help="great-circle path (default short)")
+    for command in (mapCommand, reportCommand, antennaCommand):
         command.add_argument("--coefficients", metavar="FILE",
                              help="coefficient file for ionhop when INPUT is a circuit file")
     return parser
@@ -109,6 +128,12 @@ def runReport(args):
     return reportFigure(parsePrediction(_document(args), args.input))
 
 
+def runAntenna(args):
+    from ionhop_plot.antennaplot import antennaFigure
+
+    return antennaFigure(_document(args), args.hour, args.freq, args.path)
+
+
 # A new file is readable and writable by all, less what the umask takes away.
 _NEW_FILE_MODE = 0o666
 
@@ -143,7 +168,8 @@ def savePicture(figure, out):
 def main(argv=None):
     args = _parser().parse_args(argv)
     try:
-        figure = runMap(args) if args.command == "map" else runReport(args)
+        runs = {"map": runMap, "report": runReport, "antenna": runAntenna}
+        figure = runs[args.command](args)
         savePicture(figure, args.out)
     except InputError as error:
         sys.stderr.write("ionhop-plot: %s\n" % error)
