@@ -554,6 +554,18 @@ class PhoneTest(unittest.TestCase):
                 self.assertGreater(r[3], 0, sel)
             self.assertGreaterEqual(driver.execute_script(
                 "return document.getElementById('map').getBoundingClientRect().width"), width - 24)
+            # The whole world in view, and zoom-out not disabled: at the
+            # narrowest zoom the page allows, the world fits the map.
+            west, east = driver.execute_script(
+                "const b = window.ionhopMap.getBounds(); return [b.getWest(), b.getEast()];")
+            self.assertLessEqual(west, -179.5)
+            self.assertGreaterEqual(east, 179.5)
+            zoom_out = driver.find_element(By.CSS_SELECTOR, ".leaflet-control-zoom-out")
+            self.assertNotIn("leaflet-disabled", zoom_out.get_attribute("class"))
+            before = driver.execute_script("return window.ionhopMap.getZoom()")
+            zoom_out.click()
+            WebDriverWait(driver, WAIT_S).until(
+                lambda d: d.execute_script("return window.ionhopMap.getZoom()") < before)
             if ARGS.screenshots:
                 driver.save_screenshot(os.path.join(ARGS.screenshots, "web-phone.png"))
             errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]

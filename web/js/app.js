@@ -146,7 +146,9 @@ const map = L.map('map', {
   center: [0, 0],
   zoom: 1,
   zoomSnap: 0.25,
-  minZoom: 0,
+  // At zoom 0 the world is 512 px wide in this projection: a phone's map
+  // (some 370 px) needs the zooms below it to show the whole world.
+  minZoom: -1,
   maxZoom: 8,
   maxBounds: [[-90, -180], [90, 180]],
   maxBoundsViscosity: 1,
