@@ -57,6 +57,8 @@ struct CompactLayer {
   // [path][hour][frequency] (path 0 short, 1 long; hours 1..24; the F user
   // frequencies, for a per-frequency layer), to values.
   void (*figuresAt)(const CoveragePoint& point, int freqCount, double* values);
+  // The figures are the sweep's reception (CoverageOptions::withReception).
+  bool needsReception = false;
 };
 
 // Every layer the format defines, in the order a body holds them.
@@ -95,6 +97,9 @@ class IONHOP_API CompactCoverageEncoder {
   // API's refusal) saying why.
   std::string failure(const std::string& errorJson) const;
 
+  // Whether a layer sent needs the sweep's reception (CoverageOptions::withReception).
+  bool needsReception() const { return needsReception_; }
+
   // Bytes of a block record of pointCount points.
   std::size_t blockRecordBytes(std::size_t pointCount) const;
 
@@ -109,6 +114,7 @@ class IONHOP_API CompactCoverageEncoder {
   std::size_t planeCount_ = 0;      // of every layer sent
   std::size_t maxLayerPlanes_ = 0;  // of the layer with the most
   std::size_t codeBytesPerPoint_ = 0;
+  bool needsReception_ = false;
 };
 
 }  // namespace ionhop

@@ -38,22 +38,46 @@ void perFrequency(const CoveragePoint& point, int freqCount, double* values) {
   }
 }
 
+// A reception figure ([path][hour][frequency]) at one point, NaN ("no
+// value") where the field strength there is below the no-signal edge.
+template <auto kMember>
+void receptionPerFrequency(const CoveragePoint& point, int freqCount, double* values) {
+  const double noValue = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t p = 0; p < static_cast<std::size_t>(kPathCount); ++p) {
+    for (std::size_t h = 0; h < static_cast<std::size_t>(kHoursPerDay); ++h) {
+      for (std::size_t f = 0; f < static_cast<std::size_t>(freqCount); ++f) {
+        const bool signal = point.fieldStrengthDb[p][h][f] >= kNoSignalBelowDb;
+        *values++ = signal ? static_cast<double>((point.*kMember)[p][h][f]) : noValue;
+      }
+    }
+  }
+}
+
 // The layers, in the order a body holds them. A new layer is one more row:
 // its name and unit, its planes, whether it is sent unasked, its code width
 // and codes, and the function that reads its figure from a grid point.
 // Field strength: whole dB over the S-unit scale, code 0 below its lowest
 // class (no signal), 1 for kNoSignalBelowDb up to the last code for the
 // lower edge of its top class and above. Frequencies: tenths of a MHz.
+// SNR: whole dB-Hz from kLowestSnrDbHz (code 1) up, code 0 where there is
+// no signal. Reliability: whole per cent of 1 (codes 1..101 for 0..1), code
+// 0 where there is no signal.
+constexpr double kLowestSnrDbHz = -100.0;
+constexpr std::uint32_t kReliabilityLastCode = 101;
 const std::vector<CompactLayer> kLayers = {
     {"fieldStrengthDb", "dB above 1 uV/m", true, true, 1, true, 0, 1,
      1 + static_cast<std::uint32_t>(kSUnitTopClassFromDb - kNoSignalBelowDb), kNoSignalBelowDb, 1.0,
-     perFrequency<&CoveragePoint::fieldStrengthDb>},
+     perFrequency<&CoveragePoint::fieldStrengthDb>, false},
     {"mufMhz", "MHz", false, true, 2, false, 0, 0, kTwoByteLastCode, 0.0, 10.0,
-     perHour<&CoveragePoint::mufMhz>},
+     perHour<&CoveragePoint::mufMhz>, false},
     {"fotMhz", "MHz", false, false, 2, false, 0, 0, kTwoByteLastCode, 0.0, 10.0,
-     perHour<&CoveragePoint::fotMhz>},
+     perHour<&CoveragePoint::fotMhz>, false},
     {"lufMhz", "MHz", false, false, 2, false, 0, 0, kTwoByteLastCode, 0.0, 10.0,
-     perHour<&CoveragePoint::lufMhz>},
+     perHour<&CoveragePoint::lufMhz>, false},
+    {"snrDbHz", "dB-Hz", true, false, 1, true, 0, 1, kOneByteLastCode, kLowestSnrDbHz, 1.0,
+     receptionPerFrequency<&CoveragePoint::snrDbHz>, true},
+    {"reliability", "fraction of the days, 0..1", true, false, 1, true, 0, 1,
+     kReliabilityLastCode, 0.0, 100.0, receptionPerFrequency<&CoveragePoint::reliability>, true},
 };
 
 // x scaled by codesPerUnit and rounded to a whole number, a tie to the even
@@ -162,6 +186,7 @@ CompactCoverageEncoder::CompactCoverageEncoder(const Circuit& circuit, const Cov
     const std::size_t planes =
         static_cast<std::size_t>(kPathCount) * kHoursPerDay * (layer.perFrequency ? freqs_ : 1);
     layers_.push_back({&layer, planes});
+    needsReception_ = needsReception_ || layer.needsReception;
     planeCount_ += planes;
     maxLayerPlanes_ = std::max(maxLayerPlanes_, planes);
     codeBytesPerPoint_ += planes * static_cast<std::size_t>(layer.bytesPerCode);

@@ -42,6 +42,8 @@ struct PyCoverageResult {
   CoverageGrid grid;
   py::object circuitObject;
   py::array fieldStrengthDb, mufMhz, fotMhz, lufMhz, latDeg, longDeg;
+  // With reception=True, shaped like fieldStrengthDb; None otherwise.
+  py::object snrDb = py::none(), reliability = py::none();
 };
 
 // Where the arrays hold a grid point: planes of rows x columns values, one
@@ -82,6 +84,26 @@ void storeBlock(const CoverageBlock& block, const PlaneLayout& layout, std::int1
             ((path * kHoursPerDay + h) * layout.frequencies + n) * layout.points + first;
         for (std::size_t i = 0; i < count; ++i) {
           field[fieldAt + i] = block.points[i].fieldStrengthDb[path][h][n];
+        }
+      }
+    }
+  }
+}
+
+// Copies a block's SNR and reliability into their arrays, laid out as the
+// field strengths.
+void storeReception(const CoverageBlock& block, const PlaneLayout& layout, float* snr,
+                    float* reliability) {
+  const std::int64_t first = block.firstPoint;
+  const std::size_t count = block.points.size();
+  for (int path = 0; path < kPaths; ++path) {
+    for (int h = 0; h < kHoursPerDay; ++h) {
+      for (int n = 0; n < layout.frequencies; ++n) {
+        const std::int64_t at =
+            ((path * kHoursPerDay + h) * layout.frequencies + n) * layout.points + first;
+        for (std::size_t i = 0; i < count; ++i) snr[at + i] = block.points[i].snrDbHz[path][h][n];
+        for (std::size_t i = 0; i < count; ++i) {
+          reliability[at + i] = block.points[i].reliability[path][h][n];
         }
       }
     }
@@ -204,7 +226,8 @@ class SweepThread {
 
 PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& coefficientsObject,
                             const py::object& rows, const py::object& cols,
-                            const py::object& threads, const py::object& progress) {
+                            const py::object& threads, const py::object& progress,
+                            const py::object& reception) {
   const PyCircuit& given = circuitArgument(circuitObject, "coverage");
   const PyCoefficients& coefficients = coefficientsArgument(coefficientsObject, "coverage");
   // The same circuit in map mode with this grid, read and checked again so
@@ -235,6 +258,12 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
         " is not callable; give a function of (points_done, point_count) or None");
   }
 
+  if (!PyBool_Check(reception.ptr())) {
+    throw py::type_error("coverage() argument 'reception': " +
+                         py::repr(reception).cast<std::string>() + " is not True or False");
+  }
+  const bool withReception = reception.cast<bool>();
+
   PyCoverageResult r;
   r.circuit = mapped.circuit;
   r.input = mapped.input;
@@ -250,6 +279,12 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   auto muf = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
   auto fot = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
   auto luf = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
+  const std::vector<py::ssize_t> receptionShape =
+      withReception ? std::vector<py::ssize_t>{kPaths, kHoursPerDay, layout.frequencies, rowCount,
+                                               colCount}
+                    : std::vector<py::ssize_t>{0};
+  auto snr = newArray<float>(receptionShape);
+  auto reliability = newArray<float>(receptionShape);
   auto lat = newArray<double>({rowCount});
   auto lon = newArray<double>({colCount});
   std::copy(r.grid.rowLatDeg.begin(), r.grid.rowLatDeg.end(), lat.mutable_data());
@@ -259,6 +294,8 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   double* mufData = muf.mutable_data();
   double* fotData = fot.mutable_data();
   double* lufData = luf.mutable_data();
+  float* snrData = snr.mutable_data();
+  float* reliabilityData = reliability.mutable_data();
   const CoefficientTables& tables = *r.coefficients.tables;
 
   // Declared before the sweep's thread, which uses them until it is joined.
@@ -267,6 +304,7 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   SweepThread sweep;
   options.threads = threadCount;
   options.cancel = &sweep.cancel;
+  options.withReception = withReception;
   options.progress = [&sweep](std::int64_t done, std::int64_t) {
     {
       std::lock_guard<std::mutex> lock(sweep.mutex);
@@ -276,6 +314,7 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   };
   sink = [&](const CoverageBlock& block) {
     storeBlock(block, layout, fieldData, mufData, fotData, lufData);
+    if (withReception) storeReception(block, layout, snrData, reliabilityData);
     return true;
   };
   sweep.thread = std::thread([&] {
@@ -327,6 +366,12 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
        {&r.fieldStrengthDb, &r.mufMhz, &r.fotMhz, &r.lufMhz, &r.latDeg, &r.longDeg}) {
     makeReadOnly(*a);
   }
+  if (withReception) {
+    makeReadOnly(snr);
+    makeReadOnly(reliability);
+    r.snrDb = snr;
+    r.reliability = reliability;
+  }
   return r;
 }
 
@@ -350,6 +395,14 @@ h:00 UTC. Made by ionhop.coverage.
                     "Frequency of optimum traffic, MHz; float64, shape (2, 24, rows, cols).")
       .def_readonly("luf_mhz", &PyCoverageResult::lufMhz,
                     "Lowest usable frequency, MHz; float64, shape (2, 24, rows, cols).")
+      .def_readonly("snr_db", &PyCoverageResult::snrDb,
+                    "With coverage(reception=True): the median SNR at each user frequency, "
+                    "dB-Hz (as Prediction.snr_db, with the point as receiver); float32, shaped "
+                    "like field_strength_db. None otherwise.")
+      .def_readonly("reliability", &PyCoverageResult::reliability,
+                    "With coverage(reception=True): the circuit reliability at each user "
+                    "frequency, 0..1 (as Prediction.reliability); float32, shaped like "
+                    "field_strength_db. None otherwise.")
       .def_readonly("lat_deg", &PyCoverageResult::latDeg,
                     "Latitude of each row's cell centres, degrees north, north to south; "
                     "float64, shape (rows,).")
@@ -379,6 +432,7 @@ h:00 UTC. Made by ionhop.coverage.
 
   m.def("coverage", &coverageOf, py::arg("circuit"), py::arg("coefficients"), py::arg("rows"),
         py::arg("cols"), py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+        py::arg("reception") = false,
         R"doc(
 Sweeps site 2 of a circuit over a rows x cols grid of the whole earth, as the
 command line's map mode does ([Output] Map, [Nb-Lat] rows, [Nb-Long] cols).
@@ -389,7 +443,10 @@ grid size, whole numbers 1 to 32767 (refused as the command line refuses
 None for every CPU this process may run on (the results are the same, bit
 for bit, for every count); progress: None or a function
 progress(points_done, point_count), called on the calling thread as the
-sweep advances. Returns an ionhop.Coverage.
+sweep advances; reception: True to compute also the SNR and the reliability
+of every point, hour and user frequency with the circuit's reception
+settings (Coverage.snr_db, Coverage.reliability; the sweep takes longer).
+Returns an ionhop.Coverage.
 
 The sweep runs without the GIL. Ctrl-C (or an exception raised by progress)
 stops it soon and is raised (KeyboardInterrupt).

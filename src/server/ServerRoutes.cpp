@@ -134,7 +134,8 @@ struct SweepRun {
 
 SweepRun sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const CoverageGrid& grid,
                            const CoverageSink& sink, Exchange& ex,
-                           const CoverageBlockWork& onComputed = {}) {
+                           const CoverageBlockWork& onComputed = {},
+                           bool withReception = false) {
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(ctx.options.requestTimeoutSeconds));
@@ -162,7 +163,8 @@ SweepRun sweepWithinBounds(ServerContext& ctx, const Circuit& circuit, const Cov
     return !ex.abandoned() && sink(block);
   };
   const SweepOutcome outcome = sweepUntil(circuit, *ctx.coefficients.tables, grid,
-                                          ctx.sweepThreads, deadline, watchedSink, onComputed);
+                                          ctx.sweepThreads, deadline, watchedSink, onComputed,
+                                          withReception);
   if (outcome == SweepOutcome::kStoppedBySink) {
     ex.abandon();
     return SweepRun{SweepRun::kAbandoned, {}, {}};
@@ -303,7 +305,8 @@ void streamCompactCoverage(ServerContext& ctx, Exchange& ex, const Circuit& circ
     member.add(piece);
     return ex.chunk(piece.bytes);
   };
-  const SweepRun run = sweepWithinBounds(ctx, circuit, grid, sink, ex, onComputed);
+  const SweepRun run =
+      sweepWithinBounds(ctx, circuit, grid, sink, ex, onComputed, encoder.needsReception());
   if (run.result == SweepRun::kAbandoned) return;
   if (!begun) {
     if (!completed(run, ex)) return;

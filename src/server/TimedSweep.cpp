@@ -10,7 +10,8 @@ namespace ionhop::server {
 SweepOutcome sweepUntil(const Circuit& circuit, const CoefficientTables& tables,
                         const CoverageGrid& grid, unsigned threads,
                         std::chrono::steady_clock::time_point deadline,
-                        const CoverageSink& sink, const CoverageBlockWork& onComputed) {
+                        const CoverageSink& sink, const CoverageBlockWork& onComputed,
+                        bool withReception) {
   std::atomic<bool> cancel{false};
   std::mutex mutex;
   std::condition_variable finished;
@@ -23,6 +24,7 @@ SweepOutcome sweepUntil(const Circuit& circuit, const CoefficientTables& tables,
   options.threads = threads;
   options.cancel = &cancel;
   options.onComputed = onComputed;
+  options.withReception = withReception;
   SweepOutcome outcome = SweepOutcome::kCancelled;
   try {
     outcome = sweepCoverage(circuit, tables, grid, options, sink);

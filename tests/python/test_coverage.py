@@ -56,6 +56,31 @@ def test_grid_points_are_predictions_of_site_2_there(coefficients):
                               p.field_strength_db[:, :, 1:]), (i, j)
 
 
+def test_reception_arrays_are_the_predictions_at_the_grid_points(coefficients):
+    # The SNR and reliability of a point are predict()'s with site 2 there and the
+    # circuit's reception settings (FT8, rural: not the defaults), as float32.
+    rows, cols = 6, 10
+    settings = dict(SMALL, mode="FT8", noise="rural")
+    plain = ionhop.coverage(ionhop.Circuit(**settings), coefficients, rows, cols)
+    assert plain.snr_db is None and plain.reliability is None
+    swept = ionhop.coverage(ionhop.Circuit(**settings), coefficients, rows, cols, reception=True)
+    assert swept.snr_db.shape == swept.reliability.shape == swept.field_strength_db.shape
+    assert swept.snr_db.dtype == swept.reliability.dtype == np.float32
+    assert not swept.snr_db.flags.writeable
+    assert np.array_equal(swept.field_strength_db, plain.field_strength_db)
+    for i, j in [(0, 0), (rows - 1, cols - 1), (2, 7), (4, 3)]:
+        at = ionhop.Circuit(**dict(settings, lat2=float(swept.lat_deg[i]),
+                                   long2=float(swept.long_deg[j])))
+        p = ionhop.predict(at, coefficients)
+        assert np.array_equal(swept.snr_db[:, :, :, i, j],
+                              p.snr_db[:, :, 1:].astype(np.float32)), (i, j)
+        assert np.array_equal(swept.reliability[:, :, :, i, j],
+                              p.reliability[:, :, 1:].astype(np.float32)), (i, j)
+    assert 0 < np.count_nonzero(swept.reliability > 0.5) < swept.reliability.size
+    with pytest.raises(TypeError, match="'reception'.*True or False"):
+        ionhop.coverage(ionhop.Circuit(**settings), coefficients, 2, 2, reception=1)
+
+
 def test_json_document_of_a_sweep_holds_the_arrays(coefficients):
     rows, cols = 3, 4
     swept = ionhop.coverage(ionhop.Circuit(**SMALL), coefficients, rows, cols)

@@ -285,6 +285,56 @@ class Endpoints(ServerTestCase):
                                      float("%.1f" % figure),
                                      "%s path %d hour %d" % (name, path, hour + 1))
 
+    def test_reception_layers_are_the_predictions_snr_and_reliability_rounded(self):
+        # layers=snrDbHz,reliability sweeps with the circuit's reception settings (FT8 in a
+        # rural place here, not the defaults); each cell's code is the point-to-point
+        # prediction's figure, as float32, rounded to whole dB-Hz (code 1 for -100 dB-Hz) and
+        # to whole per cent (code 1 for 0), code 0 where the field is no signal (below -40 dB).
+        rows, cols = 6, 10
+        reception = {"mode": "FT8", "noise": "rural"}
+        pairs = with_params(dict(reception, **{"nb-lat": str(rows), "nb-long": str(cols),
+                                               "output": "Map"}))
+        status, _, body = self.server.request(API + "coverage",
+                                              pairs + [("layers", "snrDbHz,reliability")])
+        self.assertEqual(status, 200)
+        header, codes, _, closing = decode_compact_coverage(body)
+        self.assertEqual(closing, {"complete": True})
+        layers = {layer["name"]: layer for layer in header["layers"]}
+        self.assertEqual(list(layers), ["fieldStrengthDb", "mufMhz", "snrDbHz", "reliability"])
+        self.assertEqual([layers["snrDbHz"][k] for k in ("unit", "noValueCode", "firstCode",
+                                                          "lastCode", "firstValue", "codesPerUnit")],
+                         ["dB-Hz", 0, 1, 255, -100, 1])
+        self.assertEqual([layers["reliability"][k] for k in ("noValueCode", "firstCode",
+                                                              "lastCode", "firstValue", "codesPerUnit")],
+                         [0, 1, 101, 0, 100])
+        as_float = lambda x: struct.unpack("<f", struct.pack("<f", x))[0]  # noqa: E731
+        points = rows * cols
+        reliable = 0
+        for row, col in ((0, 0), (2, 7), (4, 3), (rows - 1, cols - 1)):
+            lat = header["grid"]["rowLatDeg"][row]
+            lon = header["grid"]["colLongDeg"][col]
+            _, prediction = self.get_json(API + "prediction", with_params(
+                dict(reception, lat2=repr(lat), long2=repr(lon))))
+            for path in range(2):
+                for hour in range(24):
+                    for k, cell in enumerate(prediction["paths"][path]["hours"][hour]["frequencies"]):
+                        plane = (path * 24 + hour) * 2 + k
+                        signal = cell["fieldStrengthDb"] >= -40
+                        snr = 1 + round(as_float(cell["snrDbHz"]) + 100) if signal else 0
+                        percent = 1 + round(as_float(cell["reliability"]) * 100) if signal else 0
+                        where = "cell %d,%d path %d hour %d frequency %d" % (row, col, path, hour + 1, k)
+                        self.assertEqual(codes["snrDbHz"][plane][row * cols + col], min(snr, 255), where)
+                        self.assertEqual(codes["reliability"][plane][row * cols + col], percent, where)
+                        reliable += percent > 51
+        self.assertGreater(reliable, 0)
+        # Without them the body is today's: no reception layer, the same other codes.
+        _, _, plain = self.server.request(API + "coverage", pairs)
+        plain_header, plain_codes, _, _ = decode_compact_coverage(plain)
+        self.assertEqual([layer["name"] for layer in plain_header["layers"]], ["fieldStrengthDb", "mufMhz"])
+        self.assertEqual(plain_codes["fieldStrengthDb"], codes["fieldStrengthDb"])
+        self.assertEqual(plain_codes["mufMhz"], codes["mufMhz"])
+        self.assertEqual(points, len(codes["snrDbHz"][0]))
+
     def test_coverage_format_and_layers_refused_by_name(self):
         small = with_params({"nb-lat": "2", "nb-long": "2"})
         for extra, parameter, value, accepted in (
