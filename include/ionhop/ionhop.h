@@ -17,5 +17,6 @@
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
 #include "ionhop/Reliability.h"
+#include "ionhop/SUnitScale.h"
 #include "ionhop/ShippedData.h"
 #include "ionhop/Version.h"

@@ -1,5 +1,9 @@
 #include "output/SUnit.h"
 
+#include <string>
+
+#include "ionhop/SUnitScale.h"
+
 namespace ionhop {
 
 namespace {
@@ -19,6 +23,21 @@ char sUnitChar(std::int16_t fieldDb) {
     ++unit;
   }
   return kSUnitChars[unit];
+}
+
+std::string sUnitScaleJson() {
+  std::string json = "{\"noSignalBelowDb\":" + std::to_string(kNoSignalBelowDb) + ",\"sUnits\":[";
+  // S0 from the no-signal threshold, then each edge of the table; the last
+  // class is S9+.
+  int fromDb = kNoSignalBelowDb;
+  for (std::size_t unit = 0; unit + 1 < sizeof kSUnitChars; ++unit) {
+    const bool top = kSUnitChars[unit] == '+';
+    json += unit == 0 ? "{" : ",{";
+    json += std::string("\"label\":\"S") + (top ? "9+" : std::string(1, kSUnitChars[unit])) + "\",";
+    json += "\"fromDb\":" + std::to_string(fromDb) + "}";
+    if (!top) fromDb = kSUnitLowerEdgeDb[unit];
+  }
+  return json + "]}";
 }
 
 }  // namespace ionhop

@@ -20,6 +20,7 @@
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
+#include "ionhop/SUnitScale.h"
 #include "ionhop/Version.h"
 
 namespace ionhop::server {
@@ -387,9 +388,10 @@ void handleVersion(ServerContext& ctx, Exchange& ex) {
 }
 
 // The circuit's keys, from the library's table: the page builds its query
-// from them.
+// from them; and the S-unit scale the page draws field strengths on.
 void handleKeys(ServerContext&, Exchange& ex) {
-  ex.answer(200, kJsonType, "{\"keys\":" + circuitKeysJson() + "}");
+  ex.answer(200, kJsonType,
+            "{\"keys\":" + circuitKeysJson() + ",\"sUnitScale\":" + sUnitScaleJson() + "}");
 }
 
 void handleStatic(ServerContext& ctx, Exchange& ex) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "ionhop/SUnitScale.h"
+
 namespace ionhop {
 namespace {
 
@@ -22,6 +27,27 @@ TEST(SUnitChar, StepEdges) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sUnitChar(static_cast<std::int16_t>(c.fieldDb)), c.expected) << c.fieldDb << " dB";
+  }
+}
+
+// The scale the page draws on (sUnitScaleJson) is the one the map file is
+// written on: each class starts where sUnitChar turns to its character, and
+// below the threshold is no signal.
+TEST(SUnitScaleJson, SameEdgesAsTheMapCharacters) {
+  const auto scale = nlohmann::json::parse(sUnitScaleJson());
+  const int noSignalBelowDb = scale.at("noSignalBelowDb").get<int>();
+  EXPECT_EQ(noSignalBelowDb, kNoSignalBelowDb);
+  EXPECT_EQ(sUnitChar(static_cast<std::int16_t>(noSignalBelowDb - 1)), ' ');
+  const auto& units = scale.at("sUnits");
+  ASSERT_EQ(units.size(), 11U);
+  EXPECT_EQ(units.front().at("fromDb").get<int>(), noSignalBelowDb);
+  const std::string characters = "0123456789+";
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const int fromDb = units[i].at("fromDb").get<int>();
+    const std::string label = units[i].at("label").get<std::string>();
+    EXPECT_EQ(label, i + 1 < units.size() ? "S" + characters.substr(i, 1) : std::string("S9+"));
+    EXPECT_EQ(sUnitChar(static_cast<std::int16_t>(fromDb)), characters[i]) << label;
+    if (i > 0) EXPECT_EQ(sUnitChar(static_cast<std::int16_t>(fromDb - 1)), characters[i - 1]) << label;
   }
 }
 

@@ -454,6 +454,19 @@ class Refusals(ServerTestCase):
                            ("locator1", ("[Locator1]", "locator", ""))):
             self.assertEqual(kinds[name], want, name)
 
+    def test_keys_carry_the_map_files_s_unit_scale(self):
+        # The page draws field strengths on this scale: the map file's, no
+        # signal below -40 dB above 1 uV/m, S0 from there, S1 from -16 dB and
+        # one S-unit per 6 dB up to S9+ from 38 dB.
+        status, body = self.get_json(API + "keys")
+        self.assertEqual(status, 200)
+        scale = body["sUnitScale"]
+        self.assertEqual(scale["noSignalBelowDb"], -40)
+        self.assertEqual([(s["label"], s["fromDb"]) for s in scale["sUnits"]],
+                         [("S0", -40), ("S1", -16), ("S2", -10), ("S3", -4), ("S4", 2),
+                          ("S5", 8), ("S6", 14), ("S7", 20), ("S8", 26), ("S9", 32),
+                          ("S9+", 38)])
+
     def test_unknown_parameter_is_refused(self):
         status, error = self.get_json(API + "report", with_params({"frequency": "7.1"}))
         self.assertEqual(status, 400)

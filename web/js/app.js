@@ -2,7 +2,7 @@
 // the hour slider, the charts, the downloads and the state kept in the URL.
 import { cutSvg } from './antennaplot.js';
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
-import { S_UNITS, NO_SIGNAL_BELOW_DB, readCoverageResponse, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
+import { S_UNITS, NO_SIGNAL_BELOW_DB, useSUnitScale, readCoverageResponse, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { stateToFragment, fragmentToState } from './urlstate.js';
 import { CoverageOverlay } from './overlay.js';
@@ -63,13 +63,17 @@ function readUrl() {
   return true;
 }
 
-// The circuit's keys, from the library's table (GET api/v1/keys).
+// The circuit's keys, from the library's table, and the library's S-unit
+// scale (GET api/v1/keys).
 let circuitKeys = [];
 
 async function loadCircuitKeys() {
   const response = await fetch('api/v1/keys');
   if (!response.ok) throw new Error(`api/v1/keys: ${response.status}`);
-  circuitKeys = (await response.json()).keys;
+  const answer = await response.json();
+  useSUnitScale(answer.sUnitScale);
+  circuitKeys = answer.keys;
+  drawLegend();
 }
 
 // Keys the form gives otherwise than by a field of the key's name: the solar

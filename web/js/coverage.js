@@ -3,14 +3,11 @@
 
 // S-unit classes of the field strength, dB above 1 uV/m: each starts at its
 // lower bound; below the first there is no signal (as the map file's
-// characters ' ', '0'..'9', '+').
-export const NO_SIGNAL_BELOW_DB = -40;
-export const S_UNITS = [
-  { label: 'S0', fromDb: -40 }, { label: 'S1', fromDb: -16 }, { label: 'S2', fromDb: -10 },
-  { label: 'S3', fromDb: -4 }, { label: 'S4', fromDb: 2 }, { label: 'S5', fromDb: 8 },
-  { label: 'S6', fromDb: 14 }, { label: 'S7', fromDb: 20 }, { label: 'S8', fromDb: 26 },
-  { label: 'S9', fromDb: 32 }, { label: 'S9+', fromDb: 38 },
-];
+// characters ' ', '0'..'9', '+'). The library defines the scale: the page
+// takes it from the server (useSUnitScale) before it draws any signal.
+// Until then no field strength is a signal (every comparison with NaN is false).
+export let NO_SIGNAL_BELOW_DB = NaN;
+export const S_UNITS = [];
 
 // Eleven steps of a perceptually uniform, colour-blind safe scale (viridis):
 // lightness rises with the S-unit, so on the dark map a stronger signal is brighter.
@@ -19,11 +16,22 @@ const S_UNIT_RGB = [
   [0x2a, 0x78, 0x8e], [0x21, 0x91, 0x8c], [0x22, 0xa8, 0x84], [0x44, 0xbf, 0x70],
   [0x7a, 0xd1, 0x51], [0xbd, 0xdf, 0x26], [0xfd, 0xe7, 0x25],
 ];
-S_UNITS.forEach((s, i) => {
-  s.toDb = i + 1 < S_UNITS.length ? S_UNITS[i + 1].fromDb : null;
-  s.rgb = S_UNIT_RGB[i];
-  s.css = `rgb(${s.rgb.join(',')})`;
-});
+
+// Takes the scale as the server gives it (GET api/v1/keys, "sUnitScale":
+// {noSignalBelowDb, sUnits: [{label, fromDb}, ...]}), one colour per class.
+export function useSUnitScale(scale) {
+  if (!scale || !Number.isInteger(scale.noSignalBelowDb) || !Array.isArray(scale.sUnits)
+      || scale.sUnits.length !== S_UNIT_RGB.length) {
+    throw new Error(`the S-unit scale should have ${S_UNIT_RGB.length} classes`);
+  }
+  NO_SIGNAL_BELOW_DB = scale.noSignalBelowDb;
+  S_UNITS.length = 0;
+  scale.sUnits.forEach((s, i) => {
+    const rgb = S_UNIT_RGB[i];
+    S_UNITS.push({ label: s.label, fromDb: s.fromDb, rgb, css: `rgb(${rgb.join(',')})` });
+  });
+  S_UNITS.forEach((s, i) => { s.toDb = i + 1 < S_UNITS.length ? S_UNITS[i + 1].fromDb : null; });
+}
 
 // The S-unit index of a field strength, or -1 for no signal.
 export function sUnitIndex(db) {
