@@ -41,13 +41,17 @@ TEST(SUnitScaleJson, SameEdgesAsTheMapCharacters) {
   const auto& units = scale.at("sUnits");
   ASSERT_EQ(units.size(), 11U);
   EXPECT_EQ(units.front().at("fromDb").get<int>(), noSignalBelowDb);
+  // The map file's character of each class and the label the scale gives it.
   const std::string characters = "0123456789+";
+  const char* const labels[] = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S9+"};
   for (std::size_t i = 0; i < units.size(); ++i) {
     const int fromDb = units[i].at("fromDb").get<int>();
     const std::string label = units[i].at("label").get<std::string>();
-    EXPECT_EQ(label, i + 1 < units.size() ? "S" + characters.substr(i, 1) : std::string("S9+"));
+    EXPECT_EQ(label, labels[i]);
     EXPECT_EQ(sUnitChar(static_cast<std::int16_t>(fromDb)), characters[i]) << label;
-    if (i > 0) EXPECT_EQ(sUnitChar(static_cast<std::int16_t>(fromDb - 1)), characters[i - 1]) << label;
+    if (i > 0) {
+      EXPECT_EQ(sUnitChar(static_cast<std::int16_t>(fromDb - 1)), characters[i - 1]) << label;
+    }
   }
 }
 
