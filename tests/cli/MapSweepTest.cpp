@@ -82,6 +82,8 @@ SweepOutput definedSweep(const Circuit& circuit) {
   const double longStep = 360.0 / circuit.gridLongCount;
   const long long points = static_cast<long long>(circuit.gridLatCount) * circuit.gridLongCount;
   Circuit point = circuit;
+  // The map file holds no reception: each point's prediction computes none.
+  point.reception.enabled = false;
   SweepOutput r;
   long long done = 0;
   for (double lat = 90.0 - 0.5 * latStep; lat >= -90.0; lat = lat - latStep) {

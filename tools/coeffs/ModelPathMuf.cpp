@@ -68,6 +68,8 @@ void modelPathMufMhz(const CoefficientTables& tables, const CorpusPath& path,
   c.powerKw = kCorpusPowerKw;
   c.percentOfTime = kCorpusPercentOfTime;
   c.minAngleDeg = kCorpusMinElevationDeg;
+  // Only the MUF is read: no noise, SNR or reliability.
+  c.reception.enabled = false;
   const Prediction prediction = predict(c, tables);
   const PathResult& shortPath = prediction.paths[static_cast<std::size_t>(PathKind::kShort)];
   mufMhz[0] = 0.0;
