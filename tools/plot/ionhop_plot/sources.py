@@ -147,17 +147,31 @@ def _circuitInfo(doc, document):
         reception=c.get("reception"))
 
 
-def parsePrediction(document, where):
-    doc = _Document(where)
-    circuit = _circuitInfo(doc, document)
-    paths = {}
+def _pathsOf(doc, document):
+    """(where in the JSON, path name, its 24 hours) of each entry of "paths"."""
     for k, entry in enumerate(doc.get(document, "paths", list, "")):
         at = "paths[%d]" % k
         name = doc.get(entry, "path", str, at)
         hours = doc.get(entry, "hours", list, at)
         if name not in PATH_INDEX or len(hours) != HOURS_PER_DAY:
             raise InputError("%s: %s is path %r with %d hours; expected the short and the long "
-                             "path with %d hours each" % (where, at, name, len(hours), HOURS_PER_DAY))
+                             "path with %d hours each" % (doc.where, at, name, len(hours),
+                                                          HOURS_PER_DAY))
+        yield at, name, hours
+
+
+def _checkBothPaths(paths, where):
+    for name in PATH_NAMES:
+        if name not in paths:
+            raise InputError("%s: no %s path in the JSON; is it a point-to-point prediction "
+                             "(not a map run)?" % (where, name))
+
+
+def parsePrediction(document, where):
+    doc = _Document(where)
+    circuit = _circuitInfo(doc, document)
+    paths = {}
+    for at, name, hours in _pathsOf(doc, document):
         rows = PathHours(name, [], [], [], [], [], [[] for _ in circuit.userFreqMhz])
         for h, hour in enumerate(hours):
             hat = "%s.hours[%d]" % (at, h)
@@ -174,10 +188,7 @@ def parsePrediction(document, where):
             for n, cell in enumerate(cells):
                 rows.signals[n].append(doc.get(cell, "fieldStrengthDb", int, "%s.frequencies[%d]" % (hat, n)))
         paths[name] = rows
-    for name in PATH_NAMES:
-        if name not in paths:
-            raise InputError("%s: no %s path in the JSON; is it a point-to-point prediction "
-                             "(not a map run)?" % (where, name))
+    _checkBothPaths(paths, where)
     return Prediction(circuit, paths)
 
 
@@ -210,13 +221,7 @@ def parseReliability(document, where):
     circuit = _circuitInfo(doc, document)
     doc.get(document["circuit"], "reception", dict, "circuit")
     paths = {}
-    for k, entry in enumerate(doc.get(document, "paths", list, "")):
-        at = "paths[%d]" % k
-        name = doc.get(entry, "path", str, at)
-        hours = doc.get(entry, "hours", list, at)
-        if name not in PATH_INDEX or len(hours) != HOURS_PER_DAY:
-            raise InputError("%s: %s is path %r with %d hours; expected the short and the long "
-                             "path with %d hours each" % (where, at, name, len(hours), HOURS_PER_DAY))
+    for at, name, hours in _pathsOf(doc, document):
         rows = ReliabilityHours(name, [], [], [[] for _ in circuit.userFreqMhz], [], [], [], [])
         for h, hour in enumerate(hours):
             hat = "%s.hours[%d]" % (at, h)
@@ -239,10 +244,7 @@ def parseReliability(document, where):
                 rows.atFreqs[n].append(doc.get(cell, "reliability", float,
                                                "%s.frequencies[%d]" % (hat, n)))
         paths[name] = rows
-    for name in PATH_NAMES:
-        if name not in paths:
-            raise InputError("%s: no %s path in the JSON; is it a point-to-point prediction "
-                             "(not a map run)?" % (where, name))
+    _checkBothPaths(paths, where)
     return ReliabilityPrediction(circuit, paths)
 
 
