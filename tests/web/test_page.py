@@ -36,7 +36,7 @@ try:
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
+    from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError as e:
     sys.exit(f"{sys.executable} cannot import selenium ({e}): apt-get install -y {PACKAGES}")
 
@@ -827,20 +827,31 @@ class Screenshots(unittest.TestCase):
     def test_save_screenshots(self):
         if not ARGS.screenshots:
             self.skipTest("no --screenshots folder")
-        driver = make_driver(1400, 1750)
+        driver = make_driver(1400, 2050)
         try:
+            ready = ("return document.body.dataset.mapReady === 'true' && document.body.dataset.predicted"
+                     " && document.body.dataset.busy === 'false'")
             driver.get(BASE_URL + "/#txname=London&lat1=51.5&long1=-0.12&rxname=Sydney&lat2=-33.87&long2=151.21"
-                       "&month=3&activity=120&freqs=7.1,10.1,14.2,18.1,21.2,28.5&hour=9&path=short&freq=2&grid=2")
-            WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(
-                "return document.body.dataset.mapReady === 'true' && document.body.dataset.predicted"
-                " && document.body.dataset.busy === 'false'"))
+                       "&month=3&activity=120&freqs=7.1,10.1,14.2,18.1,21.2,28.5&hour=9&path=short&freq=2&grid=2"
+                       "&mode=FT8&noise=rural")
+            WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(ready))
             time.sleep(0.5)
             driver.save_screenshot(os.path.join(ARGS.screenshots, "web-prediction.png"))
+            driver.find_element(By.CSS_SELECTOR, ".reliability-chart[data-path=short]").screenshot(
+                os.path.join(ARGS.screenshots, "web-reliability-table.png"))
             driver.set_window_size(1400, 1000)
             driver.execute_script("window.ionhop.setHour(15)")
             time.sleep(0.5)
             driver.find_element(By.CSS_SELECTOR, "section.view").screenshot(
                 os.path.join(ARGS.screenshots, "web-coverage.png"))
+            before = driver.execute_script("return document.body.dataset.predicted")
+            Select(driver.find_element(By.ID, "cov-layer")).select_by_value("reliability")
+            WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(ready) and d.execute_script(
+                "return document.body.dataset.predicted") != before)
+            driver.execute_script("document.activeElement.blur()")
+            time.sleep(0.5)
+            driver.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                os.path.join(ARGS.screenshots, "web-coverage-reliability.png"))
             errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
             self.assertEqual(errors, [])
         finally:
