@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "ionhop/Reliability.h"
+#include "reliability/ReliabilityBounds.h"
 
 namespace ionhop {
 namespace {
@@ -33,6 +35,11 @@ SignalDeciles signalDayToDayDeciles(double fOverBasicMuf, bool highGeomagneticLa
   while (row < kRowUpperEnds.size() && fOverBasicMuf > kRowUpperEnds[row]) ++row;
   if (highGeomagneticLatitude) return {kUpperFrom60[row], kLowerFrom60[row]};
   return {kUpperBelow60[row], kLowerBelow60[row]};
+}
+
+double leastDayToDayLowerDecileDb() {
+  return std::fmin(*std::min_element(kLowerBelow60.begin(), kLowerBelow60.end()),
+                   *std::min_element(kLowerFrom60.begin(), kLowerFrom60.end()));
 }
 
 double decileGeomagneticLatitudeDeg(double latDeg, double longDeg) {
