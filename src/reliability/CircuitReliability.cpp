@@ -39,7 +39,7 @@ double basicCircuitReliability(const Snr& snr, double requiredSnrDbHz) {
   return std::fmax(kHyperbolaScale / (1.0 - x / snr.upperDb) - kHyperbolaBottom, 0.0);
 }
 
-double leastSnrMarginForReliabilityDb(double requiredReliability) {
+double leastSnrMarginForReliabilityDb(double requiredReliability, double leastDayToDayLowerDb) {
   if (!(requiredReliability > kHyperbolaTop - kHyperbolaScale))
     return -std::numeric_limits<double>::infinity();
   // Where x >= 0: 1.30 - 0.80 / (1 + x / L) >= R when x >= L (0.80 / (1.30 - R) - 1),
@@ -47,7 +47,7 @@ double leastSnrMarginForReliabilityDb(double requiredReliability) {
   // within-hour parts alone.
   if (!(requiredReliability < kHyperbolaTop)) return std::numeric_limits<double>::infinity();
   const double leastLowerDb =
-      rootSumOfSquares(0.0, leastDayToDayLowerDecileDb(), kSignalWithinHourDeciles.lowerDb);
+      rootSumOfSquares(0.0, leastDayToDayLowerDb, kSignalWithinHourDeciles.lowerDb);
   return leastLowerDb * (kHyperbolaScale / (kHyperbolaTop - requiredReliability) - 1.0);
 }
 

@@ -157,16 +157,14 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
     return receptionOffSlots(o, reliableGridFreqMhz(i), false).reliability >= settings.requiredReliability;
   };
   const Circuit& c = o.s.circuit;
-  const double margin = leastSnrMarginForReliabilityDb(settings.requiredReliability);
   const bool bounded = !settings.rxGain && !hasTypedAntenna(c.txAntenna) &&
-                       !hasTypedAntenna(c.rxAntenna) && margin != -std::numeric_limits<double>::infinity();
+                       !hasTypedAntenna(c.rxAntenna) && settings.requiredReliability > 0.5;
   if (!bounded) {
     for (int i = 0; i <= steps; ++i)
       if (reaches(i)) return reliableGridFreqMhz(i);
     return 0.0;
   }
   const double rxGainDbi = c.rxAntenna.isotropicGainDbi + settings.rxGainDbi;
-  const double leastSnrDbHz = settings.requiredSnrDbHz + margin - kSearchBoundSlackDb;
   // Whether some frequency of steps first..last may reach the requirement.
   const auto mayReach = [&](int first, int last) {
     const double fLow = reliableGridFreqMhz(first), fHigh = reliableGridFreqMhz(last);
@@ -176,7 +174,12 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
       return availableSignalPowerDbw(fieldDb, fMhz, rxGainDbi) -
              noiseDbwHzOf(manMadeNoise(o.plan.manMade, fMhz).faDb);
     };
-    return !(std::fmax(snrBound(fLow), snrBound(fHigh)) < leastSnrDbHz);
+    const double mufMhz = o.s.hours.mufMhz[o.h];
+    const double margin = leastSnrMarginForReliabilityDb(
+        settings.requiredReliability,
+        leastDayToDayLowerDecileDb(fLow / mufMhz, fHigh / mufMhz, o.highLatitude));
+    return !(std::fmax(snrBound(fLow), snrBound(fHigh)) <
+             settings.requiredSnrDbHz + margin - kSearchBoundSlackDb);
   };
   // Depth first, lower half first: the first step found is the scan's.
   const auto first = [&](const auto& self, int lo, int hi) -> int {
