@@ -1,7 +1,8 @@
 #pragma once
 
 // A circuit: the two sites, the month, the solar activity, the transmitter and
-// the frequencies of one prediction, as read and as completed for the model.
+// the frequencies of one prediction, as given and with what the model derives
+// from them.
 
 #include <array>
 #include <cstdint>
@@ -51,9 +52,22 @@ IONHOP_API bool pathMethodOfName(const std::string& name, PathMethod& method);
 // The accepted names for a message: "defined, ccir or ccir-p533".
 IONHOP_API std::string acceptedPathMethodNames();
 
-// The circuit as its source gave it (a circuit file, keyword arguments, query
-// parameters), before any value is derived. Every field keeps this meaning
-// for its whole life.
+// One circuit, in two layers.
+//
+// CircuitInput is the circuit as its source gave it (a circuit file, keyword
+// arguments, query parameters), before any value is derived. Every field
+// keeps this meaning for its whole life.
+//
+// Circuit is that input (its base: c.lat1, c.month, c.powerW are the given
+// values) plus only the values the model derives from it. completeCircuit is
+// the one place that derives them; nothing copies a given field into another
+// one. A Circuit is a CircuitInput, so whatever reads the input (the key
+// table, the checks, the "as read" JSON) reads a Circuit's as well.
+//
+// The base is a base and not a member so that the model, which reads the
+// given fields (c.lat1, c.month, c.minAngleDeg) in every step, reads them as
+// it always has; the derived names differ from every given name, so neither
+// can hide the other.
 struct CircuitInput {
   std::int16_t day = 0;               // day of the month, read and not used
   std::int16_t month = 0;             // 1..12
@@ -64,16 +78,19 @@ struct CircuitInput {
   double lat1 = 0.0, long1 = 0.0;     // site 1 (transmitter), degrees north / east
   double lat2 = 0.0, long2 = 0.0;     // site 2 (receiver), degrees north / east
   double powerW = 0.0;                // transmitter power, watts
-  double gainDbi = 0.0;               // transmitting antenna gain, dBi
+  double gainDbi = 0.0;               // transmitting antenna gain (an isotrope's), dBi
   std::int16_t percentOfTime = 0;     // 50 median, 10, anything else 90
   double minAngleDeg = 0.0;           // minimum elevation angle of a hop, degrees
   std::string signalUnits = "Y";      // first character 'N': dB, else S-units
   std::string outputMode = "Normal";  // "Map" exactly selects map mode
   std::int16_t gridLatCount = 1;      // map grid rows (map mode)
   std::int16_t gridLongCount = 1;     // map grid columns (map mode)
-  std::array<double, kMaxUserFrequencies> freqMhz{};  // [Freq01]..[Freq11], MHz; 0 = none
+  // [Freq01]..[Freq11] in order, MHz; 0 = none. userFrequenciesMhz(c) gives
+  // the list up to the last one that is not 0.
+  std::array<double, kMaxUserFrequencies> givenFreqMhz{};
   // The antennas at site 1 (transmitter) and site 2 (receiver); isotropic
-  // unless given. A typed transmitting antenna takes the place of gainDbi.
+  // unless given. A typed transmitting antenna takes the place of gainDbi;
+  // for an isotropic one the model takes gainDbi.
   Antenna txAntenna, rxAntenna;
   // Bearing of each antenna's main beam, degrees clockwise from north; none:
   // toward the other site along the short path.
@@ -89,36 +106,24 @@ struct CircuitInput {
   double rxGainDbi = 0.0;      // [RXGain]: added to the receiving antenna's gain, dBi
 };
 
-// The circuit as the model takes it: the input with the values derived once
-// from it. Produced by completeCircuit; the model never changes it.
-struct Circuit {
-  std::int16_t day = 0;
-  std::int16_t month = 0;
-  std::int16_t year = 0;
-  double sunspotNumber = 0.0;  // after the solar-flux conversion
-  double solarFlux = 0.0;      // sfu, given or derived from the sunspot number
-  std::string rxName;
-  std::string txName;
-  double lat1 = 0.0, long1 = 0.0;  // site 1, degrees north / east
-  double lat2 = 0.0, long2 = 0.0;  // site 2, degrees north / east
-  double powerKw = 0.0;            // transmitter power, kW
-  double gainDbi = 0.0;
-  std::int16_t percentOfTime = 0;
-  double minAngleDeg = 0.0;
-  std::string signalUnits = "Y";
-  std::string outputMode = "Normal";
-  std::int16_t gridLatCount = 1;
-  std::int16_t gridLongCount = 1;
-  // 1-based slots: slot 1 is unused here (the report's MUF column), slots
-  // 2..freqCount the user frequencies in MHz. freqCount is the highest slot
-  // whose frequency is not 0 (1 when there is none); a 0 below it stays a slot.
+// The circuit as the model takes it: the input and the values derived from it
+// by completeCircuit. The model never changes it. (A model step's own test
+// may set a derived value directly to exercise that step alone.)
+struct Circuit : CircuitInput {
+  double sunspotNumber = 0.0;  // ssnOrMinusFlux, or the sunspot number of its flux
+  double solarFlux = 0.0;      // sfu: minus ssnOrMinusFlux, or the flux of its sunspot number
+  double powerKw = 0.0;        // powerW / 1000
+  // The model's 1-based frequency slots: slot 1 is unused here (the report's
+  // MUF column), slots 2..freqCount hold givenFreqMhz[0..freqCount-2]. freqCount
+  // is the highest slot whose frequency is not 0 (1 when there is none); a 0
+  // below it stays a slot. Only the model reads them; front ends and
+  // documents take userFrequenciesMhz.
   double freqMhz[kMaxFreqSlots + 1] = {};
   std::int16_t freqCount = 1;
-  // As in CircuitInput. An isotropic transmitting antenna has gainDbi as its gain.
-  Antenna txAntenna, rxAntenna;
-  std::optional<double> txBeamDeg, rxBeamDeg;
-  PathMethod method = PathMethod::kDefined;
-  ReceptionSettings reception;  // noise, mode and requirements at the receiver (site 2)
+  // Noise, mode and requirements at the receiver (site 2): the mode preset's
+  // figures with noise, requiredSnrDbHz, bandwidthHz, requiredReliabilityPct
+  // and rxGainDbi over them.
+  ReceptionSettings reception;
 };
 
 // Whether a site's antenna is one of the typed ones (not the isotrope).
@@ -144,8 +149,9 @@ IONHOP_API std::vector<double> userFrequenciesMhz(const Circuit& c);
 IONHOP_API double sunspotToFlux(double sunspotNumber);
 IONHOP_API double fluxToSunspot(double solarFlux);
 
-// The values derived once from the input: the frequency count, the power in
-// kW and the sunspot number / solar flux pair.
+// The circuit of an input: the input with every derived value of Circuit
+// computed from it (the sunspot number / solar flux pair, the power in kW, the
+// frequency slots and their count, the reception settings).
 IONHOP_API Circuit completeCircuit(const CircuitInput& input);
 
 }  // namespace ionhop

@@ -7,8 +7,9 @@
 //
 // How to add a circuit key (one row):
 //  1. The field in CircuitInput (ionhop/Circuit.h), documented with its unit
-//     and meaning; what the model takes of it goes into Circuit by
-//     completeCircuit (src/driver/Circuit.cpp), which derives every value.
+//     and meaning. The model reads it in Circuit, whose base it is; a value
+//     the model derives from it is a field of Circuit's own, computed by
+//     completeCircuit (src/driver/Circuit.cpp) and nowhere else.
 //  2. A row of the reader's key table (src/driver/CircuitFile.cpp, kKeyRows):
 //     the key as written ("[Bandwidth]"), how its value is read (whole
 //     number, number, text, ...), the field, the unit in messages, where the

@@ -52,29 +52,8 @@ std::vector<double> userFrequenciesMhz(const Circuit& c) {
 
 Circuit completeCircuit(const CircuitInput& in) {
   Circuit c;
-  c.day = in.day;
-  c.month = in.month;
-  c.year = in.year;
-  c.rxName = in.rxName;
-  c.txName = in.txName;
-  c.lat1 = in.lat1;
-  c.long1 = in.long1;
-  c.lat2 = in.lat2;
-  c.long2 = in.long2;
+  static_cast<CircuitInput&>(c) = in;
   c.powerKw = in.powerW / kWattsPerKw;
-  c.gainDbi = in.gainDbi;
-  c.percentOfTime = in.percentOfTime;
-  c.minAngleDeg = in.minAngleDeg;
-  c.signalUnits = in.signalUnits;
-  c.outputMode = in.outputMode;
-  c.gridLatCount = in.gridLatCount;
-  c.gridLongCount = in.gridLongCount;
-  c.txAntenna = in.txAntenna;
-  c.rxAntenna = in.rxAntenna;
-  if (!hasTypedAntenna(c.txAntenna)) c.txAntenna.isotropicGainDbi = in.gainDbi;
-  c.txBeamDeg = in.txBeamDeg;
-  c.rxBeamDeg = in.rxBeamDeg;
-  c.method = in.method;
   // The reception: the mode's figures, then what is given over them.
   ReceptionSettings& r = c.reception;
   applyNoiseSetting(in.noise, r);     // an empty text changes nothing
@@ -85,7 +64,7 @@ Circuit completeCircuit(const CircuitInput& in) {
   r.rxGainDbi = in.rxGainDbi;
   c.freqCount = 1;
   for (int k = 0; k < kMaxUserFrequencies; ++k) {
-    c.freqMhz[k + 2] = in.freqMhz[static_cast<std::size_t>(k)];
+    c.freqMhz[k + 2] = in.givenFreqMhz[static_cast<std::size_t>(k)];
     if (c.freqMhz[k + 2] != 0.0) c.freqCount = static_cast<std::int16_t>(k + 2);
   }
   if (in.ssnOrMinusFlux < 0.0) {

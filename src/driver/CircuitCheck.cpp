@@ -165,7 +165,7 @@ const std::vector<CircuitRule>& circuitRules() {
     };
     for (int i = 0; i < kMaxUserFrequencies; ++i) {
       const auto index = static_cast<std::size_t>(i);
-      const auto freq = [index](const RuleInputs& in) { return in.input.freqMhz[index]; };
+      const auto freq = [index](const RuleInputs& in) { return in.input.givenFreqMhz[index]; };
       r.push_back(realRule(freqKeyId(i), freq, 0.0, std::numeric_limits<double>::max(), false,
                            "a frequency must be a finite number of MHz, 0 or above"));
       r.push_back(realRule(freqKeyId(i), freq, 0.0, kMaxFrequencyMhz, false,

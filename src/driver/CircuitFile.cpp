@@ -338,7 +338,7 @@ void applyReal(CircuitInput& input, const KeyRow& k, const char* value, KeyReadi
     }
   }
   if (k.conversion == Conversion::Frequency)
-    input.freqMhz[static_cast<std::size_t>(k.index)] = real;
+    input.givenFreqMhz[static_cast<std::size_t>(k.index)] = real;
   else if (k.realPlace != nullptr)
     k.realPlace(input) = real;
   else
@@ -601,7 +601,7 @@ CircuitKeyValue circuitKeyValue(const CircuitInput& input, const CircuitKey& key
     case Conversion::Longitude:
       return input.*(row.realField);
     case Conversion::Frequency:
-      return input.freqMhz[static_cast<std::size_t>(row.index)];
+      return input.givenFreqMhz[static_cast<std::size_t>(row.index)];
     case Conversion::Text:
       return input.*(row.textField);
     case Conversion::Locator:

@@ -284,10 +284,10 @@ py::object pythonValue(const CircuitKeyValue& value) {
 // The user frequencies up to the last one that is not 0 ([Freq01] onward).
 std::vector<double> givenFrequencies(const CircuitInput& in) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < in.freqMhz.size(); ++i) {
-    if (in.freqMhz[i] != 0.0) count = i + 1;
+  for (std::size_t i = 0; i < in.givenFreqMhz.size(); ++i) {
+    if (in.givenFreqMhz[i] != 0.0) count = i + 1;
   }
-  return {in.freqMhz.begin(), in.freqMhz.begin() + static_cast<std::ptrdiff_t>(count)};
+  return {in.givenFreqMhz.begin(), in.givenFreqMhz.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 // Every key of the table that holds a value of its own, then the frequencies as one list.

@@ -33,11 +33,14 @@ TEST(AntennaKeys, ValuesGoToEachSitesAntenna) {
   EXPECT_EQ(r.circuit.rxAntenna.ground, GroundType::kGood);
   EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 
-  // Without the keys: isotropes with the circuit's gain at site 1, beams toward the other site.
+  // Without the keys: isotropes, beams toward the other site. The circuit's
+  // antennas are as given: the model takes [Gain] for the isotrope at site 1
+  // (AntennaPrediction.IsotropicAntennasReportTheCircuitGainAndNothingAtTheReceiver).
   const CircuitReading plain = readCircuitText(kValid + "[Gain] 4.5\n");
   ASSERT_TRUE(plain.accepted());
   EXPECT_EQ(plain.circuit.txAntenna.type, AntennaType::kIsotropic);
-  EXPECT_EQ(plain.circuit.txAntenna.isotropicGainDbi, 4.5);
+  EXPECT_EQ(plain.circuit.gainDbi, 4.5);
+  EXPECT_EQ(plain.circuit.txAntenna.isotropicGainDbi, 0.0);
   EXPECT_EQ(plain.circuit.rxAntenna.type, AntennaType::kIsotropic);
   EXPECT_EQ(plain.circuit.rxAntenna.isotropicGainDbi, 0.0);
   EXPECT_FALSE(plain.circuit.txBeamDeg.has_value());

@@ -55,8 +55,8 @@ TEST(CircuitLine, RealKeysAndSeveralKeysInOneLine) {
       "[Long1] x\n"
       "[SSN] -150\n"
       "[Power]1.5e3\n");
-  EXPECT_EQ(c.freqMhz[0], 7.05);
-  EXPECT_EQ(c.freqMhz[1], 7.05);  // both keys take the value after the first ']'
+  EXPECT_EQ(c.givenFreqMhz[0], 7.05);
+  EXPECT_EQ(c.givenFreqMhz[1], 7.05);  // both keys take the value after the first ']'
   EXPECT_EQ(c.lat1, -33.9);
   EXPECT_EQ(c.long1, 0.0);        // unreadable number stores 0
   EXPECT_EQ(c.ssnOrMinusFlux, -150.0);
@@ -156,7 +156,7 @@ TEST(CircuitReader, LoneCarriageReturnEndsALine) {
   EXPECT_EQ(fromCr.input.month, 6);
   EXPECT_EQ(fromCr.input.powerW, 1000.0);
   EXPECT_EQ(fromCr.input.long2, -74.01);
-  EXPECT_EQ(fromCr.input.freqMhz[1], 14.2);
+  EXPECT_EQ(fromCr.input.givenFreqMhz[1], 14.2);
   EXPECT_EQ(fromCr.input.txName, "London");  // the CR is not part of the name
   EXPECT_EQ(fromCr.input.outputMode, "Normal");
   EXPECT_TRUE(fromCr.warnings.empty());
@@ -595,12 +595,15 @@ TEST(CircuitReader, DerivedValues) {
     double powerKw;
     double sunspotNumber;
     double solarFlux;
+    std::vector<double> userFreqsMhz;
   } cases[] = {
-      {"[Freq01] 7\n[Freq02] 0\n[Freq03] 14\n[Power] 100\n[SSN] 0\n", 4, 0.1, 0.0, 63.7},
-      {"[Power] 1000\n[SSN] 100\n", 1, 1.0, 100.0, 145.4},
+      {"[Freq01] 7\n[Freq02] 0\n[Freq03] 14\n[Power] 100\n[SSN] 0\n", 4, 0.1, 0.0, 63.7,
+       {7.0, 0.0, 14.0}},
+      {"[Power] 1000\n[SSN] 100\n", 1, 1.0, 100.0, 145.4, {}},
       // Solar flux 150: 4.525515e-06 x 150^3 + 1.797429 x 150 - 103.7767 - 0.003384356 x 150^2
       // = 15.273613125 + 269.61435 - 103.7767 - 76.14801.
-      {"[Freq11] 28\n[SSN] -150\n", 12, 0.0, 104.963253125, 150.0},
+      {"[Freq11] 28\n[SSN] -150\n", 12, 0.0, 104.963253125, 150.0,
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 28.0}},
   };
   for (const auto& c : cases) {
     const CircuitInput input = inputOf(c.text);
@@ -609,6 +612,7 @@ TEST(CircuitReader, DerivedValues) {
     EXPECT_DOUBLE_EQ(circuit.powerKw, c.powerKw) << c.text;
     EXPECT_DOUBLE_EQ(circuit.sunspotNumber, c.sunspotNumber) << c.text;
     EXPECT_DOUBLE_EQ(circuit.solarFlux, c.solarFlux) << c.text;
+    EXPECT_EQ(userFrequenciesMhz(circuit), c.userFreqsMhz) << c.text;
     // The input keeps what was given.
     EXPECT_EQ(input.powerW, c.powerKw * 1000.0) << c.text;
   }

@@ -15,7 +15,7 @@ namespace {
 
 // What the path MUF does not depend on, set to the usual values of a circuit:
 // 1 kW, the median (50 % of the days).
-constexpr double kCorpusPowerKw = 1.0;
+constexpr double kCorpusPowerW = 1000.0;
 constexpr std::int16_t kCorpusPercentOfTime = 50;
 
 // The pass state of the short path, laid out by the model's geometry steps
@@ -57,17 +57,17 @@ ModelPathLayout modelPathLayout(const CorpusPath& path) {
 
 void modelPathMufMhz(const CoefficientTables& tables, const CorpusPath& path,
                      double (&mufMhz)[kPathHours + 1]) {
-  Circuit c;
-  c.month = static_cast<std::int16_t>(path.month);
-  c.sunspotNumber = path.sunspotNumber;
-  c.solarFlux = sunspotToFlux(path.sunspotNumber);
-  c.lat1 = path.lat1Deg;
-  c.long1 = path.long1Deg;
-  c.lat2 = path.lat2Deg;
-  c.long2 = path.long2Deg;
-  c.powerKw = kCorpusPowerKw;
-  c.percentOfTime = kCorpusPercentOfTime;
-  c.minAngleDeg = kCorpusMinElevationDeg;
+  CircuitInput in;
+  in.month = static_cast<std::int16_t>(path.month);
+  in.ssnOrMinusFlux = path.sunspotNumber;
+  in.lat1 = path.lat1Deg;
+  in.long1 = path.long1Deg;
+  in.lat2 = path.lat2Deg;
+  in.long2 = path.long2Deg;
+  in.powerW = kCorpusPowerW;
+  in.percentOfTime = kCorpusPercentOfTime;
+  in.minAngleDeg = kCorpusMinElevationDeg;
+  Circuit c = completeCircuit(in);
   // Only the MUF is read: no noise, SNR or reliability.
   c.reception.enabled = false;
   const Prediction prediction = predict(c, tables);
