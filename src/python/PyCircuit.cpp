@@ -10,11 +10,13 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "PyFields.h"
 #include "PyModule.h"
 
 namespace ionhop::python {
@@ -308,6 +310,137 @@ py::dict keywordsOf(const PyCircuit& c) {
   return k;
 }
 
+// The value the key of the attribute's name holds ("s_signal": [S-Signal]),
+// as Circuit.keys() gives it.
+struct OfKey {};
+// A value the circuit derives, or one the attribute gives otherwise than the
+// key: an antenna of a pattern file is "pattern", a height is given for
+// every antenna.
+using OfCircuit = py::object (*)(const PyCircuit&);
+using CircuitValue = std::variant<OfKey, OfCircuit>;
+using CircuitField = Field<CircuitValue>;
+
+// The attributes of ionhop.Circuit: every key that holds a value of its own
+// (all but the frequencies, given as one list, and the locators, which set the
+// coordinates), then what the circuit derives.
+const CircuitField kCircuitFields[] = {
+    {"day", "", "Day of the month (read, not used).", OfKey{}},
+    {"month", "1 to 12", "Month, 1 to 12.", OfKey{}},
+    {"year", "", "Year, shown in the report.", OfKey{}},
+    {"ssn", "sfu", "[SSN] as given: the sunspot number, or minus the solar flux (sfu).", OfKey{}},
+    {"sunspot_number", "", "Sunspot number the model uses (after the solar-flux conversion).",
+     OfCircuit{[](const PyCircuit& c) { return py::cast(c.circuit.sunspotNumber); }}},
+    {"solar_flux_sfu", "sfu", "Solar flux the model uses, sfu (solar flux units, 10^-22 W/m^2/Hz).",
+     OfCircuit{[](const PyCircuit& c) { return py::cast(c.circuit.solarFlux); }}},
+    {"txname", "", "Name of site 1 (the transmitter), at most 24 characters.", OfKey{}},
+    {"rxname", "", "Name of site 2 (the receiver), at most 24 characters.", OfKey{}},
+    {"lat1", "degrees north", "Latitude of site 1, degrees north.", OfKey{}},
+    {"long1", "degrees east", "Longitude of site 1, degrees east.", OfKey{}},
+    {"lat2", "degrees north", "Latitude of site 2, degrees north.", OfKey{}},
+    {"long2", "degrees east", "Longitude of site 2, degrees east.", OfKey{}},
+    {"power", "watts", "Transmitter power, watts.", OfKey{}},
+    {"power_kw", "kW", "Transmitter power, kW, as the model takes it.",
+     OfCircuit{[](const PyCircuit& c) { return py::cast(c.circuit.powerKw); }}},
+    {"gain", "dBi", "Transmitting antenna gain, dBi.", OfKey{}},
+    {"txantenna", "",
+     "Antenna at site 1: isotropic, dipole, inverted-v, vertical, yagi3, or pattern "
+     "(the txpattern file's table).",
+     OfCircuit{
+         [](const PyCircuit& c) { return py::cast(antennaTypeName(c.circuit.txAntenna.type)); }}},
+    {"rxantenna", "", "Antenna at site 2, as txantenna.", OfCircuit{[](const PyCircuit& c) {
+       return py::cast(antennaTypeName(c.circuit.rxAntenna.type));
+     }}},
+    {"txheight", "metres", "Height of the antenna at site 1 (wire, apex or boom), metres.",
+     OfCircuit{[](const PyCircuit& c) { return py::cast(c.input.txAntenna.heightM); }}},
+    {"rxheight", "metres", "Height of the antenna at site 2, metres.",
+     OfCircuit{[](const PyCircuit& c) { return py::cast(c.input.rxAntenna.heightM); }}},
+    {"txbeam", "degrees from north",
+     "Bearing of the beam of the antenna at site 1, degrees from north; None: toward "
+     "site 2 along the short path.",
+     OfKey{}},
+    {"rxbeam", "", "Bearing of the beam of the antenna at site 2; None: toward site 1.", OfKey{}},
+    {"ground", "", "Ground under both antennas: average, poor, good or sea.", OfKey{}},
+    {"percent", "",
+     "Percentage of time the field strength is exceeded: 50 (median), "
+     "10, anything else 90.",
+     OfKey{}},
+    {"minangle", "degrees", "Minimum elevation angle of a hop, degrees.", OfKey{}},
+    {"s_signal", "",
+     "Signal units of the report: dB above 1 uV/m when it begins with "
+     "'N', else S-units.",
+     OfKey{}},
+    {"output", "", "Output mode: 'Map' for a map file, anything else the report.", OfKey{}},
+    {"nb_lat", "", "Map grid rows (map mode).", OfKey{}},
+    {"method", "",
+     "How the path MUF is found: 'defined' (the model's own, the default), 'ccir' (the "
+     "CCIR maps, P.533-14 up to 4000 km, Report 340 beyond) or 'ccir-p533' (the maps "
+     "with P.533-14 throughout).",
+     OfKey{}},
+    {"nb_long", "", "Map grid columns (map mode).", OfKey{}},
+    {"noise", "dBW/Hz",
+     "Man-made noise at site 2 ([Noise]): city, residential, rural, quiet-rural or "
+     "remote, or a level in dBW/Hz at 3 MHz; '' when not given (residential).",
+     OfKey{}},
+    {"mode", "",
+     "Reception mode ([Mode]), which sets the required SNR (dB-Hz) and the "
+     "bandwidth: AM, SSB, CW, RTTY, PSK31, FT8, FT4, WSPR, JT65 or JT9; '' when not "
+     "given (SSB).",
+     OfKey{}},
+    {"requiredsnr", "dB-Hz",
+     "Required SNR, dB-Hz, in place of the mode's ([RequiredSNR]); 0: the mode's.", OfKey{}},
+    {"bandwidth", "Hz",
+     "Receiver bandwidth, Hz, in place of the mode's ([Bandwidth]); 0: the mode's.", OfKey{}},
+    {"requiredreliability", "percent",
+     "Reliability the lowest reliable frequency must reach, percent "
+     "([RequiredReliability]).",
+     OfKey{}},
+    {"rxgain", "dBi", "Added to the receiving antenna's gain, dBi ([RXGain]).", OfKey{}},
+    {"frequencies", "MHz",
+     "User frequencies, MHz, in circuit order up to the last one that is not 0.",
+     OfCircuit{[](const PyCircuit& c) { return py::cast(givenFrequencies(c.input)); }}},
+    {"map_mode", "", "True when the output mode is 'Map' exactly.",
+     OfCircuit{[](const PyCircuit& c) { return py::cast(isMapMode(c.circuit)); }}},
+    {"warnings", "",
+     "What the reader ignored or assumed, one text each (also issued "
+     "as ionhop.CircuitWarning).",
+     OfCircuit{[](const PyCircuit& c) -> py::object { return py::tuple(py::cast(c.warnings)); }}},
+};
+
+// The key of an attribute given as OfKey.
+const CircuitKey& keyOfField(const CircuitField& field) {
+  const CircuitKey* key = findCircuitKey(readerKeyOf(field.name));
+  if (key == nullptr)
+    throw std::logic_error(std::string("attribute ") + field.name +
+                           ": no circuit key of that name");
+  return *key;
+}
+
+// One read-only property per row of kCircuitFields; every key that holds a
+// value of its own has one (a key added to the library's table without a row
+// here is refused when the module is imported).
+void defineCircuitFields(py::class_<PyCircuit>& cls) {
+  for (const CircuitKey& key : circuitKeys()) {
+    if (key.kind == CircuitKeyKind::kFrequency || key.kind == CircuitKeyKind::kLocator) continue;
+    const std::string keyword = keywordOf(key.name);
+    bool listed = false;
+    for (const CircuitField& field : kCircuitFields) listed = listed || keyword == field.name;
+    if (!listed)
+      throw std::logic_error("circuit key " + key.fileKey + ": no attribute of ionhop.Circuit");
+  }
+  for (const CircuitField& field : kCircuitFields) {
+    checkUnit(field);
+    if (std::holds_alternative<OfKey>(field.value)) {
+      const CircuitKey* key = &keyOfField(field);
+      cls.def_property_readonly(
+          field.name,
+          [key](const PyCircuit& c) { return pythonValue(circuitKeyValue(c.input, *key)); },
+          field.doc);
+    } else {
+      cls.def_property_readonly(field.name, std::get<OfCircuit>(field.value), field.doc);
+    }
+  }
+}
+
 }  // namespace
 
 py::object circuitWarningCategory() {
@@ -376,108 +509,8 @@ ionhop.CircuitWarning through the warnings module.
 Example: ionhop.Circuit(month=6, ssn=100, lat1=51.5, long1=-0.12, lat2=40.71,
 long2=-74.01, power=1000, frequencies=[7.1, 14.2])
 )doc");
+  defineCircuitFields(circuit);
   circuit.def(py::init(&circuitOfKeywords))
-      .def_property_readonly(
-          "day", [](const PyCircuit& c) { return c.input.day; },
-          "Day of the month (read, not used).")
-      .def_property_readonly(
-          "month", [](const PyCircuit& c) { return c.input.month; }, "Month, 1 to 12.")
-      .def_property_readonly(
-          "year", [](const PyCircuit& c) { return c.input.year; }, "Year, shown in the report.")
-      .def_property_readonly(
-          "ssn", [](const PyCircuit& c) { return c.input.ssnOrMinusFlux; },
-          "[SSN] as given: the sunspot number, or minus the solar flux (sfu).")
-      .def_property_readonly(
-          "sunspot_number", [](const PyCircuit& c) { return c.circuit.sunspotNumber; },
-          "Sunspot number the model uses (after the solar-flux conversion).")
-      .def_property_readonly(
-          "solar_flux_sfu", [](const PyCircuit& c) { return c.circuit.solarFlux; },
-          "Solar flux the model uses, sfu (solar flux units, 10^-22 W/m^2/Hz).")
-      .def_property_readonly(
-          "txname", [](const PyCircuit& c) { return textOf(c.input.txName); },
-          "Name of site 1 (the transmitter), at most 24 characters.")
-      .def_property_readonly(
-          "rxname", [](const PyCircuit& c) { return textOf(c.input.rxName); },
-          "Name of site 2 (the receiver), at most 24 characters.")
-      .def_property_readonly(
-          "lat1", [](const PyCircuit& c) { return c.input.lat1; },
-          "Latitude of site 1, degrees north.")
-      .def_property_readonly(
-          "long1", [](const PyCircuit& c) { return c.input.long1; },
-          "Longitude of site 1, degrees east.")
-      .def_property_readonly(
-          "lat2", [](const PyCircuit& c) { return c.input.lat2; },
-          "Latitude of site 2, degrees north.")
-      .def_property_readonly(
-          "long2", [](const PyCircuit& c) { return c.input.long2; },
-          "Longitude of site 2, degrees east.")
-      .def_property_readonly(
-          "power", [](const PyCircuit& c) { return c.input.powerW; }, "Transmitter power, watts.")
-      .def_property_readonly(
-          "power_kw", [](const PyCircuit& c) { return c.circuit.powerKw; },
-          "Transmitter power, kW, as the model takes it.")
-      .def_property_readonly(
-          "gain", [](const PyCircuit& c) { return c.input.gainDbi; },
-          "Transmitting antenna gain, dBi.")
-      .def_property_readonly(
-          "txantenna", [](const PyCircuit& c) { return antennaTypeName(c.circuit.txAntenna.type); },
-          "Antenna at site 1: isotropic, dipole, inverted-v, vertical, yagi3, or pattern "
-          "(the txpattern file's table).")
-      .def_property_readonly(
-          "rxantenna", [](const PyCircuit& c) { return antennaTypeName(c.circuit.rxAntenna.type); },
-          "Antenna at site 2, as txantenna.")
-      .def_property_readonly(
-          "txheight", [](const PyCircuit& c) { return c.input.txAntenna.heightM; },
-          "Height of the antenna at site 1 (wire, apex or boom), metres.")
-      .def_property_readonly(
-          "rxheight", [](const PyCircuit& c) { return c.input.rxAntenna.heightM; },
-          "Height of the antenna at site 2, metres.")
-      .def_property_readonly(
-          "txbeam", [](const PyCircuit& c) { return c.input.txBeamDeg; },
-          "Bearing of the beam of the antenna at site 1, degrees from north; None: toward "
-          "site 2 along the short path.")
-      .def_property_readonly(
-          "rxbeam", [](const PyCircuit& c) { return c.input.rxBeamDeg; },
-          "Bearing of the beam of the antenna at site 2; None: toward site 1.")
-      .def_property_readonly(
-          "ground", [](const PyCircuit& c) { return groundTypeName(c.input.txAntenna.ground); },
-          "Ground under both antennas: average, poor, good or sea.")
-      .def_property_readonly(
-          "percent", [](const PyCircuit& c) { return c.input.percentOfTime; },
-          "Percentage of time the field strength is exceeded: 50 (median), "
-          "10, anything else 90.")
-      .def_property_readonly(
-          "minangle", [](const PyCircuit& c) { return c.input.minAngleDeg; },
-          "Minimum elevation angle of a hop, degrees.")
-      .def_property_readonly(
-          "s_signal", [](const PyCircuit& c) { return textOf(c.input.signalUnits); },
-          "Signal units of the report: dB above 1 uV/m when it begins with "
-          "'N', else S-units.")
-      .def_property_readonly(
-          "output", [](const PyCircuit& c) { return textOf(c.input.outputMode); },
-          "Output mode: 'Map' for a map file, anything else the report.")
-      .def_property_readonly(
-          "nb_lat", [](const PyCircuit& c) { return c.input.gridLatCount; },
-          "Map grid rows (map mode).")
-      .def_property_readonly(
-          "method", [](const PyCircuit& c) { return std::string(pathMethodName(c.circuit.method)); },
-          "How the path MUF is found: 'defined' (the model's own, the default), 'ccir' (the "
-          "CCIR maps, P.533-14 up to 4000 km, Report 340 beyond) or 'ccir-p533' (the maps "
-          "with P.533-14 throughout).")
-      .def_property_readonly(
-          "nb_long", [](const PyCircuit& c) { return c.input.gridLongCount; },
-          "Map grid columns (map mode).")
-      .def_property_readonly(
-          "frequencies",
-          [](const PyCircuit& c) { return givenFrequencies(c.input); },
-          "User frequencies, MHz, in circuit order up to the last one that is not 0.")
-      .def_property_readonly(
-          "map_mode", [](const PyCircuit& c) { return isMapMode(c.circuit); },
-          "True when the output mode is 'Map' exactly.")
-      .def_property_readonly(
-          "warnings", [](const PyCircuit& c) { return py::tuple(py::cast(c.warnings)); },
-          "What the reader ignored or assumed, one text each (also issued "
-          "as ionhop.CircuitWarning).")
       .def("keys", &keywordsOf,
            "The keywords that give this circuit again: Circuit(**c.keys()) is the same "
            "circuit (sites as latitude and longitude, frequencies in MHz).")

@@ -10,15 +10,21 @@
 // sets the sweep's cancel flag, waits for the sweep to stop, and is raised.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "PyArrays.h"
+#include "PyFields.h"
 #include "PyModule.h"
 
 namespace ionhop::python {
@@ -35,15 +41,65 @@ constexpr long kMaxThreads = 1024;
 // Points handed to the JSON writer at a time.
 constexpr std::int64_t kJsonBlockPoints = 4096;
 
+// How an attribute's array is made of the sweep; the kind of member gives its
+// dtype and shape.
+template <typename T>
+using PerFrequency = std::array<std::array<std::array<T, kMaxUserFrequencies>, kHoursPerDay>, 2>;
+// float64 (2, 24, rows, cols): [path][hour - 1] of each point.
+using HourPlanes = std::array<std::array<double, kHoursPerDay>, 2> CoveragePoint::*;
+// int16 (2, 24, frequencies, rows, cols): [path][hour - 1][user frequency] of each point.
+using FrequencyLevels = PerFrequency<std::int16_t> CoveragePoint::*;
+// float32, shaped as FrequencyLevels: the reception's, made only with
+// coverage(reception=True) (None otherwise).
+using ReceptionPlanes = PerFrequency<float> CoveragePoint::*;
+// float64 (n,): an axis of the grid.
+using GridAxis = std::vector<double> CoverageGrid::*;
+using CoverageValue = std::variant<HourPlanes, FrequencyLevels, ReceptionPlanes, GridAxis>;
+using CoverageField = Field<CoverageValue>;
+
+// The attributes of ionhop.Coverage, in the order of its documentation.
+const CoverageField kCoverageFields[] = {
+    {"field_strength_db", "dB above 1 uV/m",
+     "Field strength at each user frequency, dB above 1 uV/m (below -40: no "
+     "signal); int16, shape (2, 24, frequencies, rows, cols).",
+     &CoveragePoint::fieldStrengthDb},
+    {"muf_mhz", "MHz", "Maximum usable frequency, MHz; float64, shape (2, 24, rows, cols).",
+     &CoveragePoint::mufMhz},
+    {"fot_mhz", "MHz", "Frequency of optimum traffic, MHz; float64, shape (2, 24, rows, cols).",
+     &CoveragePoint::fotMhz},
+    {"luf_mhz", "MHz", "Lowest usable frequency, MHz; float64, shape (2, 24, rows, cols).",
+     &CoveragePoint::lufMhz},
+    {"snr_db", "dB-Hz",
+     "With coverage(reception=True): the median SNR at each user frequency, "
+     "dB-Hz (as Prediction.snr_db, with the point as receiver); float32, shaped "
+     "like field_strength_db. None otherwise.",
+     &CoveragePoint::snrDbHz},
+    {"reliability", "0..1",
+     "With coverage(reception=True): the circuit reliability at each user "
+     "frequency, 0..1 (as Prediction.reliability); float32, shaped like "
+     "field_strength_db. None otherwise.",
+     &CoveragePoint::reliability},
+    {"lat_deg", "degrees",
+     "Latitude of each row's cell centres, degrees north, north to south; "
+     "float64, shape (rows,).",
+     &CoverageGrid::rowLatDeg},
+    {"long_deg", "degrees",
+     "Longitude of each column's cell centres, degrees east, west to east; "
+     "float64, shape (cols,).",
+     &CoverageGrid::colLongDeg},
+};
+constexpr std::size_t kCoverageFieldCount = std::size(kCoverageFields);
+
 struct PyCoverageResult {
   Circuit circuit;  // the map-mode circuit that was swept
   CircuitInput input;
   Coefficients coefficients;
   CoverageGrid grid;
   py::object circuitObject;
-  py::array fieldStrengthDb, mufMhz, fotMhz, lufMhz, latDeg, longDeg;
-  // With reception=True, shaped like fieldStrengthDb; None otherwise.
-  py::object snrDb = py::none(), reliability = py::none();
+  // arrays[i] for kCoverageFields[i], None for the reception's without
+  // reception=True; data[i] its values (nullptr for None).
+  std::vector<py::object> arrays;
+  std::vector<void*> data;
 };
 
 // Where the arrays hold a grid point: planes of rows x columns values, one
@@ -66,109 +122,120 @@ std::string wholeNumberText(const py::handle& value, const char* name) {
   return py::str(py::handle(wholeNumber(value, name))).cast<std::string>();
 }
 
-// Copies a block's results into the arrays, plane by plane: the block's
-// points lie side by side in every plane, so each plane is written as one run
-// instead of one value in each of some hundreds of planes per point.
-void storeBlock(const CoverageBlock& block, const PlaneLayout& layout, std::int16_t* field,
-                double* muf, double* fot, double* luf) {
-  const std::int64_t first = block.firstPoint;
-  const std::size_t count = block.points.size();
-  for (int path = 0; path < kPaths; ++path) {
-    for (int h = 0; h < kHoursPerDay; ++h) {
-      const std::int64_t at = (path * kHoursPerDay + h) * layout.points + first;
-      for (std::size_t i = 0; i < count; ++i) muf[at + i] = block.points[i].mufMhz[path][h];
-      for (std::size_t i = 0; i < count; ++i) fot[at + i] = block.points[i].fotMhz[path][h];
-      for (std::size_t i = 0; i < count; ++i) luf[at + i] = block.points[i].lufMhz[path][h];
-      for (int n = 0; n < layout.frequencies; ++n) {
-        const std::int64_t fieldAt =
-            ((path * kHoursPerDay + h) * layout.frequencies + n) * layout.points + first;
-        for (std::size_t i = 0; i < count; ++i) {
-          field[fieldAt + i] = block.points[i].fieldStrengthDb[path][h][n];
-        }
-      }
-    }
+// The array of one attribute, not yet filled (a grid axis is).
+struct ArrayAllocator {
+  const CoverageGrid& grid;
+  const PlaneLayout& layout;
+  bool withReception;
+  py::object operator()(HourPlanes) const {
+    return newArray<double>({kPaths, kHoursPerDay, rows(), cols()});
   }
-}
-
-// Copies a block's SNR and reliability into their arrays, laid out as the
-// field strengths.
-void storeReception(const CoverageBlock& block, const PlaneLayout& layout, float* snr,
-                    float* reliability) {
-  const std::int64_t first = block.firstPoint;
-  const std::size_t count = block.points.size();
-  for (int path = 0; path < kPaths; ++path) {
-    for (int h = 0; h < kHoursPerDay; ++h) {
-      for (int n = 0; n < layout.frequencies; ++n) {
-        const std::int64_t at =
-            ((path * kHoursPerDay + h) * layout.frequencies + n) * layout.points + first;
-        for (std::size_t i = 0; i < count; ++i) snr[at + i] = block.points[i].snrDbHz[path][h][n];
-        for (std::size_t i = 0; i < count; ++i) {
-          reliability[at + i] = block.points[i].reliability[path][h][n];
-        }
-      }
-    }
+  py::object operator()(FrequencyLevels) const {
+    return newArray<std::int16_t>({kPaths, kHoursPerDay, layout.frequencies, rows(), cols()});
   }
-}
-
-// The field strengths of grid point p, all the map file's records are made of.
-CoveragePoint loadFieldStrengths(std::int64_t p, const PlaneLayout& layout,
-                                 const std::int16_t* field) {
-  CoveragePoint point;
-  for (int path = 0; path < kPaths; ++path) {
-    for (int h = 0; h < kHoursPerDay; ++h) {
-      const std::int64_t plane = path * kHoursPerDay + h;
-      for (int n = 0; n < layout.frequencies; ++n) {
-        point.fieldStrengthDb[path][h][n] =
-            field[(plane * layout.frequencies + n) * layout.points + p];
-      }
-    }
+  py::object operator()(ReceptionPlanes) const {
+    if (!withReception) return py::none();
+    return newArray<float>({kPaths, kHoursPerDay, layout.frequencies, rows(), cols()});
   }
-  return point;
-}
-
-// The grid point p of the arrays again as the sweep delivered it.
-CoveragePoint loadPoint(std::int64_t p, const PlaneLayout& layout, const std::int16_t* field,
-                        const double* muf, const double* fot, const double* luf) {
-  CoveragePoint point;
-  for (int path = 0; path < kPaths; ++path) {
-    for (int h = 0; h < kHoursPerDay; ++h) {
-      const std::int64_t plane = path * kHoursPerDay + h;
-      point.mufMhz[path][h] = muf[plane * layout.points + p];
-      point.fotMhz[path][h] = fot[plane * layout.points + p];
-      point.lufMhz[path][h] = luf[plane * layout.points + p];
-      for (int n = 0; n < layout.frequencies; ++n) {
-        point.fieldStrengthDb[path][h][n] =
-            field[(plane * layout.frequencies + n) * layout.points + p];
-      }
-    }
+  py::object operator()(GridAxis axis) const {
+    const std::vector<double>& values = grid.*axis;
+    auto a = newArray<double>({static_cast<py::ssize_t>(values.size())});
+    std::copy(values.begin(), values.end(), a.mutable_data());
+    return a;
   }
-  return point;
-}
-
-struct ArrayViews {
-  PlaneLayout layout;
-  const std::int16_t* field;
-  const double *muf, *fot, *luf;
+  py::ssize_t rows() const { return static_cast<py::ssize_t>(grid.rowLatDeg.size()); }
+  py::ssize_t cols() const { return static_cast<py::ssize_t>(grid.colLongDeg.size()); }
 };
 
-ArrayViews viewsOf(const PyCoverageResult& r) {
-  return ArrayViews{PlaneLayout{r.grid.pointCount(), userFrequencyCount(r.circuit)},
-                    static_cast<const std::int16_t*>(r.fieldStrengthDb.data()),
-                    static_cast<const double*>(r.mufMhz.data()),
-                    static_cast<const double*>(r.fotMhz.data()),
-                    static_cast<const double*>(r.lufMhz.data())};
+// Copies a block's results into the arrays (kIntoArrays), or grid points
+// back out of them, plane by plane: the block's points lie side by side in
+// every plane, so each plane is written as one run instead of one value in
+// each of some hundreds of planes per point.
+template <bool kIntoArrays>
+struct PlaneCopy {
+  using Point = std::conditional_t<kIntoArrays, const CoveragePoint, CoveragePoint>;
+  const PlaneLayout& layout;
+  std::int64_t first;  // the grid point of points[0]
+  Point* points;
+  std::size_t count;
+  void* data;  // the attribute's array (nullptr for None)
+
+  template <typename T, typename Value>
+  static void transfer(Value& value, T& inArray) {
+    if constexpr (kIntoArrays)
+      inArray = value;
+    else
+      value = inArray;
+  }
+  void operator()(HourPlanes plane) const {
+    auto* array = static_cast<double*>(data);
+    for (int path = 0; path < kPaths; ++path) {
+      for (int h = 0; h < kHoursPerDay; ++h) {
+        const std::int64_t at = (path * kHoursPerDay + h) * layout.points + first;
+        for (std::size_t i = 0; i < count; ++i)
+          transfer((points[i].*plane)[path][h], array[at + i]);
+      }
+    }
+  }
+  template <typename T>
+  void frequencyPlanes(PerFrequency<T> CoveragePoint::*plane) const {
+    if (data == nullptr) return;
+    auto* array = static_cast<T*>(data);
+    for (int path = 0; path < kPaths; ++path) {
+      for (int h = 0; h < kHoursPerDay; ++h) {
+        for (int n = 0; n < layout.frequencies; ++n) {
+          const std::int64_t at =
+              ((path * kHoursPerDay + h) * layout.frequencies + n) * layout.points + first;
+          for (std::size_t i = 0; i < count; ++i)
+            transfer((points[i].*plane)[path][h][n], array[at + i]);
+        }
+      }
+    }
+  }
+  void operator()(FrequencyLevels plane) const { frequencyPlanes(plane); }
+  void operator()(ReceptionPlanes plane) const { frequencyPlanes(plane); }
+  void operator()(GridAxis) const {}
+};
+
+void storeBlock(const CoverageBlock& block, const PlaneLayout& layout,
+                const std::vector<void*>& data) {
+  for (std::size_t f = 0; f < kCoverageFieldCount; ++f) {
+    std::visit(PlaneCopy<true>{layout, block.firstPoint, block.points.data(), block.points.size(),
+                               data[f]},
+               kCoverageFields[f].value);
+  }
+}
+
+// The grid point p of the arrays again as the sweep delivered it, without
+// the reception (which neither the map file nor the JSON document holds);
+// with onlyFieldStrengths, the field strengths alone, all the map file's
+// records are made of.
+CoveragePoint loadPoint(std::int64_t p, const PlaneLayout& layout, const PyCoverageResult& r,
+                        bool onlyFieldStrengths) {
+  CoveragePoint point;
+  for (std::size_t f = 0; f < kCoverageFieldCount; ++f) {
+    const CoverageValue& value = kCoverageFields[f].value;
+    const bool wanted = std::holds_alternative<FrequencyLevels>(value) ||
+                        (!onlyFieldStrengths && std::holds_alternative<HourPlanes>(value));
+    if (wanted) std::visit(PlaneCopy<false>{layout, p, &point, 1, r.data[f]}, value);
+  }
+  return point;
+}
+
+PlaneLayout layoutOf(const PyCoverageResult& r) {
+  return PlaneLayout{r.grid.pointCount(), userFrequencyCount(r.circuit)};
 }
 
 py::bytes mapFileBytes(const PyCoverageResult& r) {
   std::string out;
   {
     py::gil_scoped_release unlocked;
-    const ArrayViews v = viewsOf(r);
+    const PlaneLayout layout = layoutOf(r);
     out = mapFileHeader(r.circuit);
-    out.reserve(out.size() + static_cast<std::size_t>(v.layout.points) * kPaths * kHoursPerDay *
-                                 static_cast<std::size_t>(v.layout.frequencies));
-    for (std::int64_t p = 0; p < v.layout.points; ++p) {
-      appendMapRecords(r.circuit, loadFieldStrengths(p, v.layout, v.field), out);
+    out.reserve(out.size() + static_cast<std::size_t>(layout.points) * kPaths * kHoursPerDay *
+                                 static_cast<std::size_t>(layout.frequencies));
+    for (std::int64_t p = 0; p < layout.points; ++p) {
+      appendMapRecords(r.circuit, loadPoint(p, layout, r, true), out);
     }
   }
   return py::bytes(out);
@@ -176,16 +243,16 @@ py::bytes mapFileBytes(const PyCoverageResult& r) {
 
 std::string coverageJson(const PyCoverageResult& r) {
   py::gil_scoped_release unlocked;
-  const ArrayViews v = viewsOf(r);
+  const PlaneLayout layout = layoutOf(r);
   const RunSources sources{r.input, r.coefficients};
   CoverageJsonWriter writer(r.circuit, r.grid, sources);
   std::string out = writer.begin();
-  for (std::int64_t first = 0; first < v.layout.points; first += kJsonBlockPoints) {
+  for (std::int64_t first = 0; first < layout.points; first += kJsonBlockPoints) {
     CoverageBlock block;
     block.firstPoint = first;
-    const std::int64_t last = std::min(v.layout.points, first + kJsonBlockPoints);
+    const std::int64_t last = std::min(layout.points, first + kJsonBlockPoints);
     for (std::int64_t p = first; p < last; ++p) {
-      block.points.push_back(loadPoint(p, v.layout, v.field, v.muf, v.fot, v.luf));
+      block.points.push_back(loadPoint(p, layout, r, false));
     }
     out += writer.block(block);
   }
@@ -270,32 +337,14 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   r.coefficients = coefficients.coefficients;
   r.grid = coverageGridOf(r.circuit);
   r.circuitObject = circuitObject;
-  const auto rowCount = static_cast<py::ssize_t>(r.grid.rowLatDeg.size());
-  const auto colCount = static_cast<py::ssize_t>(r.grid.colLongDeg.size());
-  const PlaneLayout layout{r.grid.pointCount(), userFrequencyCount(r.circuit)};
-
-  auto field =
-      newArray<std::int16_t>({kPaths, kHoursPerDay, layout.frequencies, rowCount, colCount});
-  auto muf = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
-  auto fot = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
-  auto luf = newArray<double>({kPaths, kHoursPerDay, rowCount, colCount});
-  const std::vector<py::ssize_t> receptionShape =
-      withReception ? std::vector<py::ssize_t>{kPaths, kHoursPerDay, layout.frequencies, rowCount,
-                                               colCount}
-                    : std::vector<py::ssize_t>{0};
-  auto snr = newArray<float>(receptionShape);
-  auto reliability = newArray<float>(receptionShape);
-  auto lat = newArray<double>({rowCount});
-  auto lon = newArray<double>({colCount});
-  std::copy(r.grid.rowLatDeg.begin(), r.grid.rowLatDeg.end(), lat.mutable_data());
-  std::copy(r.grid.colLongDeg.begin(), r.grid.colLongDeg.end(), lon.mutable_data());
-
-  std::int16_t* fieldData = field.mutable_data();
-  double* mufData = muf.mutable_data();
-  double* fotData = fot.mutable_data();
-  double* lufData = luf.mutable_data();
-  float* snrData = snr.mutable_data();
-  float* reliabilityData = reliability.mutable_data();
+  const PlaneLayout layout = layoutOf(r);
+  const ArrayAllocator allocate{r.grid, layout, withReception};
+  for (const CoverageField& field : kCoverageFields) {
+    r.arrays.push_back(std::visit(allocate, field.value));
+    r.data.push_back(r.arrays.back().is_none()
+                         ? nullptr
+                         : py::reinterpret_borrow<py::array>(r.arrays.back()).mutable_data());
+  }
   const CoefficientTables& tables = *r.coefficients.tables;
 
   // Declared before the sweep's thread, which uses them until it is joined.
@@ -313,8 +362,7 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
     sweep.changed.notify_one();
   };
   sink = [&](const CoverageBlock& block) {
-    storeBlock(block, layout, fieldData, mufData, fotData, lufData);
-    if (withReception) storeReception(block, layout, snrData, reliabilityData);
+    storeBlock(block, layout, r.data);
     return true;
   };
   sweep.thread = std::thread([&] {
@@ -356,21 +404,11 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
     throw std::runtime_error("the coverage sweep stopped before its end");
   }
 
-  r.fieldStrengthDb = field;
-  r.mufMhz = muf;
-  r.fotMhz = fot;
-  r.lufMhz = luf;
-  r.latDeg = lat;
-  r.longDeg = lon;
-  for (py::array* a :
-       {&r.fieldStrengthDb, &r.mufMhz, &r.fotMhz, &r.lufMhz, &r.latDeg, &r.longDeg}) {
-    makeReadOnly(*a);
-  }
-  if (withReception) {
-    makeReadOnly(snr);
-    makeReadOnly(reliability);
-    r.snrDb = snr;
-    r.reliability = reliability;
+  for (py::object& array : r.arrays) {
+    if (array.is_none()) continue;
+    auto filled = py::reinterpret_borrow<py::array>(array);
+    makeReadOnly(filled);
+    array = filled;
   }
   return r;
 }
@@ -378,37 +416,16 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
 }  // namespace
 
 void registerCoverage(py::module_& m) {
-  py::class_<PyCoverageResult>(m, "Coverage", R"doc(
+  py::class_<PyCoverageResult> coverage(m, "Coverage", R"doc(
 A coverage sweep: site 1 fixed, site 2 at the centre of every cell of a
 rows x cols grid over the whole earth (rows north to south, columns west to
 east), as the command line's map mode. Arrays are read-only NumPy arrays;
 path index 0 is the short path, 1 the long path; hour index h - 1 stands for
 h:00 UTC. Made by ionhop.coverage.
-)doc")
-      .def_readonly("circuit", &PyCoverageResult::circuitObject, "The ionhop.Circuit swept.")
-      .def_readonly("field_strength_db", &PyCoverageResult::fieldStrengthDb,
-                    "Field strength at each user frequency, dB above 1 uV/m (below -40: no "
-                    "signal); int16, shape (2, 24, frequencies, rows, cols).")
-      .def_readonly("muf_mhz", &PyCoverageResult::mufMhz,
-                    "Maximum usable frequency, MHz; float64, shape (2, 24, rows, cols).")
-      .def_readonly("fot_mhz", &PyCoverageResult::fotMhz,
-                    "Frequency of optimum traffic, MHz; float64, shape (2, 24, rows, cols).")
-      .def_readonly("luf_mhz", &PyCoverageResult::lufMhz,
-                    "Lowest usable frequency, MHz; float64, shape (2, 24, rows, cols).")
-      .def_readonly("snr_db", &PyCoverageResult::snrDb,
-                    "With coverage(reception=True): the median SNR at each user frequency, "
-                    "dB-Hz (as Prediction.snr_db, with the point as receiver); float32, shaped "
-                    "like field_strength_db. None otherwise.")
-      .def_readonly("reliability", &PyCoverageResult::reliability,
-                    "With coverage(reception=True): the circuit reliability at each user "
-                    "frequency, 0..1 (as Prediction.reliability); float32, shaped like "
-                    "field_strength_db. None otherwise.")
-      .def_readonly("lat_deg", &PyCoverageResult::latDeg,
-                    "Latitude of each row's cell centres, degrees north, north to south; "
-                    "float64, shape (rows,).")
-      .def_readonly("long_deg", &PyCoverageResult::longDeg,
-                    "Longitude of each column's cell centres, degrees east, west to east; "
-                    "float64, shape (cols,).")
+)doc");
+  coverage.def_readonly("circuit", &PyCoverageResult::circuitObject, "The ionhop.Circuit swept.");
+  defineFields(coverage, std::span<const CoverageField>(kCoverageFields));
+  coverage
       .def_property_readonly(
           "frequencies_mhz",
           [](const PyCoverageResult& r) {

@@ -2,45 +2,47 @@
 // library as NumPy arrays, with its report and JSON document.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "PyArrays.h"
+#include "PyFields.h"
 #include "PyModule.h"
 
 namespace ionhop::python {
 namespace {
 
 constexpr int kPaths = 2;
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
-// The library's prediction, what it was made from, and its arrays.
-struct PyPrediction {
-  Prediction prediction;
-  CircuitInput input;
-  Coefficients coefficients;
-  py::object circuit;  // the ionhop.Circuit it was made for
-  py::array mufMhz, fotMhz, lufMhz, upperLimitMhz, eMufMhz;
-  py::array fieldStrengthDb, elevationDeg, mode, txGainDbi, rxGainDbi;
-  py::array distanceKm, azimuthDeg, frequenciesMhz;
-  // The reception, [path, hour - 1, column] as fieldStrengthDb (NaN where
-  // none was computed), and the hour's best and lowest reliable frequency.
-  py::array signalDbw, noiseDbw, atmosphericNoiseDbw, manMadeNoiseDbw, galacticNoiseDbw;
-  py::array snrDb, snrLowerDb, snrUpperDb, reliability, reliabilityNormal;
-  py::array bestFreqMhz, lowestReliableFreqMhz;
-};
+// How an attribute's array is made of the prediction; the kind of function
+// gives its dtype and shape ("columns" is 1 + the user frequencies: 0 at the
+// MUF, n at user frequency n).
+using OfPath = double (*)(const PathResult&);                       // float64 (2,): [path]
+using OfPathEnds = std::array<double, 2> (*)(const PathResult&);    // float64 (2, 2): [path, site]
+using OfHour = double (*)(const HourResult&);                       // float64 (2, 24)
+using OfFrequency = double (*)(const FrequencyResult&);             // float64 (2, 24, columns)
+using LevelOfFrequency = std::int16_t (*)(const FrequencyResult&);  // int16 (2, 24, columns)
+using TextOfFrequency = std::string (*)(const FrequencyResult&);    // <U4 (2, 24, columns)
+using OfPrediction = std::vector<double> (*)(const Prediction&);    // float64 (n,)
+using PredictionValue = std::variant<OfPath, OfPathEnds, OfHour, OfFrequency, LevelOfFrequency,
+                                     TextOfFrequency, OfPrediction>;
+using PredictionField = Field<PredictionValue>;
 
-// The reception figures of a frequency, in the order of the arrays above.
-constexpr int kReceptionFigures = 10;
-void receptionFigures(const Reception& r, double (&out)[kReceptionFigures]) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double figures[kReceptionFigures] = {
-      r.signalDbw, r.noiseDbwHz, r.atmosphericNoiseDbwHz, r.manMadeNoiseDbwHz,
-      std::isfinite(r.galacticNoiseDbwHz) ? r.galacticNoiseDbwHz : nan,
-      r.snrDbHz, r.snrLowerDb, r.snrUpperDb, r.reliability, r.reliabilityNormal};
-  for (int i = 0; i < kReceptionFigures; ++i) out[i] = r.computed ? figures[i] : nan;
+// A value of the mode that carries the frequency; NaN where none does.
+double ofCarrier(const FrequencyResult& f, double value) {
+  return f.layer != Layer::kNone ? value : kNone;
+}
+
+// A reception figure; NaN where the prediction computed none.
+double ofReception(const FrequencyResult& f, double value) {
+  return f.reception.computed ? value : kNone;
 }
 
 std::string modeText(const FrequencyResult& result) {
@@ -48,104 +50,197 @@ std::string modeText(const FrequencyResult& result) {
   return std::to_string(result.hopCount) + static_cast<char>(result.layer);
 }
 
-void fillArrays(PyPrediction& p) {
-  const Prediction& pr = p.prediction;
-  const int userCount = userFrequencyCount(pr.circuit);
-  const py::ssize_t columns = 1 + userCount;
+// The attributes of ionhop.Prediction, in the order of its documentation.
+const PredictionField kPredictionFields[] = {
+    {"muf_mhz", "MHz", "Maximum usable frequency, MHz; float64, shape (2, 24): [path, hour - 1].",
+     OfHour{[](const HourResult& h) { return h.mufMhz; }}},
+    {"fot_mhz", "MHz", "Frequency of optimum traffic, MHz; float64, shape (2, 24).",
+     OfHour{[](const HourResult& h) { return h.fotMhz; }}},
+    {"luf_mhz", "MHz", "Lowest usable frequency, MHz; float64, shape (2, 24).",
+     OfHour{[](const HourResult& h) { return h.lufMhz; }}},
+    {"upper_limit_mhz", "MHz", "Upper limit frequency, MHz; float64, shape (2, 24).",
+     OfHour{[](const HourResult& h) { return h.upperLimitMhz; }}},
+    {"e_muf_mhz", "MHz", "E-layer MUF of the path, MHz (0 beyond 4000 km); float64, shape (2, 24).",
+     OfHour{[](const HourResult& h) { return h.eMufMhz; }}},
+    {"field_strength_db", "dB above 1 uV/m",
+     "Field strength, dB above 1 uV/m (below -40: no signal); int16, shape "
+     "(2, 24, 1 + frequencies): [path, hour - 1, 0 at the MUF or n for user "
+     "frequency n].",
+     LevelOfFrequency{[](const FrequencyResult& f) { return f.fieldStrengthDb; }}},
+    {"elevation_deg", "degrees",
+     "Elevation angle of the hops of the mode that carries the signal, degrees "
+     "(may be below 0); NaN where no mode carries it; float64, shape "
+     "(2, 24, 1 + frequencies).",
+     OfFrequency{[](const FrequencyResult& f) { return ofCarrier(f, f.elevationDeg); }}},
+    {"tx_gain_dbi", "dBi",
+     "Gain of the transmitting antenna toward the mode that carries the signal "
+     "(its elevation, the path's bearing at site 1 off the beam), dBi, as the "
+     "field strength includes it; NaN where no mode carries it; float64, shape "
+     "(2, 24, 1 + frequencies).",
+     OfFrequency{[](const FrequencyResult& f) { return ofCarrier(f, f.txGainDbi); }}},
+    {"rx_gain_dbi", "dBi",
+     "Gain of the receiving antenna toward that mode (the path's bearing at "
+     "site 2 off the beam), dBi; NaN where no mode carries it; float64, shape "
+     "(2, 24, 1 + frequencies).",
+     OfFrequency{[](const FrequencyResult& f) { return ofCarrier(f, f.rxGainDbi); }}},
+    {"mode", "",
+     "Propagation mode: hop count and layer ('1F', '2E'), '' where none carries "
+     "the signal; unicode, shape (2, 24, 1 + frequencies).",
+     TextOfFrequency{&modeText}},
+    {"signal_dbw", "dBW",
+     "Median available signal power at site 2, dBW (the median field before "
+     "rounding, the receiving antenna's gain); float64, shape as field_strength_db.",
+     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.signalDbw); }}},
+    {"noise_dbw", "dBW/Hz",
+     "Median total noise at site 2 in 1 Hz, dBW/Hz (P.372: atmospheric, man-made "
+     "and galactic, power sum); float64, shape as field_strength_db.",
+     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.noiseDbwHz); }}},
+    {"atmospheric_noise_dbw", "dBW/Hz",
+     "Atmospheric noise in 1 Hz, dBW/Hz; shape as field_strength_db.",
+     OfFrequency{[](const FrequencyResult& f) {
+       return ofReception(f, f.reception.atmosphericNoiseDbwHz);
+     }}},
+    {"man_made_noise_dbw", "dBW/Hz",
+     "Man-made noise in 1 Hz, dBW/Hz ([Noise]); shape as field_strength_db.",
+     OfFrequency{
+         [](const FrequencyResult& f) { return ofReception(f, f.reception.manMadeNoiseDbwHz); }}},
+    {"galactic_noise_dbw", "dBW/Hz",
+     "Galactic noise in 1 Hz, dBW/Hz; NaN where the ionosphere screens it (at or "
+     "below foF2 at site 2); shape as field_strength_db.",
+     OfFrequency{[](const FrequencyResult& f) {
+       const double galactic = f.reception.galacticNoiseDbwHz;  // -infinity when screened
+       return ofReception(f, std::isfinite(galactic) ? galactic : kNone);
+     }}},
+    {"snr_db", "dB-Hz",
+     "Median signal-to-noise ratio, dB-Hz (in a bandwidth b: minus 10 log10 b); "
+     "float64, shape as field_strength_db.",
+     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.snrDbHz); }}},
+    {"snr_lower_db", "dB", "SNR exceeded on 90 % of the days = snr_db - snr_lower_db, dB.",
+     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.snrLowerDb); }}},
+    {"snr_upper_db", "dB", "SNR exceeded on 10 % of the days = snr_db + snr_upper_db, dB.",
+     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.snrUpperDb); }}},
+    {"reliability", "0..1",
+     "P.533 basic circuit reliability, 0..1: the fraction of the days the SNR "
+     "reaches [RequiredSNR] ([Mode]'s); 0 where no mode carries the frequency; "
+     "float64, shape as field_strength_db.",
+     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.reliability); }}},
+    {"reliability_normal", "0..1",
+     "The same from a normal distribution of the SNR (decile / 1.28), 0..1.",
+     OfFrequency{
+         [](const FrequencyResult& f) { return ofReception(f, f.reception.reliabilityNormal); }}},
+    {"best_freq_mhz", "MHz",
+     "Frequency of highest reliability among the user frequencies and the FOT, "
+     "MHz; float64, shape (2, 24).",
+     OfHour{[](const HourResult& h) {
+       return h.reception.atFot.computed ? h.reception.bestFreqMhz : kNone;
+     }}},
+    {"lowest_reliable_freq_mhz", "MHz",
+     "Lowest frequency (0.1 MHz steps from 2 MHz to the upper limit) whose "
+     "reliability reaches [RequiredReliability], MHz; NaN where none does; "
+     "float64, shape (2, 24).",
+     OfHour{[](const HourResult& h) {
+       const double lowest = h.reception.lowestReliableFreqMhz;  // 0 when none
+       return h.reception.atFot.computed && lowest > 0.0 ? lowest : kNone;
+     }}},
+    {"distance_km", "km", "Great-circle path length, km; float64, shape (2,): [path].",
+     OfPath{[](const PathResult& p) { return p.distanceKm; }}},
+    {"azimuth_deg", "degrees",
+     "Bearings along the path, degrees from north, 0..360; float64, shape "
+     "(2, 2): [path, 0 at site 1 toward site 2 / 1 at site 2 toward site 1].",
+     OfPathEnds{[](const PathResult& p) {
+       return std::array<double, 2>{p.azimuth1Deg, p.azimuth2Deg};
+     }}},
+    {"frequencies_mhz", "MHz", "User frequencies, MHz; float64, shape (frequencies,).",
+     OfPrediction{[](const Prediction& p) { return userFrequenciesMhz(p.circuit); }}},
+};
 
-  auto muf = newArray<double>({kPaths, kHoursPerDay});
-  auto fot = newArray<double>({kPaths, kHoursPerDay});
-  auto luf = newArray<double>({kPaths, kHoursPerDay});
-  auto upper = newArray<double>({kPaths, kHoursPerDay});
-  auto eMuf = newArray<double>({kPaths, kHoursPerDay});
-  auto field = newArray<std::int16_t>({kPaths, kHoursPerDay, columns});
-  auto elevation = newArray<double>({kPaths, kHoursPerDay, columns});
-  auto txGain = newArray<double>({kPaths, kHoursPerDay, columns});
-  auto rxGain = newArray<double>({kPaths, kHoursPerDay, columns});
-  py::array modes = newModeArray({kPaths, kHoursPerDay, columns});
-  auto distance = newArray<double>({kPaths});
-  auto azimuth = newArray<double>({kPaths, 2});
-  auto frequencies = newArray<double>({userCount});
-  std::vector<py::array_t<double>> reception;
-  for (int i = 0; i < kReceptionFigures; ++i)
-    reception.push_back(newArray<double>({kPaths, kHoursPerDay, columns}));
-  auto best = newArray<double>({kPaths, kHoursPerDay});
-  auto lowest = newArray<double>({kPaths, kHoursPerDay});
+// The library's prediction, what it was made from, and its arrays
+// (arrays[i] for kPredictionFields[i]).
+struct PyPrediction {
+  Prediction prediction;
+  CircuitInput input;
+  Coefficients coefficients;
+  py::object circuit;  // the ionhop.Circuit it was made for
+  std::vector<py::array> arrays;
+};
 
-  double* mufData = muf.mutable_data();
-  double* fotData = fot.mutable_data();
-  double* lufData = luf.mutable_data();
-  double* upperData = upper.mutable_data();
-  double* eMufData = eMuf.mutable_data();
-  std::int16_t* fieldData = field.mutable_data();
-  double* elevationData = elevation.mutable_data();
-  double* txGainData = txGain.mutable_data();
-  double* rxGainData = rxGain.mutable_data();
+// Calls value(frequency result, element index) for every path, hour and
+// column of the prediction, in the arrays' order.
+template <typename Visit>
+void forEachFrequency(const Prediction& pr, py::ssize_t columns, Visit visit) {
   for (int path = 0; path < kPaths; ++path) {
-    const PathResult& pathResult = pr.paths[path];
-    distance.mutable_data()[path] = pathResult.distanceKm;
-    azimuth.mutable_data()[path * 2] = pathResult.azimuth1Deg;
-    azimuth.mutable_data()[path * 2 + 1] = pathResult.azimuth2Deg;
     for (int h = 0; h < kHoursPerDay; ++h) {
-      const HourResult& hour = pathResult.hours[h];
-      const py::ssize_t at = path * kHoursPerDay + h;
-      mufData[at] = hour.mufMhz;
-      fotData[at] = hour.fotMhz;
-      lufData[at] = hour.lufMhz;
-      upperData[at] = hour.upperLimitMhz;
-      eMufData[at] = hour.eMufMhz;
+      const HourResult& hour = pr.paths[path].hours[h];
       for (py::ssize_t k = 0; k < columns; ++k) {
-        const FrequencyResult& f = k == 0 ? hour.atMuf : hour.frequencies[k - 1];
-        const py::ssize_t cell = at * columns + k;
-        fieldData[cell] = f.fieldStrengthDb;
-        const bool carried = f.layer != Layer::kNone;
-        constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-        elevationData[cell] = carried ? f.elevationDeg : kNone;
-        txGainData[cell] = carried ? f.txGainDbi : kNone;
-        rxGainData[cell] = carried ? f.rxGainDbi : kNone;
-        if (carried) setModeText(modes, cell, modeText(f));
-        double figures[kReceptionFigures];
-        receptionFigures(f.reception, figures);
-        for (int i = 0; i < kReceptionFigures; ++i) reception[static_cast<std::size_t>(i)].mutable_data()[cell] = figures[i];
+        visit(k == 0 ? hour.atMuf : hour.frequencies[static_cast<std::size_t>(k - 1)],
+              (path * kHoursPerDay + h) * columns + k);
       }
-      const bool computed = hour.reception.atFot.computed;
-      const double nan = std::numeric_limits<double>::quiet_NaN();
-      best.mutable_data()[at] = computed ? hour.reception.bestFreqMhz : nan;
-      lowest.mutable_data()[at] =
-          computed && hour.reception.lowestReliableFreqMhz > 0.0 ? hour.reception.lowestReliableFreqMhz : nan;
     }
   }
-  const std::vector<double> mhz = userFrequenciesMhz(pr.circuit);
-  std::copy(mhz.begin(), mhz.end(), frequencies.mutable_data());
+}
 
-  p.mufMhz = muf;
-  p.fotMhz = fot;
-  p.lufMhz = luf;
-  p.upperLimitMhz = upper;
-  p.eMufMhz = eMuf;
-  p.fieldStrengthDb = field;
-  p.elevationDeg = elevation;
-  p.mode = modes;
-  p.txGainDbi = txGain;
-  p.rxGainDbi = rxGain;
-  p.distanceKm = distance;
-  p.azimuthDeg = azimuth;
-  p.frequenciesMhz = frequencies;
-  py::array* receptionArrays[kReceptionFigures] = {
-      &p.signalDbw, &p.noiseDbw, &p.atmosphericNoiseDbw, &p.manMadeNoiseDbw, &p.galacticNoiseDbw,
-      &p.snrDb, &p.snrLowerDb, &p.snrUpperDb, &p.reliability, &p.reliabilityNormal};
-  for (int i = 0; i < kReceptionFigures; ++i) {
-    *receptionArrays[i] = reception[static_cast<std::size_t>(i)];
-    makeReadOnly(*receptionArrays[i]);
+py::array readOnly(py::array filled) {
+  makeReadOnly(filled);
+  return filled;
+}
+
+// Makes the array of one attribute, filled and read-only.
+struct ArrayMaker {
+  const Prediction& pr;
+  py::ssize_t columns;
+  py::array operator()(OfPath of) const {
+    auto a = newArray<double>({kPaths});
+    for (int path = 0; path < kPaths; ++path) a.mutable_data()[path] = of(pr.paths[path]);
+    return readOnly(a);
   }
-  p.bestFreqMhz = best;
-  p.lowestReliableFreqMhz = lowest;
-  for (py::array* a :
-       {&p.mufMhz, &p.fotMhz, &p.lufMhz, &p.upperLimitMhz, &p.eMufMhz, &p.fieldStrengthDb,
-        &p.elevationDeg, &p.mode, &p.txGainDbi, &p.rxGainDbi, &p.distanceKm, &p.azimuthDeg, &p.frequenciesMhz,
-        &p.bestFreqMhz, &p.lowestReliableFreqMhz}) {
-    makeReadOnly(*a);
+  py::array operator()(OfPathEnds of) const {
+    auto a = newArray<double>({kPaths, 2});
+    for (int path = 0; path < kPaths; ++path) {
+      const std::array<double, 2> ends = of(pr.paths[path]);
+      std::copy(ends.begin(), ends.end(), a.mutable_data() + path * 2);
+    }
+    return readOnly(a);
   }
+  py::array operator()(OfHour of) const {
+    auto a = newArray<double>({kPaths, kHoursPerDay});
+    for (int path = 0; path < kPaths; ++path) {
+      for (int h = 0; h < kHoursPerDay; ++h)
+        a.mutable_data()[path * kHoursPerDay + h] = of(pr.paths[path].hours[h]);
+    }
+    return readOnly(a);
+  }
+  py::array operator()(OfFrequency of) const {
+    auto a = newArray<double>({kPaths, kHoursPerDay, columns});
+    double* data = a.mutable_data();
+    forEachFrequency(pr, columns,
+                     [&](const FrequencyResult& f, py::ssize_t at) { data[at] = of(f); });
+    return readOnly(a);
+  }
+  py::array operator()(LevelOfFrequency of) const {
+    auto a = newArray<std::int16_t>({kPaths, kHoursPerDay, columns});
+    std::int16_t* data = a.mutable_data();
+    forEachFrequency(pr, columns,
+                     [&](const FrequencyResult& f, py::ssize_t at) { data[at] = of(f); });
+    return readOnly(a);
+  }
+  py::array operator()(TextOfFrequency of) const {
+    py::array a = newModeArray({kPaths, kHoursPerDay, columns});
+    forEachFrequency(pr, columns,
+                     [&](const FrequencyResult& f, py::ssize_t at) { setModeText(a, at, of(f)); });
+    return readOnly(a);
+  }
+  py::array operator()(OfPrediction of) const {
+    const std::vector<double> values = of(pr);
+    auto a = newArray<double>({static_cast<py::ssize_t>(values.size())});
+    std::copy(values.begin(), values.end(), a.mutable_data());
+    return readOnly(a);
+  }
+};
+
+void fillArrays(PyPrediction& p) {
+  const ArrayMaker maker{p.prediction, 1 + userFrequencyCount(p.prediction.circuit)};
+  for (const PredictionField& field : kPredictionFields)
+    p.arrays.push_back(std::visit(maker, field.value));
 }
 
 PyPrediction predictCircuit(const py::object& circuitObject, const py::object& coefficientsObject) {
@@ -166,84 +261,16 @@ PyPrediction predictCircuit(const py::object& circuitObject, const py::object& c
 }  // namespace
 
 void registerPrediction(py::module_& m) {
-  py::class_<PyPrediction>(m, "Prediction", R"doc(
+  py::class_<PyPrediction> prediction(m, "Prediction", R"doc(
 A point-to-point prediction: for the short (path index 0) and the long (1)
 great-circle path and every UTC hour 1..24 (hour index 0..23), the MUF, FOT,
 LUF and upper limit, and the field strength, mode and elevation at the MUF
 (frequency index 0) and at each user frequency (index 1..). The arrays are
 read-only NumPy arrays. Made by ionhop.predict.
-)doc")
-      .def_readonly("circuit", &PyPrediction::circuit, "The ionhop.Circuit predicted.")
-      .def_readonly("muf_mhz", &PyPrediction::mufMhz,
-                    "Maximum usable frequency, MHz; float64, shape (2, 24): [path, hour - 1].")
-      .def_readonly("fot_mhz", &PyPrediction::fotMhz,
-                    "Frequency of optimum traffic, MHz; float64, shape (2, 24).")
-      .def_readonly("luf_mhz", &PyPrediction::lufMhz,
-                    "Lowest usable frequency, MHz; float64, shape (2, 24).")
-      .def_readonly("upper_limit_mhz", &PyPrediction::upperLimitMhz,
-                    "Upper limit frequency, MHz; float64, shape (2, 24).")
-      .def_readonly("e_muf_mhz", &PyPrediction::eMufMhz,
-                    "E-layer MUF of the path, MHz (0 beyond 4000 km); float64, shape (2, 24).")
-      .def_readonly("field_strength_db", &PyPrediction::fieldStrengthDb,
-                    "Field strength, dB above 1 uV/m (below -40: no signal); int16, shape "
-                    "(2, 24, 1 + frequencies): [path, hour - 1, 0 at the MUF or n for user "
-                    "frequency n].")
-      .def_readonly("elevation_deg", &PyPrediction::elevationDeg,
-                    "Elevation angle of the hops of the mode that carries the signal, degrees "
-                    "(may be below 0); NaN where no mode carries it; float64, shape "
-                    "(2, 24, 1 + frequencies).")
-      .def_readonly("tx_gain_dbi", &PyPrediction::txGainDbi,
-                    "Gain of the transmitting antenna toward the mode that carries the signal "
-                    "(its elevation, the path's bearing at site 1 off the beam), dBi, as the "
-                    "field strength includes it; NaN where no mode carries it; float64, shape "
-                    "(2, 24, 1 + frequencies).")
-      .def_readonly("rx_gain_dbi", &PyPrediction::rxGainDbi,
-                    "Gain of the receiving antenna toward that mode (the path's bearing at "
-                    "site 2 off the beam), dBi; NaN where no mode carries it; float64, shape "
-                    "(2, 24, 1 + frequencies).")
-      .def_readonly("mode", &PyPrediction::mode,
-                    "Propagation mode: hop count and layer ('1F', '2E'), '' where none carries "
-                    "the signal; unicode, shape (2, 24, 1 + frequencies).")
-      .def_readonly("signal_dbw", &PyPrediction::signalDbw,
-                    "Median available signal power at site 2, dBW (the median field before "
-                    "rounding, the receiving antenna's gain); float64, shape as field_strength_db.")
-      .def_readonly("noise_dbw", &PyPrediction::noiseDbw,
-                    "Median total noise at site 2 in 1 Hz, dBW/Hz (P.372: atmospheric, man-made "
-                    "and galactic, power sum); float64, shape as field_strength_db.")
-      .def_readonly("atmospheric_noise_dbw", &PyPrediction::atmosphericNoiseDbw,
-                    "Atmospheric noise in 1 Hz, dBW/Hz; shape as field_strength_db.")
-      .def_readonly("man_made_noise_dbw", &PyPrediction::manMadeNoiseDbw,
-                    "Man-made noise in 1 Hz, dBW/Hz ([Noise]); shape as field_strength_db.")
-      .def_readonly("galactic_noise_dbw", &PyPrediction::galacticNoiseDbw,
-                    "Galactic noise in 1 Hz, dBW/Hz; NaN where the ionosphere screens it (at or "
-                    "below foF2 at site 2); shape as field_strength_db.")
-      .def_readonly("snr_db", &PyPrediction::snrDb,
-                    "Median signal-to-noise ratio, dB-Hz (in a bandwidth b: minus 10 log10 b); "
-                    "float64, shape as field_strength_db.")
-      .def_readonly("snr_lower_db", &PyPrediction::snrLowerDb,
-                    "SNR exceeded on 90 % of the days = snr_db - snr_lower_db, dB.")
-      .def_readonly("snr_upper_db", &PyPrediction::snrUpperDb,
-                    "SNR exceeded on 10 % of the days = snr_db + snr_upper_db, dB.")
-      .def_readonly("reliability", &PyPrediction::reliability,
-                    "P.533 basic circuit reliability, 0..1: the fraction of the days the SNR "
-                    "reaches [RequiredSNR] ([Mode]'s); 0 where no mode carries the frequency; "
-                    "float64, shape as field_strength_db.")
-      .def_readonly("reliability_normal", &PyPrediction::reliabilityNormal,
-                    "The same from a normal distribution of the SNR (decile / 1.28), 0..1.")
-      .def_readonly("best_freq_mhz", &PyPrediction::bestFreqMhz,
-                    "Frequency of highest reliability among the user frequencies and the FOT, "
-                    "MHz; float64, shape (2, 24).")
-      .def_readonly("lowest_reliable_freq_mhz", &PyPrediction::lowestReliableFreqMhz,
-                    "Lowest frequency (0.1 MHz steps from 2 MHz to the upper limit) whose "
-                    "reliability reaches [RequiredReliability], MHz; NaN where none does; "
-                    "float64, shape (2, 24).")
-      .def_readonly("distance_km", &PyPrediction::distanceKm,
-                    "Great-circle path length, km; float64, shape (2,): [path].")
-      .def_readonly("azimuth_deg", &PyPrediction::azimuthDeg,
-                    "Bearings along the path, degrees from north, 0..360; float64, shape "
-                    "(2, 2): [path, 0 at site 1 toward site 2 / 1 at site 2 toward site 1].")
-      .def_readonly("frequencies_mhz", &PyPrediction::frequenciesMhz,
-                    "User frequencies, MHz; float64, shape (frequencies,).")
+)doc");
+  prediction.def_readonly("circuit", &PyPrediction::circuit, "The ionhop.Circuit predicted.");
+  defineFields(prediction, std::span<const PredictionField>(kPredictionFields));
+  prediction
       .def(
           "report", [](const PyPrediction& p) { return textOf(formatReport(p.prediction)); },
           "The report, the command line's report file of this circuit: "
