@@ -7,10 +7,13 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
+#include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
 
 namespace ionhop {
@@ -192,6 +195,77 @@ TEST(Reception, LowestReliableFrequencyIsTheFirstOfTheGridThatReachesTheRequirem
   }
   EXPECT_GT(found, 100);
   EXPECT_GT(none, 100);
+}
+
+// A coverage point's SNR and reliability with a typed receiving antenna at
+// the point (and [RXGain] on top) are the point-to-point prediction's for the
+// same circuit: the antenna's gain toward each frequency's mode enters both,
+// and does change the figures.
+TEST(Reception, CoverageWithAReceivingAntennaIsThePredictionAtEachPoint) {
+  struct Case {
+    AntennaType type;
+    double heightM;
+    GroundType ground;
+    std::optional<double> beamDeg;
+    double rxGainDbi;
+  };
+  const Case cases[] = {
+      {AntennaType::kDipole, 10.0, GroundType::kAverage, std::nullopt, 0.0},
+      {AntennaType::kVertical, 10.0, GroundType::kPoor, std::nullopt, 4.5},
+      {AntennaType::kInvertedV, 15.0, GroundType::kGood, std::nullopt, 0.0},
+      {AntennaType::kYagi3, 12.0, GroundType::kSea, 90.0, -2.0},
+  };
+  Circuit c = londonCairo();
+  c.outputMode = "Map";
+  c.gridLatCount = 3;
+  c.gridLongCount = 4;
+  ASSERT_TRUE(applyModeSetting("FT8", c.reception));
+  ASSERT_TRUE(applyNoiseSetting("rural", c.reception));
+  const CoverageGrid grid = coverageGridOf(c);
+  CoverageOptions options;
+  options.threads = 2;
+  options.withReception = true;
+  for (const Case& k : cases) {
+    Circuit typed = c;
+    typed.rxAntenna.type = k.type;
+    typed.rxAntenna.heightM = k.heightM;
+    typed.rxAntenna.ground = k.ground;
+    typed.rxBeamDeg = k.beamDeg;
+    typed.reception.rxGainDbi = k.rxGainDbi;
+    std::vector<CoveragePoint> points;
+    sweepCoverage(typed, *shipped().tables, grid, options, [&](const CoverageBlock& block) {
+      points.insert(points.end(), block.points.begin(), block.points.end());
+      return true;
+    });
+    ASSERT_EQ(points.size(), 12u);
+    int gainsApplied = 0;
+    for (std::size_t point = 0; point < points.size(); ++point) {
+      Circuit at = typed;
+      at.lat2 = grid.rowLatDeg[point / grid.colLongDeg.size()];
+      at.long2 = grid.colLongDeg[point % grid.colLongDeg.size()];
+      const Prediction p = predict(at, shipped());
+      Circuit isotropic = at;
+      isotropic.rxAntenna = Antenna{};
+      isotropic.reception.rxGainDbi = 0.0;
+      const Prediction q = predict(isotropic, shipped());
+      for (std::size_t path = 0; path < 2; ++path)
+        for (std::size_t h = 0; h < 24; ++h)
+          for (std::size_t f = 0; f < p.paths[path].hours[h].frequencies.size(); ++f) {
+            const FrequencyResult& r = p.paths[path].hours[h].frequencies[f];
+            const std::string where = antennaTypeName(k.type) + " point " + std::to_string(point) +
+                                      " path " + std::to_string(path) + " hour " + std::to_string(h + 1) +
+                                      " frequency " + std::to_string(r.freqMhz);
+            EXPECT_EQ(points[point].snrDbHz[path][h][f], static_cast<float>(r.reception.snrDbHz)) << where;
+            EXPECT_EQ(points[point].reliability[path][h][f], static_cast<float>(r.reception.reliability))
+                << where;
+            if (r.layer == Layer::kNone) continue;
+            const double gainDb = r.reception.snrDbHz - q.paths[path].hours[h].frequencies[f].reception.snrDbHz;
+            EXPECT_NEAR(gainDb, r.rxGainDbi + k.rxGainDbi, 1e-9) << where;
+            if (std::fabs(gainDb) > 0.5) ++gainsApplied;
+          }
+    }
+    EXPECT_GT(gainsApplied, 100) << antennaTypeName(k.type);
+  }
 }
 
 // The receiving antenna's gain adds to the signal and the SNR; a gain
