@@ -77,6 +77,19 @@ struct CircuitReading {
 // accepted values and every message: docs/input-checks.md.
 IONHOP_API CircuitReading readCircuitFile(const std::string& path);
 
+// Which mode a reading is checked for (a map needs its grid, one prediction
+// does not): the mode [Output] selects, or the mode an option of the front end
+// sets whatever [Output] says (the command line's --format).
+enum class CircuitMode {
+  kAsOutputKey,  // map mode when [Output] says "Map", else Normal
+  kMap,          // map mode whatever [Output] says (the circuit's outputMode is then "Map")
+  kNormal,       // one prediction whatever [Output] says (outputMode "Normal" when it said "Map")
+};
+
+// readCircuitFile, checked for the given mode; reading.input keeps [Output]
+// as given, reading.circuit has the mode's outputMode.
+IONHOP_API CircuitReading readCircuitFileFor(const std::string& path, CircuitMode mode);
+
 // Reads the text of a circuit file (the body of a request, a string) and checks it.
 IONHOP_API CircuitReading readCircuitText(std::string_view text);
 

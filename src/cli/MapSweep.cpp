@@ -1,4 +1,4 @@
-#include "cli/MapSweep.h"
+#include "MapSweep.h"
 
 #include <chrono>
 #include <cmath>

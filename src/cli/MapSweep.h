@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "coefficients/CoefficientTables.h"
+#include "RunState.h"
+#include "ionhop/Circuit.h"
+#include "ionhop/Coefficients.h"
 #include "ionhop/Coverage.h"
-#include "state/Circuit.h"
-#include "state/RunState.h"
 
 namespace ionhop {
 

@@ -1,4 +1,4 @@
-#include "cli/RunDriver.h"
+#include "RunDriver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,18 +14,17 @@
 #include <memory>
 #include <string>
 
-#include "coefficients/CoefficientTables.h"
-#include "driver/CircuitReader.h"
-#include "cli/CommandLine.h"
-#include "cli/MapSweep.h"
-#include "cli/OutputFile.h"
+#include "CommandLine.h"
+#include "MapSweep.h"
+#include "OutputFile.h"
+#include "RunState.h"
 #include "ionhop/AntennaPattern.h"
+#include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Format.h"
 #include "ionhop/Prediction.h"
 #include "ionhop/PredictionError.h"
 #include "ionhop/Version.h"
-#include "state/RunState.h"
 
 namespace ionhop {
 namespace {

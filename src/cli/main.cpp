@@ -2,7 +2,7 @@
 #include <exception>
 #include <new>
 
-#include "cli/RunDriver.h"
+#include "RunDriver.h"
 
 // Whatever a run throws ends it with a message and exit status 1, never with
 // an abort: the run's output file, removed as the exception passes, stays as

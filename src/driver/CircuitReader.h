@@ -1,9 +1,7 @@
 #pragma once
 
-// The circuit file's text cut into the lines the key matcher sees, and the
-// reading of a circuit for a run whose mode an option may set.
+// The circuit file's text cut into the lines the key matcher sees.
 
-#include <string>
 #include <string_view>
 
 #include "driver/CircuitReadings.h"
@@ -19,15 +17,5 @@ inline constexpr int kLinePieceChars = 79;
 // many. False (and nothing more applied) once more than
 // kMaxCircuitFileChars characters have been taken.
 bool applyCircuitText(std::string_view text, CircuitInput& input, CircuitReadings& readings);
-
-// Which mode a reading is checked for.
-enum class CircuitMode {
-  kAsOutputKey,  // map mode when [Output] says "Map", else Normal
-  kMap,          // map mode whatever [Output] says (the completed circuit's outputMode "Map")
-  kNormal,       // one prediction whatever [Output] says (outputMode "Normal" when it said "Map")
-};
-
-// readCircuitFile, checked for the given mode.
-CircuitReading readCircuitFileFor(const std::string& path, CircuitMode mode);
 
 }  // namespace ionhop
