@@ -123,6 +123,14 @@ IONHOP_API std::string groundTypeName(GroundType ground);
 IONHOP_API bool antennaTypeOfName(std::string_view name, AntennaType& type);
 IONHOP_API bool groundTypeOfName(std::string_view name, GroundType& ground);
 
+// The types and grounds that have a name there, in the order messages and
+// lists give them.
+inline constexpr AntennaType kNamedAntennaTypes[] = {AntennaType::kIsotropic, AntennaType::kDipole,
+                                                     AntennaType::kInvertedV, AntennaType::kVertical,
+                                                     AntennaType::kYagi3};
+inline constexpr GroundType kNamedGroundTypes[] = {GroundType::kAverage, GroundType::kPoor,
+                                                   GroundType::kGood, GroundType::kSea};
+
 // The accepted names for messages: "isotropic, dipole, inverted-v, vertical
 // or yagi3"; "average, poor, good or sea".
 IONHOP_API std::string antennaTypeNames();

@@ -57,6 +57,13 @@ struct CircuitKey {
   // one item per key of that path ("frequenciesMhz[]"); "" when it holds none.
   std::string asReadJson;
   int frequencyIndex = -1;  // kFrequency: 0 for [Freq01] .. 10 for [Freq11]; else -1
+  // The names the key takes, as the reader spells them, in the library's
+  // order: every value of a choice key ([TXAntenna], [Ground], [Method]); the
+  // presets of [Mode]; the man-made noise environments of [Noise] (which
+  // also takes a level in dBW/Hz). Empty for every other key.
+  std::vector<std::string> choices;
+  // The name of choices taken when the key is not given ("" when choices is empty).
+  std::string defaultChoice;
 };
 
 // Every key, in the order of the circuit file's documentation (day, month,
@@ -80,7 +87,13 @@ IONHOP_API std::string circuitKeyValueText(const CircuitInput& input, const Circ
 // The table as JSON, for the page and other clients (GET /api/v1/keys): an
 // array of {"name", "key", "kind", "unit"} in the order of circuitKeys(),
 // kind one of "wholeNumber", "number", "latitude", "longitude", "frequency",
-// "text", "locator", "choice".
+// "text", "locator", "choice"; a key with names to choose from also has
+// "choices" (an array of names) and "default" (the name taken when not given).
 IONHOP_API std::string circuitKeysJson();
+
+// The [Mode] presets as JSON, for clients that offer them (GET /api/v1/keys):
+// an array of {"name", "bandwidthHz", "requiredSnrDbHz"} in the order of
+// modePresets() (ionhop/Reliability.h), the SNR in dB-Hz as the preset sets it.
+IONHOP_API std::string modePresetsJson();
 
 }  // namespace ionhop

@@ -124,6 +124,9 @@ IONHOP_API bool galacticNoiseScreened(double fMhz, double screenFoF2Mhz);
 // The man-made noise environments of P.372 Table 1 (deciles from its Table 2).
 // kRemote is quiet rural under the other name it is often given.
 enum class NoiseEnvironment { kCity, kResidential, kRural, kQuietRural, kRemote };
+inline constexpr NoiseEnvironment kNoiseEnvironments[] = {
+    NoiseEnvironment::kCity, NoiseEnvironment::kResidential, NoiseEnvironment::kRural,
+    NoiseEnvironment::kQuietRural, NoiseEnvironment::kRemote};
 
 // Man-made noise as a line in log f: Fa = fa1MhzDb - slopeDbPerDecade log10 f.
 struct ManMadeNoiseLine {

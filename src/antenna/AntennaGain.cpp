@@ -67,12 +67,6 @@ std::string groundTypeName(GroundType ground) {
 
 namespace {
 
-constexpr AntennaType kNamedTypes[] = {AntennaType::kIsotropic, AntennaType::kDipole,
-                                       AntennaType::kInvertedV, AntennaType::kVertical,
-                                       AntennaType::kYagi3};
-constexpr GroundType kNamedGrounds[] = {GroundType::kAverage, GroundType::kPoor, GroundType::kGood,
-                                        GroundType::kSea};
-
 bool sameName(std::string_view a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -91,7 +85,7 @@ std::string namesOf(const T (&values)[N], std::string (*name)(T)) {
 }  // namespace
 
 bool antennaTypeOfName(std::string_view name, AntennaType& type) {
-  for (AntennaType t : kNamedTypes)
+  for (AntennaType t : kNamedAntennaTypes)
     if (sameName(name, antennaTypeName(t))) {
       type = t;
       return true;
@@ -100,7 +94,7 @@ bool antennaTypeOfName(std::string_view name, AntennaType& type) {
 }
 
 bool groundTypeOfName(std::string_view name, GroundType& ground) {
-  for (GroundType g : kNamedGrounds)
+  for (GroundType g : kNamedGroundTypes)
     if (sameName(name, groundTypeName(g))) {
       ground = g;
       return true;
@@ -108,8 +102,8 @@ bool groundTypeOfName(std::string_view name, GroundType& ground) {
   return false;
 }
 
-std::string antennaTypeNames() { return namesOf(kNamedTypes, antennaTypeName); }
-std::string groundTypeNames() { return namesOf(kNamedGrounds, groundTypeName); }
+std::string antennaTypeNames() { return namesOf(kNamedAntennaTypes, antennaTypeName); }
+std::string groundTypeNames() { return namesOf(kNamedGroundTypes, groundTypeName); }
 
 double antennaGainDbi(const Antenna& antenna, double elevationDeg, double azimuthOffBeamDeg,
                       double freqMhz) {

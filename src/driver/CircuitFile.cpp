@@ -12,6 +12,7 @@
 
 #include "ionhop/CircuitKeys.h"
 #include "ionhop/CircuitReader.h"
+#include "ionhop/Reception.h"
 
 namespace ionhop {
 namespace {
@@ -541,6 +542,37 @@ CircuitKeyKind kindOf(Conversion conversion) {
   return CircuitKeyKind::kLocator;
 }
 
+// The names a key takes (CircuitKey::choices) and the one taken when it is
+// not given, from the tables of the library that read its value.
+void addChoices(CircuitKeyId id, CircuitKey& key) {
+  switch (id) {
+    case CircuitKeyId::TxAntenna:
+    case CircuitKeyId::RxAntenna:
+      for (AntennaType type : kNamedAntennaTypes) key.choices.push_back(antennaTypeName(type));
+      key.defaultChoice = antennaTypeName(Antenna{}.type);
+      break;
+    case CircuitKeyId::Ground:
+      for (GroundType ground : kNamedGroundTypes) key.choices.push_back(groundTypeName(ground));
+      key.defaultChoice = groundTypeName(Antenna{}.ground);
+      break;
+    case CircuitKeyId::Method:
+      for (PathMethod method : kPathMethods) key.choices.push_back(pathMethodName(method));
+      key.defaultChoice = pathMethodName(CircuitInput{}.method);
+      break;
+    case CircuitKeyId::Mode:
+      for (const ModePreset& preset : modePresets()) key.choices.emplace_back(preset.name);
+      key.defaultChoice = defaultModePreset().name;
+      break;
+    case CircuitKeyId::Noise:
+      for (NoiseEnvironment environment : kNoiseEnvironments)
+        key.choices.emplace_back(noiseEnvironmentName(environment));
+      key.defaultChoice = noiseEnvironmentName(ReceptionSettings{}.noiseEnvironment);
+      break;
+    default:
+      break;
+  }
+}
+
 // The rows in listing order, each with its row in kKeyRows.
 struct ListedKeys {
   std::vector<CircuitKey> keys;
@@ -563,6 +595,7 @@ const ListedKeys& listedKeys() {
       key.unit = *row->unit == ' ' ? row->unit + 1 : row->unit;
       key.asReadJson = row->asReadJson;
       key.frequencyIndex = row->conversion == Conversion::Frequency ? row->index : -1;
+      addChoices(static_cast<CircuitKeyId>(row - kKeyRows), key);
       out.keys.push_back(std::move(key));
     }
     out.rows = std::move(rows);

@@ -12,6 +12,7 @@
 #include "ionhop/Antenna.h"
 #include "ionhop/CircuitKeys.h"
 #include "ionhop/Format.h"
+#include "ionhop/Reliability.h"
 #include "output/JsonText.h"
 #include "output/ModeText.h"
 #include "state/Constants.h"
@@ -304,12 +305,27 @@ std::string circuitKeysJson() {
                                            "frequency",   "text",   "locator", "choice"};
   Json keys = Json::array();
   for (const CircuitKey& key : circuitKeys()) {
-    keys.push_back(Json{{"name", key.name},
-                        {"key", key.fileKey},
-                        {"kind", kKindNames[static_cast<int>(key.kind)]},
-                        {"unit", key.unit}});
+    Json item{{"name", key.name},
+              {"key", key.fileKey},
+              {"kind", kKindNames[static_cast<int>(key.kind)]},
+              {"unit", key.unit}};
+    if (!key.choices.empty()) {
+      item["choices"] = key.choices;
+      item["default"] = key.defaultChoice;
+    }
+    keys.push_back(std::move(item));
   }
   return jsonText(keys);
+}
+
+std::string modePresetsJson() {
+  Json presets = Json::array();
+  for (const ModePreset& preset : modePresets()) {
+    presets.push_back(Json{{"name", std::string(preset.name)},
+                           {"bandwidthHz", preset.bandwidthHz},
+                           {"requiredSnrDbHz", requiredSnrDbHzOf(preset)}});
+  }
+  return jsonText(presets);
 }
 
 }  // namespace ionhop

@@ -388,10 +388,12 @@ void handleVersion(ServerContext& ctx, Exchange& ex) {
 }
 
 // The circuit's keys, from the library's table: the page builds its query
-// from them; and the S-unit scale the page draws field strengths on.
+// and its choices from them; the S-unit scale the page draws field strengths
+// on; the mode presets it offers.
 void handleKeys(ServerContext&, Exchange& ex) {
   ex.answer(200, kJsonType,
-            "{\"keys\":" + circuitKeysJson() + ",\"sUnitScale\":" + sUnitScaleJson() + "}");
+            "{\"keys\":" + circuitKeysJson() + ",\"sUnitScale\":" + sUnitScaleJson() +
+                ",\"modePresets\":" + modePresetsJson() + "}");
 }
 
 void handleStatic(ServerContext& ctx, Exchange& ex) {

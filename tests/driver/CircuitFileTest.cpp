@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -586,6 +588,54 @@ TEST(CircuitKeyTable, ListsEveryKeyAndGivesValuesBack) {
   EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("ground")), "sea");
   EXPECT_EQ(circuitKeyValueText(first.input, *findCircuitKey("method")), "ccir-p533");
   EXPECT_EQ(again.circuit.method, PathMethod::kCcirP533);
+}
+
+// The names a key offers (for the page's choices): each one is accepted as
+// that key's value, its default is the value taken when the key is absent,
+// and the keys without names offer none.
+TEST(CircuitKeyTable, ChoicesAreWhatTheReaderTakes) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> choices;
+    const char* defaultChoice;
+  };
+  const Row rows[] = {
+      {"txantenna", {"isotropic", "dipole", "inverted-v", "vertical", "yagi3"}, "isotropic"},
+      {"rxantenna", {"isotropic", "dipole", "inverted-v", "vertical", "yagi3"}, "isotropic"},
+      {"ground", {"average", "poor", "good", "sea"}, "average"},
+      {"method", {"defined", "ccir", "ccir-p533"}, "defined"},
+      {"mode", {"AM", "SSB", "CW", "RTTY", "PSK31", "FT8", "FT4", "WSPR", "JT65", "JT9"}, "SSB"},
+      {"noise", {"city", "residential", "rural", "quiet-rural", "remote"}, "residential"},
+  };
+  const CircuitReading absent = readCircuitText(testing::kAcceptedCircuit);
+  ASSERT_TRUE(absent.accepted()) << absent.problem;
+  for (const Row& row : rows) {
+    const CircuitKey* key = findCircuitKey(row.name);
+    ASSERT_NE(key, nullptr) << row.name;
+    EXPECT_EQ(key->choices, row.choices) << row.name;
+    EXPECT_EQ(key->defaultChoice, row.defaultChoice) << row.name;
+    for (const std::string& choice : key->choices) {
+      const CircuitReading r =
+          readCircuitText(testing::kAcceptedCircuit + key->fileKey + " " + choice + "\n");
+      EXPECT_TRUE(r.accepted()) << key->fileKey << " " << choice << ": " << r.problem;
+      if (choice != key->defaultChoice) continue;
+      // The default: the same circuit as without the key.
+      EXPECT_EQ(r.circuit.reception.modeName, absent.circuit.reception.modeName) << row.name;
+      EXPECT_EQ(r.circuit.reception.noiseEnvironment, absent.circuit.reception.noiseEnvironment);
+      EXPECT_EQ(r.circuit.method, absent.circuit.method) << row.name;
+      // A choice key holds the value it takes ([Mode] and [Noise] hold their text as given).
+      if (key->kind == CircuitKeyKind::kChoice) {
+        EXPECT_EQ(circuitKeyValue(r.input, *key), circuitKeyValue(absent.input, *key)) << row.name;
+      }
+    }
+  }
+  for (const CircuitKey& key : circuitKeys()) {
+    const bool listed = std::any_of(std::begin(rows), std::end(rows),
+                                    [&](const Row& row) { return key.name == row.name; });
+    if (!listed) {
+      EXPECT_TRUE(key.choices.empty() && key.defaultChoice.empty()) << key.name;
+    }
+  }
 }
 
 TEST(CircuitReader, DerivedValues) {

@@ -8,6 +8,7 @@ IONHOP_FIXTURE_DIR (tests/fixtures).
 
 import hashlib
 import json
+import math
 import os
 import struct
 import sys
@@ -453,6 +454,30 @@ class Refusals(ServerTestCase):
                            ("s-signal", ("[S-Signal]", "text", "")),
                            ("locator1", ("[Locator1]", "locator", ""))):
             self.assertEqual(kinds[name], want, name)
+
+    def test_keys_carry_the_choices_and_the_mode_presets(self):
+        # The page's selectors come from here: each offered name is accepted
+        # by the prediction, and each mode preset sets the required SNR and
+        # bandwidth the prediction reports (FT8: -21 dB in 2500 Hz, 50 Hz).
+        status, body = self.get_json(API + "keys")
+        self.assertEqual(status, 200)
+        keys = {k["name"]: k for k in body["keys"]}
+        self.assertEqual(keys["noise"]["choices"],
+                         ["city", "residential", "rural", "quiet-rural", "remote"])
+        self.assertEqual((keys["mode"]["default"], keys["noise"]["default"]), ("SSB", "residential"))
+        self.assertNotIn("choices", keys["power"])
+        presets = {p["name"]: p for p in body["modePresets"]}
+        self.assertEqual([p["name"] for p in body["modePresets"]], keys["mode"]["choices"])
+        self.assertAlmostEqual(presets["FT8"]["requiredSnrDbHz"], -21 + 10 * math.log10(2500), places=9)
+        self.assertEqual(presets["FT8"]["bandwidthHz"], 50)
+        for name in ("noise", "mode"):
+            for choice in keys[name]["choices"]:
+                status, doc = self.get_json(API + "prediction", with_params({name: choice}))
+                self.assertEqual(status, 200, (name, choice, doc))
+                if name == "mode":
+                    reception = doc["circuit"]["reception"]
+                    self.assertEqual(reception["requiredSnrDbHz"], presets[choice]["requiredSnrDbHz"], choice)
+                    self.assertEqual(reception["bandwidthHz"], presets[choice]["bandwidthHz"], choice)
 
     def test_keys_carry_the_map_files_s_unit_scale(self):
         # The page draws field strengths on this scale: the map file's, no

@@ -25,6 +25,7 @@ import tempfile
 import time
 import unittest
 import urllib.error
+import urllib.parse
 import urllib.request
 
 PACKAGES = next((a for i, a in enumerate(sys.argv) if i and sys.argv[i - 1] == "--packages"),
@@ -35,7 +36,7 @@ try:
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
+    from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError as e:
     sys.exit(f"{sys.executable} cannot import selenium ({e}): apt-get install -y {PACKAGES}")
 
@@ -112,7 +113,8 @@ def make_driver(width, height, phone=False):
     return webdriver.Chrome(service=service, options=options)
 
 
-class PageTest(unittest.TestCase):
+class BrowserCase(unittest.TestCase):
+    """A browser of its own for a class of tests, and the steps they share."""
     width, height = 1400, 1000
 
     @classmethod
@@ -202,6 +204,8 @@ class PageTest(unittest.TestCase):
         href = self.driver.find_element(By.ID, "dl-json").get_attribute("href")
         return href[href.index("?"):]
 
+
+class PageTest(BrowserCase):
     # ---- tests ----
 
     def test_prediction_charts_show_the_api_figures(self):
@@ -526,13 +530,256 @@ class PageTest(unittest.TestCase):
         self.assertEqual(unlabelled, [])
         d.find_element(By.TAG_NAME, "body").click()
         order = []
-        for _ in range(60):
+        for _ in range(90):
             ActionChains(d).send_keys(Keys.TAB).perform()
             order.append(self.js("return document.activeElement.id"))
         for later, earlier in (("run", "lat1"), ("hour", "run")):
             self.assertIn(later, order)
             self.assertIn(earlier, order)
             self.assertLess(order.index(earlier), order.index(later))
+
+
+# The S-unit scale's neighbours on the page: reliability in classes of 10
+# points (90-100 % the last), SNR in classes of 10 dB-Hz from 0 (below 0 the
+# first, 80 and up the last); web/js/reception.js.
+def reliability_class(fraction):
+    return min(9, round(100 * fraction) // 10)
+
+
+def snr_class(db_hz):
+    return max(0, min(9, 1 + int(db_hz // 10)))
+
+
+class ReceptionTest(BrowserCase):
+    """The mode, noise and requirement selectors, the reliability tables, the
+    coverage's layer switch, the band buttons and the URL of all of them."""
+    CIRCUIT = ("/#txname=London&lat1=51.5&long1=-0.12&rxname=New%20York&lat2=40.71&long2=-74.01"
+               "&month=3&activity=120&freqs=7.1,14.2,21.2&hour=15&path=short&freq=1&grid=4")
+
+    def open_predicted(self, fragment=None):
+        # A new page, not the last test's under a new fragment.
+        self.driver.get("about:blank")
+        self.open(BASE_URL + (fragment or self.CIRCUIT))
+        self.wait_prediction()
+
+    def predict_again(self):
+        before = self.js("return document.body.dataset.predicted")
+        self.driver.find_element(By.ID, "run").click()
+        self.wait_prediction(before)
+
+    def prediction(self):
+        status, _, body = http_get("/api/v1/prediction" + self.api_query())
+        self.assertEqual(status, 200)
+        return json.loads(body)
+
+    def choose(self, field, value):
+        from selenium.webdriver.support.ui import Select
+        Select(self.driver.find_element(By.ID, field)).select_by_value(value)
+
+    def type_into(self, field, text):
+        el = self.driver.find_element(By.ID, field)
+        el.clear()
+        el.send_keys(text)
+
+    def test_selectors_offer_the_librarys_choices_and_reach_the_request(self):
+        self.open_predicted()
+        _, _, body = http_get("/api/v1/keys")
+        keys = {k["name"]: k for k in json.loads(body)["keys"]}
+        options = lambda field: self.js("return Array.from(document.getElementById(arguments[0]).options)"
+                                        ".map(o => o.value)", field)
+        self.assertEqual(options("mode"), keys["mode"]["choices"])
+        self.assertEqual(options("noise"), keys["noise"]["choices"] + ["level"])
+        d = self.driver
+        self.assertEqual(d.find_element(By.ID, "mode").get_attribute("value"), "SSB")
+        self.assertEqual(d.find_element(By.ID, "noise").get_attribute("value"), "residential")
+        self.assertFalse(d.find_element(By.ID, "noise-level").is_enabled())
+        query = self.api_query()
+        for absent in ("requiredsnr", "requiredreliability"):
+            self.assertNotIn(absent + "=", query, "an empty optional field leaves the key to its default")
+        # FT8 with its own SNR requirement, a noise level, 80 % required.
+        self.choose("mode", "FT8")
+        self.assertEqual(d.find_element(By.ID, "requiredsnr").get_attribute("placeholder"), "13.0 (FT8)")
+        self.type_into("requiredsnr", "20")
+        self.choose("noise", "level")
+        self.assertTrue(d.find_element(By.ID, "noise-level").is_enabled())
+        self.type_into("noise-level", "-140")
+        self.type_into("requiredreliability", "80")
+        self.predict_again()
+        query = self.api_query()
+        for part in ("mode=FT8", "requiredsnr=20", "noise=-140", "requiredreliability=80"):
+            self.assertIn(part, query)
+        reception = self.prediction()["circuit"]["reception"]
+        self.assertEqual((reception["mode"], reception["requiredSnrDbHz"], reception["noise"],
+                          reception["requiredReliability"]), ("FT8", 20, -140, 0.8))
+        caption = d.find_element(By.CSS_SELECTOR, ".reliability-chart figcaption").text
+        self.assertIn("FT8, 20.0 dB-Hz needed, noise -140 dBW/Hz at 3 MHz", caption)
+
+    def test_reliability_tables_are_the_predictions_with_each_hours_best_frequency_starred(self):
+        self.open_predicted()
+        doc = self.prediction()
+        tables = self.js("""return Array.from(document.querySelectorAll('.reliability-chart')).map(f => ({
+            path: f.dataset.path,
+            rows: Array.from(f.querySelectorAll('tbody tr')).map(tr => ({
+              label: tr.querySelector('th').textContent,
+              cells: Array.from(tr.querySelectorAll('td')).map(td => ({hour: Number(td.dataset.hour),
+                freq: Number(td.dataset.freq), pct: td.dataset.pct === undefined ? null : Number(td.dataset.pct),
+                best: td.classList.contains('best'), star: td.textContent, title: td.title,
+                colour: getComputedStyle(td).backgroundColor}))}))}))""")
+        self.assertEqual([t["path"] for t in tables], [p["path"] for p in doc["paths"]])
+        colours = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "import('./js/reception.js').then(m => done(m.RELIABILITY_CLASSES.map(c => c.css.replace(/,/g, ', '))));")
+        stars = 0
+        for table, path in zip(tables, doc["paths"]):
+            # Frequencies up: the highest at the top, the FOT below the lowest.
+            self.assertEqual([r["label"] for r in table["rows"]], ["21.2", "14.2", "7.1", "FOT"])
+            for row in table["rows"]:
+                self.assertEqual([c["hour"] for c in row["cells"]], list(range(1, 25)))
+                for cell, hour in zip(row["cells"], path["hours"]):
+                    if row["label"] == "FOT":
+                        rec, freq = hour["atFot"], hour["fotMhz"]
+                    else:
+                        rec = next(f for f in hour["frequencies"] if f["freqMhz"] == float(row["label"]))
+                        freq = rec["freqMhz"]
+                    where = f"{path['path']} {row['label']} {hour['utcHour']} UTC"
+                    self.assertEqual(cell["pct"], round(100 * rec["reliability"]), where)
+                    self.assertEqual(cell["colour"], colours[reliability_class(rec["reliability"])], where)
+                    best = hour["bestReliability"] > 0 and hour["bestFreqMhz"] == freq
+                    self.assertEqual(cell["best"], best, where)
+                    self.assertEqual(cell["star"], "★" if best else "", where)
+                    self.assertIn(f"reliability {round(100 * rec['reliability'])} %", cell["title"], where)
+                    self.assertIn(f"SNR {js_fixed(rec['snrDbHz'], 1)} dB-Hz", cell["title"], where)
+                    stars += best
+        # This circuit's short path has a best frequency of some reliability
+        # in most hours: the marks are there to be checked.
+        self.assertGreater(stars, 12)
+        current = self.js("return Array.from(document.querySelectorAll('.reliability-chart td.current'))"
+                          ".map(td => Number(td.dataset.hour))")
+        self.assertEqual(set(current), {15})
+        if ARGS.screenshots:
+            self.driver.find_element(By.CSS_SELECTOR, ".reliability-chart[data-path=short]").screenshot(
+                os.path.join(ARGS.screenshots, "web-reliability-table.png"))
+
+    def coverage_requests(self):
+        return self.js("return performance.getEntriesByType('resource').map(e => e.name)"
+                       ".filter(n => n.includes('/api/v1/coverage'))")
+
+    def test_layer_switch_draws_snr_and_reliability_with_their_legends(self):
+        self.open_predicted()
+        d = self.driver
+        self.assertEqual(self.js("return document.getElementById('legend').dataset.layer"), "signal")
+        self.assertTrue(all("layers=" not in r for r in self.coverage_requests()),
+                        "the signal's coverage asks for no reception layer")
+        signal_pixels = self.coverage_pixels()
+        for layer, wire, classes, class_of, figure, legend_words in (
+                ("reliability", "reliability", "RELIABILITY_CLASSES", reliability_class, "reliability",
+                 ["0–9 %", "50–59 %", "90–100 %"]),
+                ("snr", "snrDbHz", "SNR_CLASSES", snr_class, "snrDbHz",
+                 ["below 0 dB-Hz", "40 to 49 dB-Hz", "80 dB-Hz and up"])):
+            before = self.js("return document.body.dataset.predicted")
+            self.choose("cov-layer", layer)
+            self.wait_prediction(before)
+            self.assertIn(f"layers={wire}", self.coverage_requests()[-1])
+            legend = d.find_element(By.ID, "legend")
+            self.assertEqual(legend.get_attribute("data-layer"), layer)
+            text = " ".join(legend.text.split())
+            for words in legend_words:
+                self.assertIn(words, text)
+            self.assertIn("SSB, 45.0 dB-Hz needed", text)
+            self.assertNotIn("S9+", text)
+            pixels = self.coverage_pixels()
+            self.assertNotEqual(pixels, signal_pixels)
+            colours = self.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                f"import('./js/reception.js').then(m => done(m.{classes}.map(c => c.rgb)));")
+            # Cells against the point-to-point prediction at their centres (the
+            # coverage's figures are the prediction's, rounded to whole units).
+            grid = self.js("const c = window.ionhop.coverage; return {rows: c.rows, cols: c.cols,"
+                           " lat: Array.from(c.rowLatDeg), long: Array.from(c.colLongDeg)}")
+            checked = 0
+            for row, col in ((5, 10), (10, 60), (20, 30), (30, 80), (35, 20), (15, 45)):
+                params = dict(urllib.parse.parse_qsl(self.api_query()[1:], keep_blank_values=True))
+                params.update(lat2=str(grid["lat"][row]), long2=str(grid["long"][col]))
+                status, _, body = http_get("/api/v1/prediction?" + urllib.parse.urlencode(params))
+                self.assertEqual(status, 200)
+                rec = json.loads(body)["paths"][0]["hours"][14]["frequencies"][1]
+                i = 4 * (row * grid["cols"] + col)
+                where = f"{layer} cell {row},{col}: {rec[figure]}"
+                # No signal (and an SNR below -100 dB-Hz): no figure, the cell left clear.
+                if rec["fieldStrengthDb"] < -40 or rec["snrDbHz"] < -100:
+                    self.assertEqual(pixels[i + 3], 0, where)
+                    continue
+                value = rec[figure] if layer == "reliability" else round(rec[figure])
+                for k in range(3):
+                    self.assertLessEqual(abs(pixels[i + k] - colours[class_of(value)][k]), 1, where)
+                checked += 1
+            self.assertGreaterEqual(checked, 3)
+            if ARGS.screenshots:
+                d.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                    os.path.join(ARGS.screenshots, f"web-coverage-{layer}.png"))
+        # Back to the signal: the coverage there is has it, nothing is asked for.
+        requests = len(self.coverage_requests())
+        self.choose("cov-layer", "signal")
+        self.assertEqual(self.js("return document.getElementById('legend').dataset.layer"), "signal")
+        self.assertIn("S9+", d.find_element(By.ID, "legend").text)
+        self.assertEqual(len(self.coverage_requests()), requests)
+
+    def slots(self):
+        return self.js("return Array.from(document.querySelectorAll('#freqs input')).map(i => i.value)")
+
+    def band(self, name):
+        return self.driver.find_element(By.CSS_SELECTOR, f"#bands button[data-band='{name}']")
+
+    def test_band_buttons_add_the_users_frequency_of_the_band(self):
+        self.open_predicted()
+        self.assertEqual(self.slots()[:4], ["7.1", "14.2", "21.2", ""])
+        pressed = lambda: [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, "#bands button")
+                           if b.get_attribute("aria-pressed") == "true"]
+        self.assertEqual(pressed(), ["40 m", "20 m", "15 m"])
+        # 160 m, never chosen: the band's frequency in the first empty slot.
+        self.band("160 m").click()
+        self.assertEqual(self.slots()[:5], ["7.1", "14.2", "21.2", "1.84", ""])
+        # The user's 20 m frequency comes back after the band was taken out.
+        self.type_into("freq02", "14.074")
+        self.band("20 m").click()
+        self.assertEqual(self.slots()[:5], ["7.1", "", "21.2", "1.84", ""])
+        self.assertNotIn("20 m", pressed())
+        self.band("20 m").click()
+        self.assertEqual(self.slots()[:5], ["7.1", "14.074", "21.2", "1.84", ""])
+        self.assertEqual(pressed(), ["160 m", "40 m", "20 m", "15 m"])
+        self.predict_again()
+        self.assertIn("freq02=14.074", self.api_query())
+        self.assertIn("freq04=1.84", self.api_query())
+        self.assertEqual(self.js("return Array.from(document.getElementById('cov-freq').options).map(o => o.textContent)"),
+                         ["7.1 MHz", "14.074 MHz", "21.2 MHz", "1.84 MHz"])
+
+    def test_antenna_reception_and_layer_come_back_from_the_link(self):
+        self.open_predicted()
+        d = self.driver
+        for field, value in (("txantenna", "yagi3"), ("rxantenna", "dipole"), ("ground", "poor"),
+                             ("mode", "CW"), ("noise", "rural")):
+            self.choose(field, value)
+        for field, value in (("txheight", "15"), ("txbeam", "45"), ("rxheight", "8"), ("requiredreliability", "70")):
+            self.type_into(field, value)
+        before = self.js("return document.body.dataset.predicted")
+        self.choose("cov-layer", "reliability")
+        self.wait_prediction(before)
+        fields = ["txantenna", "txheight", "txbeam", "rxantenna", "rxheight", "rxbeam", "ground",
+                  "mode", "requiredsnr", "noise", "noise-level", "requiredreliability", "cov-layer"]
+        values = {f: d.find_element(By.ID, f).get_attribute("value") for f in fields}
+        self.assertEqual(values["rxbeam"], "")
+        query, pixels = self.api_query(), self.coverage_pixels()
+        url = d.current_url
+        d.get("about:blank")
+        self.open(url)
+        self.wait_prediction()
+        self.assertEqual({f: d.find_element(By.ID, f).get_attribute("value") for f in fields}, values)
+        self.assertEqual(self.api_query(), query)
+        for part in ("txantenna=yagi3", "txheight=15", "txbeam=45", "rxantenna=dipole", "ground=poor",
+                     "mode=CW", "noise=rural", "requiredreliability=70"):
+            self.assertIn(part, query)
+        self.assertEqual(self.js("return document.getElementById('legend').dataset.layer"), "reliability")
+        self.assertEqual(self.coverage_pixels(), pixels)
 
 
 class PhoneTest(unittest.TestCase):
@@ -580,20 +827,31 @@ class Screenshots(unittest.TestCase):
     def test_save_screenshots(self):
         if not ARGS.screenshots:
             self.skipTest("no --screenshots folder")
-        driver = make_driver(1400, 1750)
+        driver = make_driver(1400, 2050)
         try:
+            ready = ("return document.body.dataset.mapReady === 'true' && document.body.dataset.predicted"
+                     " && document.body.dataset.busy === 'false'")
             driver.get(BASE_URL + "/#txname=London&lat1=51.5&long1=-0.12&rxname=Sydney&lat2=-33.87&long2=151.21"
-                       "&month=3&activity=120&freqs=7.1,10.1,14.2,18.1,21.2,28.5&hour=9&path=short&freq=2&grid=2")
-            WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(
-                "return document.body.dataset.mapReady === 'true' && document.body.dataset.predicted"
-                " && document.body.dataset.busy === 'false'"))
+                       "&month=3&activity=120&freqs=7.1,10.1,14.2,18.1,21.2,28.5&hour=9&path=short&freq=2&grid=2"
+                       "&mode=FT8&noise=rural")
+            WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(ready))
             time.sleep(0.5)
             driver.save_screenshot(os.path.join(ARGS.screenshots, "web-prediction.png"))
+            driver.find_element(By.CSS_SELECTOR, ".reliability-chart[data-path=short]").screenshot(
+                os.path.join(ARGS.screenshots, "web-reliability-table.png"))
             driver.set_window_size(1400, 1000)
             driver.execute_script("window.ionhop.setHour(15)")
             time.sleep(0.5)
             driver.find_element(By.CSS_SELECTOR, "section.view").screenshot(
                 os.path.join(ARGS.screenshots, "web-coverage.png"))
+            before = driver.execute_script("return document.body.dataset.predicted")
+            Select(driver.find_element(By.ID, "cov-layer")).select_by_value("reliability")
+            WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(ready) and d.execute_script(
+                "return document.body.dataset.predicted") != before)
+            driver.execute_script("document.activeElement.blur()")
+            time.sleep(0.5)
+            driver.find_element(By.CSS_SELECTOR, "section.view").screenshot(
+                os.path.join(ARGS.screenshots, "web-coverage-reliability.png"))
             errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
             self.assertEqual(errors, [])
         finally:

@@ -5,6 +5,9 @@ import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, ni
 import { S_UNITS, NO_SIGNAL_BELOW_DB, useSUnitScale, readCoverageResponse, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { stateToFragment, fragmentToState } from './urlstate.js';
+import { COVERAGE_LAYERS, RELIABILITY_CLASSES, coverageLayersParameter, reliabilityTable, reliabilityCellText, reliabilityPct,
+  reliabilityClassIndex } from './reception.js';
+import { AMATEUR_BANDS, slotsInBand, rememberBandChoices, toggleBand } from './bands.js';
 import { CoverageOverlay } from './overlay.js';
 import { basemapLayers } from './basemap.js';
 
@@ -16,8 +19,10 @@ const $ = (id) => document.getElementById(id);
 
 // ---- form and URL state ----
 
-const FIELDS = ['txname', 'lat1', 'long1', 'rxname', 'lat2', 'long2', 'month', 'year',
-  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'method', 'grid'];
+const FIELDS = ['txname', 'lat1', 'long1', 'txantenna', 'txheight', 'txbeam',
+  'rxname', 'lat2', 'long2', 'rxantenna', 'rxheight', 'rxbeam', 'month', 'year',
+  'activity-kind', 'activity', 'power', 'gain', 'percent', 'minangle', 'ground', 'method',
+  'mode', 'requiredsnr', 'noise', 'noise-level', 'requiredreliability', 'grid'];
 
 function buildFrequencyInputs() {
   const box = $('freqs');
@@ -35,17 +40,58 @@ function buildFrequencyInputs() {
   }
 }
 
+const frequencyInput = (i) => $(`freq${String(i + 1).padStart(2, '0')}`);
+
 function frequencies() {
   const out = [];
-  for (let i = 1; i <= MAX_FREQUENCIES; i++) {
-    const v = $(`freq${String(i).padStart(2, '0')}`).value.trim();
+  for (let i = 0; i < MAX_FREQUENCIES; i++) {
+    const v = frequencyInput(i).value.trim();
     if (v !== '' && Number(v) > 0) out.push(v);
   }
   return out;
 }
 
+// ---- band buttons ----
+
+// The frequency slots as typed, and the user's frequency in each band.
+const frequencySlots = () => Array.from({ length: MAX_FREQUENCIES }, (_, i) => frequencyInput(i).value);
+let bandChoices = new Map();
+
+function buildBandButtons() {
+  const box = $('bands');
+  for (const band of AMATEUR_BANDS) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'band';
+    b.textContent = band.name;
+    b.dataset.band = band.name;
+    b.title = `${band.name}: ${band.lowMhz}–${band.highMhz} MHz`;
+    b.addEventListener('click', () => {
+      bandChoices = rememberBandChoices(frequencySlots(), bandChoices);
+      const slots = toggleBand(frequencySlots(), band, bandChoices);
+      if (!slots) { showError(`All ${MAX_FREQUENCIES} frequencies are taken: empty one for ${band.name}.`); return; }
+      showError('');
+      slots.forEach((text, i) => { frequencyInput(i).value = text; });
+      markBands();
+      fillCoverageFrequencies();
+      markCoverageStale();
+      writeUrl();
+    });
+    box.append(b);
+  }
+}
+
+// Each band's button pressed while a frequency of the band is given.
+function markBands() {
+  const slots = frequencySlots();
+  for (const b of document.querySelectorAll('#bands button')) {
+    const band = AMATEUR_BANDS.find((x) => x.name === b.dataset.band);
+    b.setAttribute('aria-pressed', String(slotsInBand(slots, band).length > 0));
+  }
+}
+
 // The view settings that are not part of the circuit.
-const view = { hour: 1, path: 'short', freq: 0 };
+const view = { hour: 1, path: 'short', freq: 0, layer: 'signal' };
 
 function writeUrl() {
   const fields = FIELDS.map((f) => [f, $(f).value.trim()]);
@@ -55,7 +101,11 @@ function writeUrl() {
 function readUrl() {
   const state = fragmentToState(location.hash.slice(1), FIELDS);
   if (!state) return false;
-  for (const [f, text] of state.fields) $(f).value = text;
+  // A selector filled from the keys takes its value once it has its choices.
+  for (const [f, text] of state.fields) {
+    if ('choices' in $(f).dataset) $(f).dataset.wanted = text;
+    else $(f).value = text;
+  }
   if (state.frequencies) {
     for (let i = 1; i <= MAX_FREQUENCIES; i++) $(`freq${String(i).padStart(2, '0')}`).value = state.frequencies[i - 1] ?? '';
   }
@@ -63,9 +113,10 @@ function readUrl() {
   return true;
 }
 
-// The circuit's keys, from the library's table, and the library's S-unit
-// scale (GET api/v1/keys).
+// The circuit's keys, from the library's table, the library's S-unit
+// scale and its mode presets (GET api/v1/keys).
 let circuitKeys = [];
+let modePresets = [];
 
 async function loadCircuitKeys() {
   const response = await fetch('api/v1/keys');
@@ -73,7 +124,38 @@ async function loadCircuitKeys() {
   const answer = await response.json();
   useSUnitScale(answer.sUnitScale);
   circuitKeys = answer.keys;
+  modePresets = answer.modePresets;
+  fillChoices();
   drawLegend();
+}
+
+// The selectors of keys with choices (data-choices): the key's names, its
+// default marked, before the page's own options (data-own); the value of
+// the URL, else the default.
+function fillChoices() {
+  for (const key of circuitKeys) {
+    const field = $(key.name);
+    if (!key.choices || !field || !('choices' in field.dataset)) continue;
+    const own = [...field.querySelectorAll('option[data-own]')];
+    const options = key.choices.map((name) => {
+      const preset = key.name === 'mode' && modePresets.find((p) => p.name === name);
+      const figures = preset ? ` (${preset.bandwidthHz} Hz, ${preset.requiredSnrDbHz.toFixed(1)} dB-Hz)` : '';
+      return new Option(`${name}${figures}${name === key.default ? ', default' : ''}`, name);
+    });
+    field.replaceChildren(...options, ...own);
+    const wanted = field.dataset.wanted;
+    field.value = wanted && [...field.options].some((o) => o.value === wanted) ? wanted : key.default;
+    delete field.dataset.wanted;
+  }
+  showReceptionFields();
+}
+
+// The required SNR's placeholder is the mode's; the noise level is asked
+// for only when the noise is given as a level.
+function showReceptionFields() {
+  const preset = modePresets.find((p) => p.name === $('mode').value);
+  $('requiredsnr').placeholder = preset ? `${preset.requiredSnrDbHz.toFixed(1)} (${preset.name})` : '';
+  $('noise-level').disabled = $('noise').value !== 'level';
 }
 
 // Keys the form gives otherwise than by a field of the key's name: the solar
@@ -84,6 +166,12 @@ const beamValue = (id) => () => ($(id).value.trim() === '' ? undefined : $(id).v
 const FORM_VALUES = {
   txbeam: beamValue('txbeam'),
   rxbeam: beamValue('rxbeam'),
+  // An environment, or the level given (dBW/Hz at 3 MHz); nothing before the choices are in.
+  noise: () => {
+    const choice = $('noise').value;
+    if (choice === '') return undefined;
+    return choice === 'level' ? $('noise-level').value.trim() : choice;
+  },
   ssn: () => {
     const activity = $('activity').value.trim();
     return $('activity-kind').value === 'flux' && activity !== '' ? String(-Number(activity)) : activity;
@@ -109,8 +197,19 @@ function circuitQuery() {
       const value = FORM_VALUES[key.name]();
       if (value !== undefined) q.set(key.name, value);
     }
-    else if (field) q.set(key.name, key.kind === 'text' ? field.value : field.value.trim());
+    // An optional field left empty, or a selector without its choices yet: the key's default.
+    else if (field && !(('optional' in field.dataset || 'choices' in field.dataset) && field.value.trim() === '')) {
+      q.set(key.name, key.kind === 'text' ? field.value : field.value.trim());
+    }
   }
+  return q;
+}
+
+// The coverage's request: the circuit, the grid and the layers the shown one needs.
+function coverageQuery() {
+  const q = gridQuery(circuitQuery());
+  const layers = coverageLayersParameter(view.layer);
+  if (layers) q.set('layers', layers);
   return q;
 }
 
@@ -250,6 +349,16 @@ const coverageCanvas = document.createElement('canvas');
 coverageCanvas.id = 'coverage-canvas';
 let coverageOverlay = null;
 
+// The scale of the coverage layer shown: the S-unit scale for the signal;
+// the signal's while the coverage there is has no layer of the one chosen
+// (until the request for it is answered).
+function shownScale() {
+  const l = COVERAGE_LAYERS[view.layer];
+  if (!l.classes || !coverage || !coverage.hasLayer(l.layer)) return undefined;
+  return { layer: l.layer, classOf: l.classOf, classes: l.classes };
+}
+function shownLayer() { return shownScale() ? view.layer : 'signal'; }
+
 function paintCoverageLayer() {
   if (!coverage || coverage.freqCount === 0) {
     if (coverageOverlay) coverageOverlay.remove();
@@ -257,7 +366,7 @@ function paintCoverageLayer() {
     return;
   }
   const freq = Math.min(view.freq, coverage.freqCount - 1);
-  paintCoverage(coverageCanvas, coverage, Math.max(0, coverage.header.paths.indexOf(view.path)), view.hour, freq);
+  paintCoverage(coverageCanvas, coverage, Math.max(0, coverage.header.paths.indexOf(view.path)), view.hour, freq, shownScale());
   const bounds = gridBounds(coverage);
   if (!coverageOverlay) coverageOverlay = new CoverageOverlay(coverageCanvas, bounds, { opacity: coverageOpacity() });
   else coverageOverlay.setBounds(L.latLngBounds(bounds));
@@ -308,7 +417,15 @@ map.on('mousemove', (e) => {
   const muf = coverage.valueAt('mufMhz', pathIndex, view.hour, 0, cell.index);
   // The top code stands for its figure and more (S9+ and up).
   const orMore = coverage.atTopAt('fieldStrengthDb', pathIndex, view.hour, freq, cell.index) ? ' or more' : '';
-  const signal = db != null && db >= NO_SIGNAL_BELOW_DB ? `${db} dB${orMore} (${sUnitLabel(db)})` : 'no signal';
+  let signal = db != null && db >= NO_SIGNAL_BELOW_DB ? `${db} dB${orMore} (${sUnitLabel(db)})` : 'no signal';
+  const layer = shownLayer();
+  if (layer !== 'signal' && signal !== 'no signal') {
+    const l = COVERAGE_LAYERS[layer];
+    const value = coverage.valueAt(l.layer, pathIndex, view.hour, freq, cell.index);
+    const top = coverage.atTopAt(l.layer, pathIndex, view.hour, freq, cell.index) && layer === 'snr' ? ' or more' : '';
+    signal = value == null ? 'no figure' : layer === 'snr' ? `SNR ${Math.round(value)} dB-Hz${top}, ${signal}`
+      : `reliability ${reliabilityPct(value)} %, ${signal}`;
+  }
   div.textContent = `${coverage.rowLatDeg[cell.row].toFixed(1)}°, ${coverage.colLongDeg[cell.col].toFixed(1)}°: ` +
     `${signal} at ${coverage.header.frequenciesMhz[freq]} MHz; MUF ${muf.toFixed(1)} MHz`;
   div.hidden = false;
@@ -322,8 +439,11 @@ function drawLegend() {
   title.className = 'legend-title';
   const freqs = coverage ? coverage.header.frequenciesMhz : [];
   const freq = freqs[Math.min(view.freq, freqs.length - 1)];
-  title.textContent = freq ? `Signal at ${freq} MHz, ${view.path} path, ${String(view.hour).padStart(2, '0')}:00 UTC`
-    : 'Signal (run a prediction with at least one frequency)';
+  const layer = shownLayer();
+  box.dataset.layer = layer;
+  const what = COVERAGE_LAYERS[layer].title;
+  title.textContent = freq ? `${what} at ${freq} MHz, ${view.path} path, ${String(view.hour).padStart(2, '0')}:00 UTC${layer === 'signal' ? '' : receptionWords()}`
+    : `${what} (run a prediction with at least one frequency)`;
   const list = document.createElement('ul');
   const item = (css, label, range) => {
     const li = document.createElement('li');
@@ -335,9 +455,21 @@ function drawLegend() {
     li.append(sw, text);
     list.append(li);
   };
-  item(null, 'none', `below ${NO_SIGNAL_BELOW_DB} dB`);
-  for (const s of S_UNITS) item(s.css, s.label, s.toDb == null ? `${s.fromDb} dB and up` : `${s.fromDb} to ${s.toDb - 1} dB`);
+  if (layer === 'signal') {
+    item(null, 'none', `below ${NO_SIGNAL_BELOW_DB} dB`);
+    for (const s of S_UNITS) item(s.css, s.label, s.toDb == null ? `${s.fromDb} dB and up` : `${s.fromDb} to ${s.toDb - 1} dB`);
+  } else {
+    item(null, 'none', 'no signal');
+    for (const c of COVERAGE_LAYERS[layer].classes) item(c.css, c.label, '');
+  }
   box.append(title, list);
+}
+
+// The mode and its requirement, as the last prediction (asked for with the
+// coverage) took them: " (FT8, 13.0 dB-Hz needed)".
+function receptionWords() {
+  const r = prediction && prediction.circuit.reception;
+  return r ? ` (${r.mode}, ${r.requiredSnrDbHz.toFixed(1)} dB-Hz needed)` : '';
 }
 
 function fillCoverageFrequencies() {
@@ -361,6 +493,7 @@ function setHour(hour) {
   drawLegend();
   showHour(charts, hour);
   highlightTableRow();
+  markReliabilityHour();
   drawAntennaPlots();
   writeUrl();
 }
@@ -432,9 +565,73 @@ function drawCharts() {
   charts = [];
   if (!prediction) return;
   for (const p of prediction.paths) {
-    charts.push(...drawPathCharts($(`charts-${p.path}`), p, p.path === 'short' ? 'Short path' : 'Long path'));
+    const box = $(`charts-${p.path}`);
+    charts.push(...drawPathCharts(box, p, p.path === 'short' ? 'Short path' : 'Long path'));
+    if (p.hours[0].atFot) box.append(reliabilityFigure(p));
   }
   showHour(charts, view.hour);
+  markReliabilityHour();
+}
+
+// A path's reliability by hour (across, UTC) and frequency (up, the FOT at
+// the bottom): a colour table, the best frequency of each hour starred, a
+// legend in per cent; each cell's figures in its title.
+function reliabilityFigure(path) {
+  const r = prediction.circuit.reception;
+  const figure = document.createElement('figure');
+  figure.className = 'reliability-chart';
+  figure.dataset.path = path.path;
+  const caption = document.createElement('figcaption');
+  caption.textContent = `Reliability: ${r.mode}, ${r.requiredSnrDbHz.toFixed(1)} dB-Hz needed, `
+    + `noise ${typeof r.noise === 'number' ? `${r.noise} dBW/Hz at 3 MHz` : r.noise}; ★ best frequency of the hour`;
+  const table = document.createElement('table');
+  const body = document.createElement('tbody');
+  for (const row of reliabilityTable(path)) {
+    const tr = document.createElement('tr');
+    if (row.fot) tr.className = 'fot';
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = row.label;
+    tr.append(th);
+    for (const cell of row.cells) {
+      const td = document.createElement('td');
+      const hour = String(cell.utcHour).padStart(2, '0');
+      td.dataset.hour = String(cell.utcHour);
+      td.dataset.freq = String(cell.freqMhz);
+      td.title = reliabilityCellText(cell, hour);
+      if (cell.reliability != null) {
+        const k = reliabilityClassIndex(cell.reliability);
+        td.style.background = RELIABILITY_CLASSES[k].css;
+        td.dataset.pct = String(reliabilityPct(cell.reliability));
+        if (k >= RELIABILITY_CLASSES.length / 2) td.classList.add('light');
+      }
+      if (cell.best) {
+        td.classList.add('best');
+        td.textContent = '★';
+      }
+      tr.append(td);
+    }
+    body.append(tr);
+  }
+  const foot = document.createElement('tfoot');
+  const hours = document.createElement('tr');
+  hours.innerHTML = `<th scope="col">MHz</th>${path.hours.map((h) => `<th scope="col">${h.utcHour % 3 === 0 ? h.utcHour : ''}</th>`).join('')}`;
+  foot.append(hours);
+  table.append(body, foot);
+  const legend = document.createElement('ul');
+  legend.className = 'reliability-legend';
+  legend.innerHTML = RELIABILITY_CLASSES.map((c) => `<li><span class="swatch" style="background:${c.css}"></span>${c.label}</li>`).join('');
+  const axis = document.createElement('p');
+  axis.className = 'reliability-axis';
+  axis.textContent = 'UTC hour';
+  figure.append(caption, table, axis, legend);
+  return figure;
+}
+
+// The column of the hour on the slider, outlined in each reliability table.
+function markReliabilityHour() {
+  for (const td of document.querySelectorAll('.reliability-chart td.current')) td.classList.remove('current');
+  for (const td of document.querySelectorAll(`.reliability-chart td[data-hour="${view.hour}"]`)) td.classList.add('current');
 }
 
 function showError(message) {
@@ -518,7 +715,9 @@ async function predict() {
   try {
     const predictionRequest = fetch(`api/v1/prediction?${q}`);
     const coverageStarted = performance.now();
-    const coverageRequest = cKey !== coverageKey ? fetch(`api/v1/coverage?${gridQuery(circuitQuery())}`) : null;
+    // The coverage also when the layer shown is not in the one there is.
+    const layerMissing = !coverage || !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer);
+    const coverageRequest = cKey !== coverageKey || layerMissing ? fetch(`api/v1/coverage?${coverageQuery()}`) : null;
     // The coverage is drawn block by block as it arrives, beside the prediction.
     const coverageRead = coverageRequest ? streamCoverage(coverageRequest, serial, cKey, coverageStarted) : null;
     // A failure of the coverage is reported below, whichever finishes first.
@@ -528,6 +727,11 @@ async function predict() {
     const doc = await pr.json();
     if (serial !== requestSerial) return;
     prediction = doc;
+    // The default the prediction took when no required reliability was given.
+    const reception = doc.circuit.reception;
+    if (reception && $('requiredreliability').value.trim() === '') {
+      $('requiredreliability').placeholder = `${Math.round(100 * reception.requiredReliability)}`;
+    }
     drawCharts();
     drawTable();
     if (coverageRead) {
@@ -607,7 +811,8 @@ export function viewToCanvas() {
   ctx.font = '12px sans-serif';
   ctx.textBaseline = 'middle';
   let x = 6;
-  for (const s of S_UNITS) {
+  const layer = shownLayer();
+  for (const s of layer === 'signal' ? S_UNITS : COVERAGE_LAYERS[layer].classes) {
     ctx.fillStyle = s.css;
     ctx.fillRect(x, y + 7, 14, 14);
     ctx.fillStyle = '#000';
@@ -652,7 +857,11 @@ function onCoordinate(n) {
 }
 
 buildFrequencyInputs();
+buildBandButtons();
 const fromUrl = readUrl();
+bandChoices = rememberBandChoices(frequencySlots(), bandChoices);
+markBands();
+$('cov-layer').value = view.layer;
 for (const n of [1, 2]) {
   $(`locator${n}`).addEventListener('change', () => onLocator(n));
   for (const k of [`lat${n}`, `long${n}`]) $(k).addEventListener('change', () => onCoordinate(n));
@@ -665,6 +874,18 @@ $('play').addEventListener('click', () => setPlaying(!playTimer));
 $('cov-path').value = view.path;
 $('cov-path').addEventListener('change', () => { view.path = $('cov-path').value; setHour(view.hour); });
 $('cov-freq').addEventListener('change', () => { view.freq = Number($('cov-freq').value); setHour(view.hour); });
+// A layer the coverage there is does not hold is asked for (with the form's circuit).
+$('cov-layer').addEventListener('change', () => {
+  view.layer = $('cov-layer').value;
+  if (coverage && !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer)) predict();
+  else setHour(view.hour);
+});
+$('mode').addEventListener('change', showReceptionFields);
+$('noise').addEventListener('change', showReceptionFields);
+$('freqs').addEventListener('input', () => {
+  bandChoices = rememberBandChoices(frequencySlots(), bandChoices);
+  markBands();
+});
 $('month').addEventListener('change', drawNight);
 $('circuit').addEventListener('input', markCoverageStale);
 $('circuit').addEventListener('change', markCoverageStale);

@@ -282,34 +282,42 @@ export function cellAt(coverage, lat, long) {
 // Opacity of a cell with signal (of 255): the land shows through a little.
 const COVERAGE_ALPHA = 190;
 
-// For each field-strength code: the S-unit index it stands for, -1 none.
-function sUnitOfCode(coverage) {
-  if (!coverage._sUnitOfCode) {
-    const l = coverage.layers.get('fieldStrengthDb');
-    const table = new Int8Array(l.lastCode + 1);
+// The S-unit scale of the field strength: the layer, the class of a figure
+// and the classes' colours. Another layer's scale has the same members.
+export const S_UNIT_SCALE = { layer: 'fieldStrengthDb', classOf: sUnitIndex, classes: S_UNITS };
+
+// For each code of the scale's layer: the class it stands for, -1 none
+// (kept with the coverage, one table a layer).
+function classOfCode(coverage, scale) {
+  coverage._classOfCode ??= new Map();
+  let table = coverage._classOfCode.get(scale.layer);
+  if (!table) {
+    const l = coverage.layers.get(scale.layer);
+    table = new Int8Array(l.lastCode + 1);
     for (let code = 0; code <= l.lastCode; code++) {
-      const db = coverage.valueOfCode('fieldStrengthDb', code);
-      table[code] = db == null ? -1 : sUnitIndex(db);
+      const value = coverage.valueOfCode(scale.layer, code);
+      table[code] = value == null ? -1 : scale.classOf(value);
     }
-    coverage._sUnitOfCode = table;
+    coverage._classOfCode.set(scale.layer, table);
   }
-  return coverage._sUnitOfCode;
+  return table;
 }
 
-// Paints one path, hour and frequency into the canvas, one pixel a cell;
-// cells with no signal (or not yet arrived) stay transparent.
-export function paintCoverage(canvas, coverage, pathIndex, utcHour, freqIndex) {
+// Paints one path, hour and frequency of a layer (the field strength unless
+// another scale is given) into the canvas, one pixel a cell; cells with no
+// value (no signal, or not yet arrived) stay transparent.
+export function paintCoverage(canvas, coverage, pathIndex, utcHour, freqIndex, scale = S_UNIT_SCALE) {
   if (canvas.width !== coverage.cols) canvas.width = coverage.cols;
   if (canvas.height !== coverage.rows) canvas.height = coverage.rows;
   const ctx = canvas.getContext('2d');
   const image = ctx.createImageData(coverage.cols, coverage.rows);
-  const codes = coverage.codeSlice('fieldStrengthDb', pathIndex, utcHour, freqIndex);
-  const sUnit = sUnitOfCode(coverage);
+  const codes = coverage.codeSlice(scale.layer, pathIndex, utcHour, freqIndex);
+  const classOf = classOfCode(coverage, scale);
   const data = image.data;
   for (let i = 0; i < codes.length; i++) {
-    const s = sUnit[codes[i]];
+    const s = classOf[codes[i]];
     if (s < 0) continue;
-    const rgb = S_UNITS[s].rgb;
+    const rgb = scale.classes[s].rgb;
     data[4 * i] = rgb[0];
     data[4 * i + 1] = rgb[1];
     data[4 * i + 2] = rgb[2];

@@ -12,6 +12,8 @@ test('a link restores the fields, the frequencies and the view it was made of', 
     [['7.1', '14.2'], { hour: 1, path: 'short', freq: 0 }],
     [['28.5'], { hour: 24, path: 'long', freq: 1 }],
     [[], { hour: 12, path: 'short', freq: 10 }],
+    [['7.1'], { hour: 3, path: 'long', freq: 0, layer: 'reliability' }],
+    [['7.1'], { hour: 3, path: 'short', freq: 0, layer: 'snr' }],
   ];
   for (const [frequencies, view] of cases) {
     const fragment = stateToFragment(fields, frequencies, view);
@@ -38,6 +40,11 @@ test('a fragment keeps only the view settings with valid values', () => {
     ['freq=1.5', {}],
     ['lat1=10', {}],
     ['hour=6&path=long&freq=2', { hour: 6, path: 'long', freq: 2 }],
+    ['layer=signal', { layer: 'signal' }],
+    ['layer=snr', { layer: 'snr' }],
+    ['layer=reliability', { layer: 'reliability' }],
+    ['layer=Reliability', {}],
+    ['layer=snrDbHz', {}],
   ];
   for (const [fragment, view] of cases) assert.deepEqual(fragmentToState(fragment, FIELDS).view, view, fragment);
 });

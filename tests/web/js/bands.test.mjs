@@ -1,0 +1,45 @@
+// The band buttons' logic under Node.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { AMATEUR_BANDS, bandOf, rememberBandChoices, toggleBand } from '../../../web/js/bands.js';
+
+const band = (name) => AMATEUR_BANDS.find((b) => b.name === name);
+
+test('a frequency is in the band whose edges hold it, edges included', () => {
+  const cases = [
+    ['1.8', '160 m'], ['2', '160 m'], ['2.01', null], ['3.573', '80 m'], ['5.357', '60 m'], ['5.4', null],
+    ['7.3', '40 m'], ['10.136', '30 m'], ['14.35', '20 m'], ['14.351', null], ['18.1', '17 m'],
+    ['21.074', '15 m'], ['24.915', '12 m'], ['29.7', '10 m'], ['15', null], ['', null], ['x', null],
+  ];
+  for (const [text, name] of cases) assert.equal(bandOf(text)?.name ?? null, name, text);
+  assert.deepEqual(AMATEUR_BANDS.map((b) => b.name),
+    ['160 m', '80 m', '60 m', '40 m', '30 m', '20 m', '17 m', '15 m', '12 m', '10 m']);
+  for (const b of AMATEUR_BANDS) assert.equal(bandOf(b.defaultMhz), b, b.name);
+});
+
+test('a band button fills the first empty slot with the frequency chosen in that band, and empties it again', () => {
+  let slots = ['7.1', '', '21.2', ''];
+  let chosen = rememberBandChoices(slots, new Map());
+  // 20 m never chosen: the band's own frequency, in the first empty slot.
+  slots = toggleBand(slots, band('20 m'), chosen);
+  assert.deepEqual(slots, ['7.1', '14.2', '21.2', '']);
+  // The user moves it to 14.074; the button takes the band out, and back in as 14.074.
+  slots[1] = '14.074';
+  chosen = rememberBandChoices(slots, chosen);
+  slots = toggleBand(slots, band('20 m'), chosen);
+  assert.deepEqual(slots, ['7.1', '', '21.2', '']);
+  slots = toggleBand(slots, band('20 m'), chosen);
+  assert.deepEqual(slots, ['7.1', '14.074', '21.2', '']);
+  // A frequency typed over another band's keeps both bands' choices.
+  slots[0] = '7.074';
+  chosen = rememberBandChoices(slots, chosen);
+  slots[0] = '28.074';
+  chosen = rememberBandChoices(slots, chosen);
+  slots = toggleBand(slots, band('40 m'), chosen);
+  assert.deepEqual(slots, ['28.074', '14.074', '21.2', '7.074']);
+  // Every slot taken: nothing to fill.
+  assert.equal(toggleBand(slots, band('80 m'), chosen), null);
+  // Two slots in one band: both emptied.
+  assert.deepEqual(toggleBand(['14.2', '7.1', '14.3'], band('20 m'), chosen), ['', '7.1', '']);
+});
