@@ -28,30 +28,9 @@ const CcirData& ccirData() {
   return *data;
 }
 
-Circuit londonCircuit(PathMethod method) {
-  Circuit c;
-  c.month = 6;
-  c.sunspotNumber = 100.0;
-  c.lat1 = 51.5;
-  c.long1 = -0.12;
-  c.lat2 = 39.90;  // Beijing, about 8100 km
-  c.long2 = 116.40;
-  c.powerKw = 1.0;
-  c.gainDbi = 2.0;
-  c.percentOfTime = 50;
-  c.minAngleDeg = 3.0;
-  c.freqMhz[2] = 7.1;
-  c.freqMhz[3] = 14.2;
-  c.freqMhz[4] = 21.2;
-  c.freqMhz[5] = 28.5;
-  c.freqCount = 5;
-  c.method = method;
-  return c;
-}
-
 // One prediction; the ccir grid of the month is made before the timing.
 void prediction(benchmark::State& state, PathMethod method) {
-  const Circuit c = londonCircuit(method);
+  const Circuit c = londonCircuit(39.90, 116.40, method);  // to Beijing, about 8100 km
   predict(c, shippedTables());
   for (auto _ : state) {
     const Prediction p = predict(c, shippedTables());
@@ -67,10 +46,7 @@ void BM_PredictionCcir(benchmark::State& state) { prediction(state, PathMethod::
 // The 1-degree world map on state.range(0) threads. For ccir each iteration
 // asks for a sunspot number of its own, so that the sweep makes its grid.
 void worldMap(benchmark::State& state, PathMethod method) {
-  Circuit c = londonCircuit(method);
-  c.outputMode = "Map";
-  c.gridLatCount = 180;
-  c.gridLongCount = 360;
+  Circuit c = londonMap(180, 360, method);
   const CoverageGrid grid = coverageGridOf(c);
   CoverageOptions options;
   options.threads = static_cast<unsigned>(state.range(0));

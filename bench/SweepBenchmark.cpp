@@ -28,30 +28,9 @@ const CoefficientTables& benchTables() {
   return tables;
 }
 
-// London in June at sunspot number 100, 1 kW, 2 dBi, four amateur bands.
-Circuit londonCircuit() {
-  Circuit c;
-  c.month = 6;
-  c.sunspotNumber = 100.0;
-  c.lat1 = 51.5;
-  c.long1 = -0.12;
-  c.powerKw = 1.0;
-  c.gainDbi = 2.0;
-  c.percentOfTime = 50;
-  c.minAngleDeg = 3.0;
-  c.freqMhz[2] = 7.1;
-  c.freqMhz[3] = 14.2;
-  c.freqMhz[4] = 21.2;
-  c.freqMhz[5] = 28.5;
-  c.freqCount = 5;
-  return c;
-}
-
 // One prediction, both passes, from London to site 2.
 void predictionTo(benchmark::State& state, double lat2, double long2) {
-  Circuit c = londonCircuit();
-  c.lat2 = lat2;
-  c.long2 = long2;
+  const Circuit c = londonCircuit(lat2, long2);
   for (auto _ : state) {
     const Prediction p = predict(c, benchTables());
     benchmark::DoNotOptimize(p.paths[1].hours[23].mufMhz);
@@ -70,10 +49,7 @@ void BM_PredictionNearAntipodal(benchmark::State& state) { predictionTo(state, -
 // A whole sweep of rows x columns from London, map file and console text to
 // /dev/null; the argument is the thread count, 0 for one per hardware thread.
 void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
-  Circuit c = londonCircuit();
-  c.outputMode = "Map";
-  c.gridLatCount = rows;
-  c.gridLongCount = cols;
+  const Circuit c = londonMap(rows, cols);
   const unsigned threads =
       state.range(0) == 0 ? sweepThreadCount() : static_cast<unsigned>(state.range(0));
   std::FILE* devNull = std::fopen("/dev/null", "w");
@@ -99,11 +75,8 @@ void mapSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols) {
 // this process may run on.
 void coverageSweep(benchmark::State& state, std::int16_t rows, std::int16_t cols,
                    AntennaType txAntenna = AntennaType::kIsotropic, bool withReception = false) {
-  Circuit c = londonCircuit();
+  Circuit c = londonMap(rows, cols);
   c.txAntenna.type = txAntenna;
-  c.outputMode = "Map";
-  c.gridLatCount = rows;
-  c.gridLongCount = cols;
   const CoverageGrid grid = coverageGridOf(c);
   CoverageOptions options;
   options.threads = static_cast<unsigned>(state.range(0));
@@ -153,10 +126,7 @@ const CoverageBlock& firstWorldBlock(const Circuit& c, const CoverageGrid& grid)
 // Encoding the coverage's blocks for the wire, on one thread: the compact
 // format's block record, and the float arrays' store, per grid point.
 void BM_EncodeCompactBlock(benchmark::State& state) {
-  Circuit c = londonCircuit();
-  c.outputMode = "Map";
-  c.gridLatCount = 180;
-  c.gridLongCount = 360;
+  const Circuit c = londonMap(180, 360);
   const CoverageGrid grid = coverageGridOf(c);
   const CoverageBlock& block = firstWorldBlock(c, grid);
   const CompactCoverageEncoder encoder(c, grid, "{}");
@@ -171,10 +141,7 @@ void BM_EncodeCompactBlock(benchmark::State& state) {
 }
 
 void BM_StoreArraysBlock(benchmark::State& state) {
-  Circuit c = londonCircuit();
-  c.outputMode = "Map";
-  c.gridLatCount = 180;
-  c.gridLongCount = 360;
+  const Circuit c = londonMap(180, 360);
   const CoverageGrid grid = coverageGridOf(c);
   const CoverageBlock& block = firstWorldBlock(c, grid);
   CoverageArraysBody body(c, grid, "{}");

@@ -25,4 +25,14 @@ index h - 1 stands for h:00 UTC.
   ionhop::python::registerCoefficients(m);
   ionhop::python::registerPrediction(m);
   ionhop::python::registerCoverage(m);
+  m.def(
+      "s_unit_scale",
+      [] { return ionhop::python::py::module_::import("json").attr("loads")(ionhop::sUnitScaleJson()); },
+      R"doc(
+The S-unit scale of the map file and the report, as the server's
+/api/v1/keys gives it ("sUnitScale"): {"noSignalBelowDb": -40, "sUnits":
+[{"label": "S0", "fromDb": -40}, ..., {"label": "S9+", "fromDb": 38}]};
+field strengths in whole dB above 1 uV/m, each S-unit from its fromDb up to
+the next one's, S9+ without a top, no signal below noSignalBelowDb.
+)doc");
 }

@@ -511,6 +511,11 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
 )doc");
   defineCircuitFields(circuit);
   circuit.def(py::init(&circuitOfKeywords))
+      .def(
+          "to_json",
+          [](const PyCircuit& c) { return textOf(formatCircuitJson(c.circuit, c.input)); },
+          "The circuit as the \"circuit\" object of the JSON documents (text): as "
+          "completed, with \"asRead\" as read and, when computed, \"reception\".")
       .def("keys", &keywordsOf,
            "The keywords that give this circuit again: Circuit(**c.keys()) is the same "
            "circuit (sites as latitude and longitude, frequencies in MHz).")

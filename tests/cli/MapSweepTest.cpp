@@ -10,6 +10,7 @@
 
 #include "coefficients/CoefficientFile.h"
 #include "support/CoefficientFileWriter.h"
+#include "support/TestCircuits.h"
 #include "driver/Prediction.h"
 #include "ionhop/Format.h"
 
@@ -22,21 +23,15 @@ const CoefficientTables& testTables() { return test::fixtureTables(); }
 Circuit mapCircuit(double lat1, double long1, int month, double sunspotNumber,
                    int percentOfTime, std::int16_t rows, std::int16_t cols,
                    const std::vector<double>& userFreqMhz) {
-  Circuit c;
-  c.month = static_cast<std::int16_t>(month);
-  c.sunspotNumber = sunspotNumber;
-  c.lat1 = lat1;
-  c.long1 = long1;
-  c.powerKw = 1.0;
-  c.gainDbi = 2.0;
-  c.percentOfTime = static_cast<std::int16_t>(percentOfTime);
-  c.minAngleDeg = 3.0;
-  c.outputMode = "Map";
-  c.gridLatCount = rows;
-  c.gridLongCount = cols;
-  for (std::size_t i = 0; i < userFreqMhz.size(); ++i) c.freqMhz[i + 2] = userFreqMhz[i];
-  c.freqCount = static_cast<std::int16_t>(userFreqMhz.size() + 1);
-  return c;
+  return test::circuitOf({.month = static_cast<std::int16_t>(month),
+                          .ssn = sunspotNumber,
+                          .lat1 = lat1,
+                          .long1 = long1,
+                          .percentOfTime = static_cast<std::int16_t>(percentOfTime),
+                          .userFreqMhz = userFreqMhz,
+                          .mapMode = true,
+                          .gridRows = rows,
+                          .gridCols = cols});
 }
 
 std::string readAll(std::FILE* f) {

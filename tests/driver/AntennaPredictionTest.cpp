@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/CoefficientFileWriter.h"
+#include "support/TestCircuits.h"
 #include "driver/Prediction.h"
 #include "ionhop/Antenna.h"
 #include "ionhop/Coverage.h"
@@ -23,23 +24,12 @@ const CoefficientTables& testTables() { return test::fixtureTables(); }
 // London to Rome-ish in June and London to Sydney-ish (a long path with F
 // modes only), four user frequencies.
 Circuit circuitTo(double lat2, double long2) {
-  Circuit c;
-  c.month = 6;
-  c.sunspotNumber = 80.0;
-  c.lat1 = 51.5;
-  c.long1 = -0.1;
-  c.lat2 = lat2;
-  c.long2 = long2;
-  c.powerKw = 1.0;
-  c.gainDbi = 2.0;
-  c.percentOfTime = 50;
-  c.minAngleDeg = 3.0;
-  c.freqMhz[2] = 5.0;
-  c.freqMhz[3] = 7.0;
-  c.freqMhz[4] = 14.0;
-  c.freqMhz[5] = 21.0;
-  c.freqCount = 5;
-  return c;
+  return test::circuitOf({.ssn = 80.0,
+                          .lat1 = 51.5,
+                          .long1 = -0.1,
+                          .lat2 = lat2,
+                          .long2 = long2,
+                          .userFreqMhz = {5.0, 7.0, 14.0, 21.0}});
 }
 
 Antenna dipoleAt(double heightM) {

@@ -13,6 +13,7 @@
 
 #include "coefficients/CoefficientFile.h"
 #include "support/CoefficientFileWriter.h"
+#include "support/TestCircuits.h"
 #include "driver/Prediction.h"
 #include "ionhop/Coverage.h"
 
@@ -24,23 +25,15 @@ const CoefficientTables& testTables() { return test::fixtureTables(); }
 // Sydney in March, three user frequencies (one of them 0, still a slot), on a
 // grid of rows x cols.
 Circuit sydneyMap(std::int16_t rows, std::int16_t cols) {
-  Circuit c;
-  c.month = 3;
-  c.sunspotNumber = 60.0;
-  c.lat1 = -33.9;
-  c.long1 = 151.2;
-  c.powerKw = 1.0;
-  c.gainDbi = 2.0;
-  c.percentOfTime = 10;
-  c.minAngleDeg = 3.0;
-  c.outputMode = "Map";
-  c.gridLatCount = rows;
-  c.gridLongCount = cols;
-  c.freqMhz[2] = 7.0;
-  c.freqMhz[3] = 0.0;
-  c.freqMhz[4] = 14.0;
-  c.freqCount = 4;
-  return c;
+  return test::circuitOf({.month = 3,
+                          .ssn = 60.0,
+                          .lat1 = -33.9,
+                          .long1 = 151.2,
+                          .percentOfTime = 10,
+                          .userFreqMhz = {7.0, 0.0, 14.0},
+                          .mapMode = true,
+                          .gridRows = rows,
+                          .gridCols = cols});
 }
 
 bool samePoint(const CoveragePoint& a, const CoveragePoint& b) {

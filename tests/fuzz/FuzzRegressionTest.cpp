@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "CircuitInputCheck.h"
 #include "CoefficientInputCheck.h"
 #include "CoefficientPredictCheck.h"
+#include "support/FixtureFiles.h"
 #include "support/RunProgram.h"
 
 namespace ionhop {
@@ -21,17 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The regular files of the given directories, sorted (missing directories give none).
-std::vector<fs::path> filesIn(const std::vector<fs::path>& dirs) {
-  std::vector<fs::path> files;
-  for (const fs::path& dir : dirs) {
-    if (!fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using testing::filesIn;
 
 std::vector<std::uint8_t> bytesOf(const fs::path& file) {
   const std::string text = testing::readFile(file);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ReportText.h"
+
 namespace ionhop {
 namespace {
 
@@ -111,13 +113,7 @@ TEST(CircuitReport, SectionsAndFormFeeds) {
   Prediction p = reportPrediction();
   p.circuit.signalUnits = "No";
   const std::string out = reportSections(p);
-  std::vector<std::string> sections;
-  std::size_t begin = 0;
-  for (std::size_t ff = out.find('\f'); ff != std::string::npos; ff = out.find('\f', begin)) {
-    sections.push_back(out.substr(begin, ff - begin));
-    begin = ff + 1;
-  }
-  sections.push_back(out.substr(begin));
+  const std::vector<std::string> sections = testing::reportSections(out);
   ASSERT_EQ(sections.size(), 4u);
   EXPECT_EQ(sections[3].find('\f'), std::string::npos);
   EXPECT_EQ(out.back(), '\n');

@@ -19,6 +19,7 @@
 #include "driver/Prediction.h"
 #include "ionhop/CoverageArrays.h"
 #include "support/CoefficientFileWriter.h"
+#include "support/TestCircuits.h"
 
 namespace ionhop {
 namespace {
@@ -90,22 +91,18 @@ double valueOf(const json& layer, std::uint32_t code) {
              layer["codesPerUnit"].get<double>();
 }
 
+// Sydney in March on a grid of rows x cols, user frequencies 5, 9, 13, ... MHz.
 Circuit gridCircuit(std::int16_t rows, std::int16_t cols, int userFreqs) {
-  Circuit c;
-  c.month = 3;
-  c.sunspotNumber = 60.0;
-  c.lat1 = -33.9;
-  c.long1 = 151.2;
-  c.powerKw = 1.0;
-  c.gainDbi = 2.0;
-  c.percentOfTime = 50;
-  c.minAngleDeg = 3.0;
-  c.outputMode = "Map";
-  c.gridLatCount = rows;
-  c.gridLongCount = cols;
-  for (int f = 0; f < userFreqs; ++f) c.freqMhz[2 + f] = 5.0 + 4.0 * f;
-  c.freqCount = 1 + userFreqs;
-  return c;
+  std::vector<double> mhz;
+  for (int f = 0; f < userFreqs; ++f) mhz.push_back(5.0 + 4.0 * f);
+  return test::circuitOf({.month = 3,
+                          .ssn = 60.0,
+                          .lat1 = -33.9,
+                          .long1 = 151.2,
+                          .userFreqMhz = mhz,
+                          .mapMode = true,
+                          .gridRows = rows,
+                          .gridCols = cols});
 }
 
 // One figure per case: the code it must get. Field strength: whole dB from

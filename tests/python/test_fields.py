@@ -4,6 +4,7 @@ are the docstrings' words for a circuit of three user frequencies on a 4 x 8
 grid. An attribute the module lacks, an array it has beyond the table, or a
 docstring whose stated dtype or shape differs from the array fails here."""
 
+import json
 import re
 import warnings
 
@@ -157,7 +158,7 @@ def test_without_reception_the_reception_attributes_are_none(results):
 
 def test_every_circuit_attribute_is_there_with_its_type(results):
     circuit = results["circuit"]
-    public = {name for name in dir(circuit) if not name.startswith("_")} - {"keys"}
+    public = {name for name in dir(circuit) if not name.startswith("_")} - {"keys", "to_json"}
     assert public == set(CIRCUIT)
     for name, kind in CIRCUIT.items():
         assert type(getattr(circuit, name)) is kind, name
@@ -171,3 +172,12 @@ def test_every_keyword_of_keys_reads_back_as_the_attribute(results):
         assert getattr(circuit, name) == value, name
     # Every keyword the circuit takes but the locators (which set lat/long) is an attribute.
     assert set(ionhop.circuit_keys()) - {"locator1", "locator2"} <= set(CIRCUIT)
+
+
+def test_the_circuits_json_is_the_predictions_circuit(results):
+    # What the plotting tool titles a reliability map with: the same object
+    # as the prediction's document holds, reception settings included.
+    import json
+    circuit = json.loads(results["circuit"].to_json())
+    assert circuit == json.loads(results["prediction"].to_json())["circuit"]
+    assert circuit["reception"]["mode"]

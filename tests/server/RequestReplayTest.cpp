@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,22 +12,14 @@
 #include <vector>
 
 #include "RequestInputCheck.h"
+#include "support/FixtureFiles.h"
 
 namespace ionhop {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> filesIn(const std::vector<fs::path>& dirs) {
-  std::vector<fs::path> files;
-  for (const fs::path& dir : dirs) {
-    if (!fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using testing::filesIn;
 
 const Coefficients& testCoefficients() {
   static const Coefficients c =

@@ -13,6 +13,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 import urllib.error
 import urllib.parse
 import urllib.request
@@ -91,6 +92,22 @@ class Server:
             return response.status, response.getheaders(), response.read()
         finally:
             connection.close()
+
+
+class ServerCase(unittest.TestCase):
+    """Tests that share one server: started with server_options before the
+    class's first test, stopped after its last, and ending with status 0."""
+    server_binary = os.environ.get("IONHOP_SERVER", "")
+    server_options = ()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(cls.server_binary, *cls.server_options).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.server.stop()
+        assert status == 0, "ionhop-server ended with %r, log %s" % (status, cls.server.log_text())
 
 
 def circuit_pairs(circuit_text):

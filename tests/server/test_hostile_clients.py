@@ -20,7 +20,7 @@ import urllib.parse
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_harness import Server, wait_until  # noqa: E402
+from server_harness import Server, ServerCase, wait_until  # noqa: E402
 
 SERVER = os.environ.get("IONHOP_SERVER", "")
 COEFFICIENTS = os.environ.get("IONHOP_COEFFICIENT_FILE", "")
@@ -111,18 +111,7 @@ def chunked(data, size=100):
     return out + b"0\r\n\r\n"
 
 
-class HostileCase(unittest.TestCase):
-    server_options = ()
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(SERVER, *cls.server_options).start()
-
-    @classmethod
-    def tearDownClass(cls):
-        status = cls.server.stop()
-        assert status == 0, "ionhop-server ended with %r, log %s" % (status, cls.server.log_text())
-
+class HostileCase(ServerCase):
     def exchange(self, data, timeout=30):
         client = RawClient(self.server, timeout)
         try:

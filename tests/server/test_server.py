@@ -18,7 +18,7 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_harness import (Server, circuit_pairs, decode_compact_coverage,  # noqa: E402
+from server_harness import (Server, ServerCase, circuit_pairs, decode_compact_coverage,  # noqa: E402
                             decode_coverage, run_cli, wait_until)
 
 SERVER = os.environ.get("IONHOP_SERVER", "")
@@ -71,18 +71,7 @@ def circuit_file_of(pairs):
     return "\n".join(lines) + "\n"
 
 
-class ServerTestCase(unittest.TestCase):
-    server_options = ()
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(SERVER, *cls.server_options).start()
-
-    @classmethod
-    def tearDownClass(cls):
-        status = cls.server.stop()
-        assert status == 0, "ionhop-server ended with %r" % status
-
+class ServerTestCase(ServerCase):
     def get_json(self, path, params=None, **kwargs):
         status, headers, body = self.server.request(path, params, **kwargs)
         self.assertIn("application/json", headers.get("Content-Type", ""))

@@ -39,8 +39,6 @@ LEGEND_HEADROOM = 1.2
 # one before it (the plotted data stay the prediction's figures) so none hides another.
 S_UNIT_CURVE_SPACING_PT = 1.5
 POINTS_PER_INCH = 72.0
-# A report's S-unit figures: S0 to S9 as 0 to 9, S9+ as 10.
-S9_PLUS = 10
 
 
 def freqLabel(mhz):
@@ -66,7 +64,7 @@ def signalValues(fieldDb, path, inDb):
     closed = set(closedHours(path))
     values = []
     for hour, db in zip(path.hours, fieldDb):
-        if hour in closed or db < sunits.NO_SIGNAL_BELOW_DB:
+        if hour in closed or db < sunits.noSignalBelowDb():
             values.append(math.nan)
         else:
             values.append(float(db) if inDb else float(sunits.classOfDb(db)) - 1.0)
@@ -142,10 +140,12 @@ def drawSignalPanel(ax, path, circuit, colours):
         ax.set_ylabel("field strength (dB above 1 uV/m)")
         ax.yaxis.set_major_locator(MaxNLocator(integer=True, steps=DB_TICK_STEPS))
     else:
+        # A report's S-unit figures: S0 as 0, and so on up to S9+.
+        labels = sunits.sUnitLabels()
         ax.set_ylabel("signal (S-units)")
-        ax.set_yticks(range(S9_PLUS + 1))
-        ax.set_yticklabels(sunits.S_UNIT_LABELS)
-        ax.set_ylim(-0.5, S9_PLUS + 0.5)
+        ax.set_yticks(range(len(labels)))
+        ax.set_yticklabels(labels)
+        ax.set_ylim(-0.5, len(labels) - 0.5)
     ax.set_title("%s path: signal for %d%% of time (gaps: no signal or closed)"
                  % (path.path.capitalize(), circuit.percentOfTime), fontsize=11)
     ax.legend(loc="center left", bbox_to_anchor=(1.01, 0.5), fontsize=9, frameon=False)

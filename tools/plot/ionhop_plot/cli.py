@@ -6,7 +6,7 @@ import sys
 import tempfile
 
 from ionhop_plot.errors import InputError
-from ionhop_plot.sources import HOURS_PER_DAY, PATH_NAMES
+from ionhop_plot.sources import HOURS_PER_DAY, LAYERS, PATH_NAMES
 from ionhop_plot.worldmap import PROJECTIONS
 
 DESCRIPTION = """\
@@ -14,12 +14,19 @@ Pictures of ionhop's predictions.
 
   ionhop-plot map INPUT OUT.png [--hour H] [--freq N] [--path short|long]
                                 [--projection equirectangular|azimuthal]
-      World map of the signal in S-units of a map run.  Without --hour, a
-      contact sheet of all 24 hours.
+                                [--layer signal|reliability]
+      World map of the signal in S-units of a map run, or of the reliability
+      (INPUT then the map run's circuit file).  Without --hour, a contact
+      sheet of all 24 hours.
 
   ionhop-plot report INPUT OUT.png
       Hourly charts of a point-to-point prediction: MUF, FOT and LUF, and the
       signal at each user frequency, for the short and the long path.
+
+  ionhop-plot reliability INPUT OUT.png
+      Reliability chart of a point-to-point prediction: a colour table of the
+      reliability by UTC hour and frequency for each path, the best
+      frequency of each hour marked.
 
   ionhop-plot antenna INPUT OUT.png [--hour H] [--freq N] [--path short|long]
       Polar plots of the typed antennas' elevation cuts toward the other site
@@ -37,7 +44,8 @@ tool's installation).
 def _parser():
     parser = argparse.ArgumentParser(prog="ionhop-plot", description=DESCRIPTION,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    commands = parser.add_subparsers(dest="command", required=True, metavar="{map,report,antenna}")
+    commands = parser.add_subparsers(dest="command", required=True,
+                                     metavar="{map,report,reliability,antenna}")
 
     mapCommand = commands.add_parser(
         "map", help="world map of a map run",
@@ -57,6 +65,11 @@ def _parser():
     mapCommand.add_argument("--projection", choices=list(PROJECTIONS), default=PROJECTIONS[0],
                             help="equirectangular (default) or azimuthal: azimuthal-equidistant "
                                  "centred on site 1, with distance rings and bearings")
+    mapCommand.add_argument("--layer", choices=list(LAYERS), default=LAYERS[0],
+                            help="signal (default): the S-unit of the field strength; "
+                                 "reliability: the share of days the SNR reaches the mode's "
+                                 "required SNR, in per cent (INPUT must be the circuit file, "
+                                 "swept through ionhop's Python module)")
 
     reportCommand = commands.add_parser(
         "report", help="hourly charts of a prediction",
@@ -66,6 +79,16 @@ def _parser():
                                help="the JSON of a point-to-point prediction (ionhop --format "
                                     "json), or its circuit file")
     reportCommand.add_argument("out", metavar="OUT.png", help="picture to write (PNG)")
+    reliabilityCommand = commands.add_parser(
+        "reliability", help="reliability chart of a prediction",
+        description="The reliability (the share of the month's days on which the SNR reaches "
+                    "the mode's required SNR) at each user frequency, the FOT and the MUF, by "
+                    "UTC hour, for the short and the long path, with each hour's best "
+                    "frequency marked.")
+    reliabilityCommand.add_argument("input", metavar="INPUT",
+                                    help="the JSON of a point-to-point prediction (ionhop "
+                                         "--format json), or its circuit file")
+    reliabilityCommand.add_argument("out", metavar="OUT.png", help="picture to write (PNG)")
     antennaCommand = commands.add_parser(
         "antenna", help="polar plots of the antennas' patterns",
         description="Each typed antenna's elevation cut toward the other site (gain in dBi "
@@ -81,7 +104,7 @@ def _parser():
                                 help="user frequency N, the N of [FreqNN] (default 1)")
     antennaCommand.add_argument("--path", choices=list(PATH_NAMES), default="short",
                                 help="great-circle path (default short)")
-    for command in (mapCommand, reportCommand, antennaCommand):
+    for command in (mapCommand, reportCommand, reliabilityCommand, antennaCommand):
         command.add_argument("--coefficients", metavar="FILE",
                              help="coefficient file for ionhop when INPUT is a circuit file")
     return parser
@@ -102,11 +125,49 @@ def _document(args):
         raise InputError("cannot read '%s': %s" % (args.input, error.strerror)) from None
 
 
+class _SweepProgress:
+    """Says on standard error how far the sweep is, at each whole per cent."""
+
+    def __init__(self):
+        self.shown = None
+
+    def __call__(self, done, count):
+        percent = 100 * done // count
+        if percent == self.shown:
+            return
+        self.shown = percent
+        sys.stderr.write("\rionhop-plot: %3d %% of %d points swept" % (percent, count))
+        if done == count:
+            sys.stderr.write("\n")
+        sys.stderr.flush()
+
+
+def _coverage(args):
+    """The coverage of the layer asked for: the signal from a map run's JSON
+    or its circuit file run through ionhop, the reliability from the circuit
+    file swept through ionhop's Python module."""
+    from ionhop_plot.sources import parseCoverage, reliabilityCoverage
+
+    if args.layer == "signal":
+        return parseCoverage(_document(args), args.input)
+    try:
+        with open(args.input, "rb") as stream:
+            isJson = stream.read(64).lstrip().startswith(b"{")
+    except OSError as error:
+        raise InputError("cannot read '%s': %s" % (args.input, error.strerror)) from None
+    if isJson:
+        raise InputError("%s: --layer reliability: a map run's JSON holds no reliability; give "
+                         "the map run's circuit file instead" % args.input)
+    return reliabilityCoverage(args.input, args.coefficients, progress=_SweepProgress())
+
+
 def runMap(args):
-    from ionhop_plot.sources import parseCoverage
     from ionhop_plot.worldmap import contactSheetFigure, mapFigure
 
-    coverage = parseCoverage(_document(args), args.input)
+    if args.hour is not None and not 1 <= args.hour <= HOURS_PER_DAY:
+        raise InputError("--hour %d: the UTC hours of a map are 1 to %d"
+                         % (args.hour, HOURS_PER_DAY))
+    coverage = _coverage(args)
     circuit = coverage.circuit
     if not 1 <= args.freq <= coverage.userFreqCount:
         raise InputError("--freq %d: the circuit has user frequencies 1 to %d (%s MHz)"
@@ -115,9 +176,6 @@ def runMap(args):
     if args.hour is None:
         return contactSheetFigure(coverage, args.freq, args.path, args.projection,
                                   progress=_progress)
-    if not 1 <= args.hour <= HOURS_PER_DAY:
-        raise InputError("--hour %d: the UTC hours of a map are 1 to %d"
-                         % (args.hour, HOURS_PER_DAY))
     return mapFigure(coverage, args.hour, args.freq, args.path, args.projection)
 
 
@@ -126,6 +184,12 @@ def runReport(args):
     from ionhop_plot.sources import parsePrediction
 
     return reportFigure(parsePrediction(_document(args), args.input))
+
+
+def runReliability(args):
+    from ionhop_plot.reliabilitychart import reliabilityFigure, parseReliability
+
+    return reliabilityFigure(parseReliability(_document(args), args.input))
 
 
 def runAntenna(args):
@@ -168,7 +232,8 @@ def savePicture(figure, out):
 def main(argv=None):
     args = _parser().parse_args(argv)
     try:
-        runs = {"map": runMap, "report": runReport, "antenna": runAntenna}
+        runs = {"map": runMap, "report": runReport, "reliability": runReliability,
+                "antenna": runAntenna}
         figure = runs[args.command](args)
         savePicture(figure, args.out)
     except InputError as error:

@@ -19,11 +19,14 @@ import numpy
 
 from ionhop_plot.errors import InputError
 from ionhop_plot.inputfile import readInputBytes
-from ionhop_plot import sunits
+from ionhop_plot import colourscale, library, reliabilityscale, sunits
 
 HOURS_PER_DAY = 24
 PATH_NAMES = ("short", "long")
 PATH_INDEX = {name: k for k, name in enumerate(PATH_NAMES)}
+# What a map can show of each grid cell: its signal in S-units, or the
+# reliability of the circuit with the point as receiver.
+LAYERS = ("signal", "reliability")
 
 
 @dataclasses.dataclass
@@ -45,6 +48,9 @@ class CircuitInfo:
     percentOfTime: int
     inDb: bool
     userFreqMhz: list
+    # The reception settings of the JSON's "circuit.reception" (mode, required
+    # SNR, bandwidth, noise), None when it has none.
+    reception: dict = None
 
 
 @dataclasses.dataclass
@@ -68,14 +74,17 @@ class Prediction:
 
 @dataclasses.dataclass
 class Coverage:
-    """A map run: S-unit classes (see sunits) of every grid point, of shape
-    (rows, columns, 2 paths, 24 hours, user frequencies); rows north to south,
-    columns west to east."""
+    """A map run: the classes of one layer (the S-units of the signal, see
+    sunits, or the reliability, see reliabilityscale) at every grid point, of
+    shape (rows, columns, 2 paths, 24 hours, user frequencies); rows north to
+    south, columns west to east."""
 
     circuit: CircuitInfo
     rowLatDeg: numpy.ndarray
     colLongDeg: numpy.ndarray
     classes: numpy.ndarray
+    scale: colourscale.ColourScale  # the classes' colours and legend
+    layer: str = "signal"           # one of LAYERS
 
     @property
     def gridLatCount(self):
@@ -134,20 +143,35 @@ def _circuitInfo(doc, document):
         gainDbi=doc.get(c, "gainDbi", float, "circuit"),
         percentOfTime=doc.get(c, "percent", int, "circuit"),
         inDb=doc.get(c, "signalUnits", str, "circuit") == "dB",
-        userFreqMhz=[float(f) for f in freqs])
+        userFreqMhz=[float(f) for f in freqs],
+        reception=c.get("reception"))
 
 
-def parsePrediction(document, where):
-    doc = _Document(where)
-    circuit = _circuitInfo(doc, document)
-    paths = {}
+def _pathsOf(doc, document):
+    """(where in the JSON, path name, its 24 hours) of each entry of "paths"."""
     for k, entry in enumerate(doc.get(document, "paths", list, "")):
         at = "paths[%d]" % k
         name = doc.get(entry, "path", str, at)
         hours = doc.get(entry, "hours", list, at)
         if name not in PATH_INDEX or len(hours) != HOURS_PER_DAY:
             raise InputError("%s: %s is path %r with %d hours; expected the short and the long "
-                             "path with %d hours each" % (where, at, name, len(hours), HOURS_PER_DAY))
+                             "path with %d hours each" % (doc.where, at, name, len(hours),
+                                                          HOURS_PER_DAY))
+        yield at, name, hours
+
+
+def _checkBothPaths(paths, where):
+    for name in PATH_NAMES:
+        if name not in paths:
+            raise InputError("%s: no %s path in the JSON; is it a point-to-point prediction "
+                             "(not a map run)?" % (where, name))
+
+
+def parsePrediction(document, where):
+    doc = _Document(where)
+    circuit = _circuitInfo(doc, document)
+    paths = {}
+    for at, name, hours in _pathsOf(doc, document):
         rows = PathHours(name, [], [], [], [], [], [[] for _ in circuit.userFreqMhz])
         for h, hour in enumerate(hours):
             hat = "%s.hours[%d]" % (at, h)
@@ -164,11 +188,64 @@ def parsePrediction(document, where):
             for n, cell in enumerate(cells):
                 rows.signals[n].append(doc.get(cell, "fieldStrengthDb", int, "%s.frequencies[%d]" % (hat, n)))
         paths[name] = rows
-    for name in PATH_NAMES:
-        if name not in paths:
-            raise InputError("%s: no %s path in the JSON; is it a point-to-point prediction "
-                             "(not a map run)?" % (where, name))
+    _checkBothPaths(paths, where)
     return Prediction(circuit, paths)
+
+
+@dataclasses.dataclass
+class ReliabilityHours:
+    """One path's reliabilities (0..1) hour by hour (UTC hours 1..24): at each
+    user frequency, at the FOT and at the MUF, and the best frequency of each
+    hour (among the user frequencies and the FOT) with its reliability."""
+
+    path: str  # "short" or "long"
+    hours: list
+    fotMhz: list
+    atFreqs: list        # one list per user frequency, reliability per hour
+    atFot: list
+    atMuf: list
+    bestFreqMhz: list    # None where the prediction names none
+    bestReliability: list
+
+
+@dataclasses.dataclass
+class ReliabilityPrediction:
+    circuit: CircuitInfo
+    paths: dict  # ReliabilityHours by path name
+
+
+def parseReliability(document, where):
+    """The reliabilities of a point-to-point prediction's JSON (computed with
+    the circuit's reception, "circuit.reception")."""
+    doc = _Document(where)
+    circuit = _circuitInfo(doc, document)
+    doc.get(document["circuit"], "reception", dict, "circuit")
+    paths = {}
+    for at, name, hours in _pathsOf(doc, document):
+        rows = ReliabilityHours(name, [], [], [[] for _ in circuit.userFreqMhz], [], [], [], [])
+        for h, hour in enumerate(hours):
+            hat = "%s.hours[%d]" % (at, h)
+            rows.hours.append(doc.get(hour, "utcHour", int, hat))
+            rows.fotMhz.append(doc.get(hour, "fotMhz", float, hat))
+            rows.atFot.append(doc.get(doc.get(hour, "atFot", dict, hat), "reliability", float,
+                                      hat + ".atFot"))
+            rows.atMuf.append(doc.get(doc.get(hour, "atMuf", dict, hat), "reliability", float,
+                                      hat + ".atMuf"))
+            best = hour.get("bestFreqMhz")
+            rows.bestFreqMhz.append(None if best is None else
+                                    doc.get(hour, "bestFreqMhz", float, hat))
+            rows.bestReliability.append(None if best is None else
+                                        doc.get(hour, "bestReliability", float, hat))
+            cells = doc.get(hour, "frequencies", list, hat)
+            if len(cells) != len(circuit.userFreqMhz):
+                raise InputError("%s: %s has %d frequencies; the circuit has %d"
+                                 % (where, hat, len(cells), len(circuit.userFreqMhz)))
+            for n, cell in enumerate(cells):
+                rows.atFreqs[n].append(doc.get(cell, "reliability", float,
+                                               "%s.frequencies[%d]" % (hat, n)))
+        paths[name] = rows
+    _checkBothPaths(paths, where)
+    return ReliabilityPrediction(circuit, paths)
 
 
 # The arrays of each grid point in a map run's JSON, in this order.
@@ -203,7 +280,34 @@ def parseCoverage(document, where):
     field = numpy.array([p[FIELD_ARRAY] for p in points], dtype=numpy.int32)
     classes = sunits.classOfDb(field).reshape(len(rowLat), len(colLong), len(PATH_NAMES),
                                               HOURS_PER_DAY, freqCount)
-    return Coverage(circuit, rowLat, colLong, classes)
+    return Coverage(circuit, rowLat, colLong, classes, sunits.colourScale())
+
+
+def reliabilityCoverage(circuitPath, coefficients=None, progress=None):
+    """The reliability of every grid point of the map-mode circuit file at
+    circuitPath, swept by ionhop's Python module with the circuit's
+    reception settings (coverage(..., reception=True)), as a Coverage of
+    reliability classes."""
+    ionhop = library.ionhopModule()
+    try:
+        circuit = ionhop.read_circuit(circuitPath)
+        table = ionhop.load_coefficients(coefficientPathOf(coefficients))
+    except (OSError, ValueError) as error:
+        raise InputError("ionhop refused %s: %s" % (circuitPath, error)) from None
+    if not circuit.map_mode:
+        raise InputError("%s: [Output] is %r: a reliability map is made from a map-mode circuit "
+                         "([Output] Map, with [Nb-Lat] and [Nb-Long])"
+                         % (circuitPath, circuit.output))
+    if not circuit.frequencies:
+        raise InputError("%s: the circuit has no user frequency; nothing to plot" % circuitPath)
+    sweep = ionhop.coverage(circuit, table, circuit.nb_lat, circuit.nb_long, reception=True,
+                            progress=progress)
+    info = _circuitInfo(_Document(circuitPath), {"circuit": json.loads(circuit.to_json())})
+    # (2 paths, 24 hours, frequencies, rows, columns) to (rows, columns, paths, hours, frequencies)
+    classes = reliabilityscale.classOfReliability(
+        numpy.transpose(sweep.reliability, (3, 4, 0, 1, 2)))
+    return Coverage(info, numpy.asarray(sweep.lat_deg), numpy.asarray(sweep.long_deg), classes,
+                    reliabilityscale.colourScale(), "reliability")
 
 
 def loadDocument(path):
@@ -249,6 +353,14 @@ def coefficientFileFor(coefficients):
         return coefficients
     shipped = os.path.join(SHARE_FOLDER, COEFFICIENT_FILE_NAME)
     return shipped if os.path.isfile(shipped) else None
+
+
+def coefficientPathOf(coefficients):
+    """The coefficient file for ionhop's Python module, found as ionhop finds
+    it: the one given, $IONHOP_COEFFICIENTS, zormuf2.dat in the working
+    folder; else None, the module's own shipped file."""
+    return (coefficients or os.environ.get("IONHOP_COEFFICIENTS") or
+            (COEFFICIENT_FILE_NAME if os.path.exists(COEFFICIENT_FILE_NAME) else None))
 
 
 def runIonhop(circuitPath, coefficients=None):

@@ -1,5 +1,5 @@
-"""World maps of a coverage: the S-unit class of every grid cell at one hour,
-frequency and path, over the world's coastlines, with the night side of the
+"""World maps of a coverage: the class of every grid cell at one hour,
+frequency and path (its S-unit, or its reliability), over the world's coastlines, with the night side of the
 earth and the grey line of that hour.
 
 Two projections: the equirectangular grid of longitude (x) and latitude (y) in
@@ -19,7 +19,7 @@ import matplotlib.patheffects as patheffects
 from ionhop_plot.coastline import coastlines
 from ionhop_plot.labels import monthText
 from ionhop_plot.sources import HOURS_PER_DAY
-from ionhop_plot import sun, sunits
+from ionhop_plot import sun
 
 WORLD_EXTENT_DEG = (-180.0, 180.0, -90.0, 90.0)
 GRATICULE_STEP_DEG = 30
@@ -78,21 +78,43 @@ def circuitText(circuit):
         powerText(circuit.powerW), circuit.gainDbi, circuit.percentOfTime)
 
 
-def mapTitle(circuit, hour, userFreq, path):
-    return "%s\n%s, %s, %s path" % (circuitText(circuit), hourText(hour),
-                                    freqText(circuit.userFreqMhz[userFreq - 1]), path)
+def receptionText(circuit):
+    """The reception a reliability map is for: mode, required SNR, bandwidth
+    and noise, as the circuit's JSON states them ("" when it states none)."""
+    r = circuit.reception
+    if not r:
+        return ""
+    noise = r["noise"] if isinstance(r["noise"], str) else "%g dBW/Hz man-made" % r["noise"]
+    return "%s (%g dB-Hz in %g Hz), %s noise" % (r["mode"], r["requiredSnrDbHz"],
+                                                 r["bandwidthHz"], noise)
 
 
-def sheetTitle(circuit, userFreq, path):
-    return "%s\n%s, %s path, hours 01 to 24 UTC" % (
-        circuitText(circuit), freqText(circuit.userFreqMhz[userFreq - 1]), path)
+def _layerText(coverage):
+    """What a map of another layer than the signal shows, after its path."""
+    if coverage.layer == "signal":
+        return ""
+    return ", %s for %s" % (coverage.layer, receptionText(coverage.circuit))
 
 
-def legendHandles(circuit):
-    """Every class with its range in dB, site 1, the night and the grey line."""
-    colours = sunits.classColours()
-    handles = [Patch(facecolor=colours[k], edgecolor="0.4", linewidth=0.5,
-                     label=sunits.classRangeText(k)) for k in range(sunits.CLASS_COUNT)]
+def mapTitle(coverage, hour, userFreq, path):
+    circuit = coverage.circuit
+    return "%s\n%s, %s, %s path%s" % (circuitText(circuit), hourText(hour),
+                                      freqText(circuit.userFreqMhz[userFreq - 1]), path,
+                                      _layerText(coverage))
+
+
+def sheetTitle(coverage, userFreq, path):
+    circuit = coverage.circuit
+    return "%s\n%s, %s path, hours 01 to 24 UTC%s" % (
+        circuitText(circuit), freqText(circuit.userFreqMhz[userFreq - 1]), path,
+        _layerText(coverage))
+
+
+def legendHandles(coverage):
+    """Every class with its range, site 1, the night and the grey line."""
+    circuit, scale = coverage.circuit, coverage.scale
+    handles = [Patch(facecolor=scale.colours[k], edgecolor="0.4", linewidth=0.5,
+                     label=scale.labels[k]) for k in range(scale.count)]
     handles.append(_site1Marker(circuit, []))
     handles.append(Patch(facecolor="white", edgecolor=NIGHT_HATCH_COLOUR, hatch=NIGHT_HATCH,
                          linewidth=0.5, label=NIGHT_LABEL))
@@ -147,8 +169,8 @@ def drawEquirectangularPanel(ax, coverage, cellClasses, hour, small=False, label
     them and site 1 on top; a small panel (of the contact sheet) has thinner
     lines, and coordinates only where labelLeft / labelBottom say."""
     circuit = coverage.circuit
-    ax.imshow(cellClasses, cmap=sunits.classColourmap(), vmin=-0.5,
-              vmax=sunits.CLASS_COUNT - 0.5, extent=WORLD_EXTENT_DEG, origin="upper",
+    ax.imshow(cellClasses, cmap=coverage.scale.colourmap(), vmin=-0.5,
+              vmax=coverage.scale.count - 0.5, extent=WORLD_EXTENT_DEG, origin="upper",
               interpolation="nearest", zorder=1)
     _drawNightEquirectangular(ax, circuit.month, hour)
     lineWidth, haloWidth, siteMarkerSize = _lineWidths(small)
@@ -291,7 +313,7 @@ def drawAzimuthalPanel(ax, coverage, cellClasses, hour, small=False):
     rim = _rimRadiusM()
     pixels = AZIMUTHAL_IMAGE_PIXELS // (3 if small else 1)
     image = _azimuthalImage(projection, coverage, cellClasses, pixels)
-    colours = numpy.array(sunits.classColours())
+    colours = numpy.array(coverage.scale.colours)
     rgba = numpy.where((image >= 0)[..., None], colours[numpy.clip(image, 0, None)], 0.0)
     ax.imshow(rgba, extent=(-rim, rim, -rim, rim), origin="upper", interpolation="nearest", zorder=1)
     _drawNightAzimuthal(ax, projection, circuit, hour, pixels)
@@ -336,9 +358,9 @@ def mapFigure(coverage, hour, userFreq, path, projection="equirectangular"):
     left, bottom, axesWidth, axesHeight = MAP_AXES_BOX_IN[projection]
     ax = figure.add_axes([left / width, bottom / height, axesWidth / width, axesHeight / height])
     drawPanel(ax, coverage, hour, userFreq, path, projection)
-    ax.set_title(mapTitle(coverage.circuit, hour, userFreq, path), fontsize=12)
-    ax.legend(handles=legendHandles(coverage.circuit), loc="center left", bbox_to_anchor=(1.02, 0.5),
-              title="signal, dB above 1 uV/m", fontsize=9, title_fontsize=9, frameon=False)
+    ax.set_title(mapTitle(coverage, hour, userFreq, path), fontsize=12)
+    ax.legend(handles=legendHandles(coverage), loc="center left", bbox_to_anchor=(1.02, 0.5),
+              title=coverage.scale.title, fontsize=9, title_fontsize=9, frameon=False)
     return figure
 
 
@@ -374,8 +396,8 @@ def contactSheetFigure(coverage, userFreq, path, projection="equirectangular", p
         if progress:
             ax.add_artist(_DrawnMark(lambda hour=hour: progress(hour)))
         ax.set_title(hourText(hour), fontsize=11, pad=3)
-    figure.suptitle(sheetTitle(coverage.circuit, userFreq, path), fontsize=15)
-    figure.legend(handles=legendHandles(coverage.circuit), loc="lower center", ncol=5,
+    figure.suptitle(sheetTitle(coverage, userFreq, path), fontsize=15)
+    figure.legend(handles=legendHandles(coverage), loc="lower center", ncol=5,
                   fontsize=12, frameon=False, handlelength=2.0, columnspacing=1.6,
-                  title="signal, dB above 1 uV/m", title_fontsize=12)
+                  title=coverage.scale.title, title_fontsize=12)
     return figure

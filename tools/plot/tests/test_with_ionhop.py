@@ -11,7 +11,7 @@ import matplotlib.image
 import numpy
 
 from tests import support
-from ionhop_plot import sunits
+from ionhop_plot import library, sunits
 from ionhop_plot.sources import loadDocument, parseCoverage, parsePrediction
 
 ROWS, COLS = 6, 12
@@ -80,6 +80,28 @@ class WithIonhopTest(support.TemporaryDirectoryCase, unittest.TestCase):
                 with self.subTest(cell=(i, j), path=path):
                     numpy.testing.assert_array_equal(coverage.classes[i, j, p],
                                                      sunits.classOfDb(signals))
+
+    def test_the_tools_s_units_are_the_map_files(self):
+        # The tool holds no scale of its own: its classes of a sweep's field
+        # strengths (every whole dB the sweep gives, -60 to 60 added) are the
+        # characters the library writes into the map file for them.
+        ionhop = library.ionhopModule()
+        circuit = ionhop.read_circuit(self.write("map.cir", MAP_CIRCUIT))
+        sweep = ionhop.coverage(circuit, ionhop.load_coefficients(self.path("zormuf2.dat")),
+                                ROWS, COLS, threads=1)
+        body = sweep.map_file_bytes().split(b"\n", 1)[1]
+        # (rows, columns, paths, hours, frequencies), as the map file runs
+        field = numpy.transpose(sweep.field_strength_db, (3, 4, 0, 1, 2))
+        numpy.testing.assert_array_equal(
+            sunits.classOfDb(field).flatten(), [MAP_CHARACTERS.index(b) for b in body])
+        # Each class's range in the legend holds the field strengths of its character.
+        for db in range(-60, 61):
+            cellClass = int(sunits.classOfDb(db))
+            low, high = sunits.classRangeDb(cellClass)
+            with self.subTest(db=db):
+                self.assertTrue((low is None or low <= db) and (high is None or db <= high))
+        self.assertEqual(sunits.classLabels(), ["no signal"] + ["S%c" % c for c in b"0123456789"]
+                         + ["S9+"])
 
     def test_both_pictures_draw_from_circuit_files(self):
         mapCircuit = self.write("map.cir", MAP_CIRCUIT)

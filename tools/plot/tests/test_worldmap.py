@@ -19,7 +19,7 @@ ROWS, COLS, FREQS = 4, 8, 2
 
 def codedClass(i, j, p, h, n):
     """Every class shows up in each hour's grid, shifted by hour, path and frequency."""
-    return (i * COLS + j + h + 5 * p + 3 * n) % sunits.CLASS_COUNT
+    return (i * COLS + j + h + 5 * p + 3 * n) % sunits.classCount()
 
 
 COVERAGE = parseCoverage(support.coverageDocument(ROWS, COLS, FREQS, codedClass), "test.json")
@@ -54,9 +54,10 @@ def dominantColour(pixels, ax, x, y, halfWidth):
     return counts.most_common(1)[0][0] if counts else COASTLINE_BLACK
 
 
-def shownColour(cellClass):
-    """The colour of a class on white paper (no signal is not painted)."""
-    rgba = numpy.array(sunits.classColours()[cellClass])
+def shownColour(cellClass, scale=None):
+    """The colour of a class of a scale (the S-units unless given) on white
+    paper (no signal is not painted)."""
+    rgba = numpy.array((scale or sunits.colourScale()).colours[cellClass])
     colour = rgba[:3] * rgba[3] + (1.0 - rgba[3])
     return tuple(int(round(c * 255)) for c in colour)
 
@@ -98,7 +99,7 @@ class ColourAssertions:
             found = dominantColour(pixels, ax, x, y, halfWidth)
             cellClass = coverage.classes[i, j, p, hour - 1, freq - 1]
             with self.subTest(projection=projection, hour=hour, cell=(i, j), cellClass=cellClass):
-                self.assertColour(found, shownColour(cellClass))
+                self.assertColour(found, shownColour(cellClass, coverage.scale))
             checked += 1
         self.assertGreater(checked, 0)
 
