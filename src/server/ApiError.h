@@ -13,9 +13,11 @@ struct ApiError {
   std::string parameter;  // the query parameter, header or option concerned ("" when none)
   std::string value;      // the value given
   std::string accepted;   // what would be accepted
+  long line = 0;          // the line of a body the refusal is about (1 = first), 0 when none
 };
 
-// {"error": ..., "parameter": ..., "value": ..., "accepted": ...}
+// {"error": ..., "parameter": ..., "value": ..., "accepted": ...}, and
+// "line" when the refusal is about a line of the body.
 std::string apiErrorJson(const ApiError& e);
 
 }  // namespace ionhop::server

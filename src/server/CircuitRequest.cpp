@@ -4,11 +4,20 @@
 #include <cctype>
 
 #include "HttpServer.h"
+#include "ionhop/AntennaPattern.h"
 
 namespace ionhop::server {
 namespace {
 
 constexpr const char* kCircuitBodyType = "text/plain";
+// A site's antenna pattern as the body, and the parameter that names the site.
+constexpr const char* kPatternBodyType = "text/csv";
+constexpr const char* kPatternParameter = "pattern";
+constexpr const char* kPatternSites = "tx (the antenna at site 1) or rx (the antenna at site 2)";
+constexpr const char* kPatternAccepted =
+    "an antenna pattern table: '# ionhop-antenna 1', the column line "
+    "'freq_mhz,azimuth_deg,elevation_deg,gain_dbi', then one row per grid point "
+    "(docs/antennas.md)";
 // Map mode, as a circuit file's line and as a key and its value.
 constexpr const char* kMapModeLine = "[Output] Map\n";
 constexpr const char* kOutputKey = "output";
@@ -50,6 +59,52 @@ std::string withNulsShown(const std::string& text) {
   return shown;
 }
 
+// The circuit of the query parameters with the text/csv body as the antenna
+// pattern of the site that pattern= names.
+std::variant<CircuitReading, ApiError> readPatternRequest(
+    std::vector<std::pair<std::string, std::string>> pairs, const CircuitSource& source) {
+  const auto named = std::find_if(pairs.begin(), pairs.end(),
+                                  [](const auto& pair) { return pair.first == kPatternParameter; });
+  if (named == pairs.end()) {
+    return ApiError{400,
+                    "a text/csv body is an antenna pattern: the parameter 'pattern' must say "
+                    "whose, tx or rx",
+                    kPatternParameter, "", kPatternSites};
+  }
+  const std::string site = named->second;
+  if (site != "tx" && site != "rx") {
+    return ApiError{400, "pattern '" + withNulsShown(site) + "': the pattern is tx or rx",
+                    kPatternParameter, withNulsShown(site), kPatternSites};
+  }
+  pairs.erase(named);
+  const bool tx = site == "tx";
+  const std::string antennaKey = tx ? "txantenna" : "rxantenna";
+  for (const auto& [key, value] : pairs) {
+    if (key == kPatternParameter || key == antennaKey) {
+      return ApiError{400,
+                      "parameter '" + key + "': the body's pattern is the antenna at site " +
+                          (tx ? "1" : "2") + "; give it once and no " + antennaKey,
+                      key, value, "one pattern= and, for the other site only, its antenna"};
+    }
+  }
+  if (source.mapMode) pairs.emplace_back(kOutputKey, kMapModeValue);
+  CircuitReading reading = readCircuitKeys(pairs);
+  if (!reading.accepted()) return refusalOf(reading);
+  AntennaPatternReading pattern = readAntennaPatternText(source.body);
+  if (!pattern.accepted) {
+    ApiError e{400, "antenna pattern (the body): " + pattern.problem, "body",
+               pattern.problemLine > 0 ? "line " + std::to_string(pattern.problemLine) : "",
+               kPatternAccepted};
+    e.line = pattern.problemLine;
+    return e;
+  }
+  Antenna& antenna = tx ? reading.input.txAntenna : reading.input.rxAntenna;
+  antenna.type = AntennaType::kPattern;
+  antenna.pattern = std::make_shared<const AntennaPattern>(std::move(pattern.pattern));
+  (tx ? reading.circuit.txAntenna : reading.circuit.rxAntenna) = antenna;
+  return reading;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> queryPairs(const std::string& queryText) {
@@ -88,6 +143,16 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
                       shown, shownValue, "text without NUL characters"};
     }
   }
+  const bool patternBody = source.isPost && mediaType(source.contentType) == kPatternBodyType;
+  if (patternBody) return readPatternRequest(std::move(pairs), source);
+  for (const auto& [key, value] : pairs) {
+    if (key == kPatternParameter) {
+      return ApiError{400,
+                      "parameter 'pattern': an antenna pattern comes as the body of a POST "
+                      "with Content-Type text/csv",
+                      key, withNulsShown(value), "pattern= with a text/csv POST body only"};
+    }
+  }
   if (source.isPost) {
     if (!pairs.empty()) {
       const std::string& key = pairs.front().first;
@@ -101,8 +166,10 @@ std::variant<CircuitReading, ApiError> readRequestCircuit(const CircuitSource& s
     if (mediaType(source.contentType) != kCircuitBodyType) {
       return ApiError{415,
                       "Content-Type '" + source.contentType +
-                          "': the body must be a circuit file's text, Content-Type text/plain",
-                      "Content-Type", source.contentType, kCircuitBodyType};
+                          "': the body must be a circuit file's text, Content-Type text/plain "
+                          "(or an antenna pattern, Content-Type text/csv)",
+                      "Content-Type", source.contentType,
+                      std::string(kCircuitBodyType) + " or " + kPatternBodyType};
     }
     CircuitReading reading =
         readCircuitText(source.mapMode ? source.body + "\n" + kMapModeLine : source.body);

@@ -11,6 +11,7 @@ import json
 import math
 import os
 import struct
+import subprocess
 import sys
 import tempfile
 import threading
@@ -517,7 +518,7 @@ class Refusals(ServerTestCase):
                                               content_type=content_type)
                 self.assertEqual(status, 415)
                 self.assertEqual(error["parameter"], "Content-Type")
-                self.assertEqual(error["accepted"], "text/plain")
+                self.assertEqual(error["accepted"], "text/plain or text/csv")
         # A media type is case-insensitive (RFC 9110, 8.3.1), parameters or not.
         for content_type in ("text/plain; charset=utf-8", "Text/Plain; charset=UTF-8",
                              "TEXT/PLAIN"):
@@ -532,6 +533,133 @@ class Refusals(ServerTestCase):
                                       body=circuit_file_of(BASE_PARAMS))
         self.assertEqual(status, 400)
         self.assertEqual((error["parameter"], error["value"]), ("month", "6"))
+
+
+def pattern_text(gain_of, freqs=(10.0,), azimuths=(0,), elevations=(0, 90)):
+    """A pattern table (ionhop/AntennaPattern.h) whose gain at (f, az, el) is gain_of."""
+    lines = ["# ionhop-antenna 1", "freq_mhz,azimuth_deg,elevation_deg,gain_dbi"]
+    lines += ["%g,%g,%g,%.3f" % (f, a, e, gain_of(f, a, e))
+              for f in freqs for a in azimuths for e in elevations]
+    return "\n".join(lines) + "\n"
+
+
+# Every direction 7.5 dBi: the same field as an isotrope with [Gain] 7.5.
+CONSTANT_PATTERN = pattern_text(lambda f, a, e: 7.5)
+# A gain that changes with elevation, azimuth (half circle, mirrored) and frequency.
+SHAPED_PATTERN = pattern_text(lambda f, a, e: 8.0 - 0.12 * abs(e - 20) - 0.03 * a + 0.2 * f,
+                              freqs=(7.0, 14.0), azimuths=range(0, 181, 30),
+                              elevations=range(0, 91, 5))
+
+
+class AntennaPatterns(ServerTestCase):
+    # Room for a pattern body (the default bound is 64 KiB).
+    server_options = ("--max-body", "200000")
+
+    def post_pattern(self, endpoint, pairs, body, site="tx"):
+        return self.server.request(API + endpoint, pairs + [("pattern", site)], body=body,
+                                   content_type="text/csv")
+
+    def cli_json(self, pairs, *options, pattern=None):
+        """The command line's JSON of the circuit, with the pattern file given by option."""
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "circuit.txt"), "w") as f:
+                f.write(circuit_file_of(pairs))
+            with open(os.path.join(folder, "pattern.csv"), "w") as f:
+                f.write(pattern or "")
+            done = subprocess.run([CLI, "--coefficients", COEFFICIENTS, "--format", "json",
+                                   *options, "circuit.txt", "out.json"], cwd=folder,
+                                  capture_output=True, text=True, timeout=300)
+            if done.returncode != 0:
+                return done.returncode, done.stderr
+            with open(os.path.join(folder, "out.json")) as f:
+                return 0, json.load(f)
+
+    def test_a_pattern_body_is_the_antenna_of_its_site(self):
+        # A constant pattern at site 1 gives the field of an isotrope with the
+        # same [Gain]; at site 2 the SNR of [RXGain] the same.
+        status, _, body = self.post_pattern("prediction", with_params({}), CONSTANT_PATTERN)
+        self.assertEqual(status, 200, body)
+        at_tx = json.loads(body)
+        _, with_gain = self.get_json(API + "prediction", with_params({"gain": "7.5"}))
+        self.assertEqual(at_tx["circuit"]["txAntenna"]["type"], "pattern")
+        for ours, theirs in zip(at_tx["paths"], with_gain["paths"]):
+            for hour, other in zip(ours["hours"], theirs["hours"]):
+                for cell, expected in zip(hour["frequencies"], other["frequencies"]):
+                    self.assertEqual(cell["fieldStrengthDb"], expected["fieldStrengthDb"])
+                    if cell["mode"]:
+                        self.assertEqual(cell["txGainDbi"], 7.5)
+        status, _, body = self.post_pattern("prediction", with_params({}), CONSTANT_PATTERN, "rx")
+        self.assertEqual(status, 200, body)
+        at_rx = json.loads(body)
+        _, with_rx_gain = self.get_json(API + "prediction", with_params({"rxgain": "7.5"}))
+        compared = 0
+        for ours, theirs in zip(at_rx["paths"], with_rx_gain["paths"]):
+            for hour, other in zip(ours["hours"], theirs["hours"]):
+                for cell, expected in zip(hour["frequencies"], other["frequencies"]):
+                    self.assertAlmostEqual(cell["snrDbHz"], expected["snrDbHz"], places=9)
+                    compared += cell["mode"] is not None
+        self.assertGreater(compared, 10)
+
+    def test_the_body_gives_what_the_command_lines_pattern_file_gives(self):
+        for site, option in (("tx", "--tx-pattern"), ("rx", "--rx-pattern")):
+            with self.subTest(site=site):
+                status, _, body = self.post_pattern("prediction", with_params({}), SHAPED_PATTERN,
+                                                    site)
+                self.assertEqual(status, 200, body)
+                exit_status, expected = self.cli_json(with_params({}), option, "pattern.csv",
+                                                      pattern=SHAPED_PATTERN)
+                self.assertEqual(exit_status, 0, expected)
+                self.assertEqual(json.loads(body)["paths"], expected["paths"])
+
+    def test_map_and_coverage_take_a_pattern_body(self):
+        pairs = with_params({"nb-lat": "3", "nb-long": "6"})
+        status, _, by_pattern = self.post_pattern("map", pairs, CONSTANT_PATTERN)
+        self.assertEqual(status, 200, by_pattern)
+        status, _, by_gain = self.server.request(API + "map", with_params(
+            {"nb-lat": "3", "nb-long": "6", "gain": "7.5"}))
+        self.assertEqual(by_pattern, by_gain)
+        status, _, body = self.post_pattern("coverage", pairs + [("format", "float")],
+                                            SHAPED_PATTERN)
+        self.assertEqual(status, 200, body[:200])
+
+    def test_refusals_name_the_parameter_or_the_line(self):
+        repeated = SHAPED_PATTERN.splitlines()
+        repeated.insert(4, repeated[3])  # line 5 repeats line 4's grid point
+        cases = [
+            # (query, body, content type, status, parameter, line or None, words in the error)
+            (with_params({}), CONSTANT_PATTERN, "text/csv", 400, "pattern", None,
+             "the parameter 'pattern' must say whose"),
+            (with_params({}) + [("pattern", "both")], CONSTANT_PATTERN, "text/csv", 400,
+             "pattern", None, "pattern 'both': the pattern is tx or rx"),
+            (with_params({"txantenna": "dipole"}) + [("pattern", "tx")], CONSTANT_PATTERN,
+             "text/csv", 400, "txantenna", None, "the body's pattern is the antenna at site 1"),
+            (with_params({"month": "13"}) + [("pattern", "tx")], CONSTANT_PATTERN, "text/csv",
+             400, "month", None, "[Month] 13"),
+            (with_params({}) + [("pattern", "rx")], "\n".join(repeated) + "\n", "text/csv", 400,
+             "body", 5, "antenna pattern (the body): line 5: "),
+            (with_params({}) + [("pattern", "tx")], "freq,az\n", "text/csv", 400, "body", 1,
+             "antenna pattern (the body): line 1: "),
+            (with_params({}) + [("pattern", "tx")], None, None, 400, "pattern", None,
+             "an antenna pattern comes as the body of a POST with Content-Type text/csv"),
+            (with_params({}) + [("pattern", "tx")], CONSTANT_PATTERN + "#" * 200000, "text/csv",
+             413, "body", None, ""),
+        ]
+        for query, body, content_type, status, parameter, line, words in cases:
+            with self.subTest(parameter=parameter, words=words):
+                got, error = self.get_json(API + "prediction", query, body=body,
+                                           content_type=content_type)
+                self.assertEqual(got, status, error)
+                self.assertEqual(error["parameter"], parameter)
+                self.assertIn(words, error["error"])
+                self.assertEqual(error.get("line"), line)
+                if line:
+                    self.assertEqual(error["value"], "line %d" % line)
+                    # The same words as the command line's refusal of the same file.
+                    exit_status, stderr = self.cli_json(with_params({}), "--tx-pattern",
+                                                        "pattern.csv", pattern=body)
+                    self.assertNotEqual(exit_status, 0)
+                    self.assertEqual("antenna pattern (the body): " +
+                                     stderr.strip().split("pattern.csv: ", 1)[1], error["error"])
 
 
 class StaticFiles(ServerTestCase):
