@@ -28,9 +28,12 @@ const CoefficientTables& benchTables() {
   return tables;
 }
 
-// One prediction, both passes, from London to site 2.
-void predictionTo(benchmark::State& state, double lat2, double long2) {
-  const Circuit c = londonCircuit(lat2, long2);
+// One prediction, both passes, from London to site 2, with its reception
+// (residential noise, SSB, the lowest reliable frequency of each hour) or the
+// model's figures alone.
+void predictionTo(benchmark::State& state, double lat2, double long2, bool withReception = true) {
+  Circuit c = londonCircuit(lat2, long2);
+  c.reception.enabled = withReception;
   for (auto _ : state) {
     const Prediction p = predict(c, benchTables());
     benchmark::DoNotOptimize(p.paths[1].hours[23].mufMhz);
@@ -45,6 +48,12 @@ void BM_PredictionShort(benchmark::State& state) { predictionTo(state, 55.68, 12
 void BM_PredictionMedium(benchmark::State& state) { predictionTo(state, 39.90, 116.40); }
 // About 19950 km, near the antipode of London.
 void BM_PredictionNearAntipodal(benchmark::State& state) { predictionTo(state, -51.0, 179.5); }
+
+void BM_PredictionWithoutReceptionShort(benchmark::State& state) { predictionTo(state, 55.68, 12.57, false); }
+void BM_PredictionWithoutReceptionMedium(benchmark::State& state) { predictionTo(state, 39.90, 116.40, false); }
+void BM_PredictionWithoutReceptionNearAntipodal(benchmark::State& state) {
+  predictionTo(state, -51.0, 179.5, false);
+}
 
 // A whole sweep of rows x columns from London, map file and console text to
 // /dev/null; the argument is the thread count, 0 for one per hardware thread.
@@ -170,6 +179,9 @@ void BM_MapSweep180x360(benchmark::State& state) { mapSweep(state, 180, 360); }
 BENCHMARK(BM_PredictionShort);
 BENCHMARK(BM_PredictionMedium);
 BENCHMARK(BM_PredictionNearAntipodal);
+BENCHMARK(BM_PredictionWithoutReceptionShort);
+BENCHMARK(BM_PredictionWithoutReceptionMedium);
+BENCHMARK(BM_PredictionWithoutReceptionNearAntipodal);
 BENCHMARK(BM_MapSweep36x72)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapSweep180x360)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepCoverage36x72)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

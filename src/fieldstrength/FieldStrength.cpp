@@ -1,7 +1,9 @@
 #include "fieldstrength/FieldStrength.h"
 
 #include <cmath>
+#include <limits>
 
+#include "fieldstrength/FieldStrengthTables.h"
 #include "fieldstrength/PropagationMode.h"
 #include "fieldstrength/SiteAntennaGain.h"
 #include "state/Constants.h"
@@ -74,6 +76,33 @@ double medianFieldDb(const PassState& s, const FieldHourTerms& t, double fMhz, d
   // A field that is not a number (no logarithm of the power) counts as no field.
   if (!(fieldDb >= kFieldFloorDb)) fieldDb = kFieldFloorDb;
   return fieldDb + aboveMufCorrection(s.path.pathLengthKm, fMhz, t.mufMhz);
+}
+
+double medianFieldUpperBoundDb(const PassState& s, const FieldHourTerms& t, double fLowMhz,
+                               double fHighMhz, double txGainDbi) {
+  constexpr double kNoBound = std::numeric_limits<double>::infinity();
+  if (!(fLowMhz + t.gyroMhz > 0.0) || !(t.su > 0.0) || !(t.sl >= 0.0)) return kNoBound;
+  // The loss factor g(sf) = sl / sf + sf / su is convex in sf, least at
+  // sqrt(sl su), greatest at an end of the interval.
+  const double sLow = (fLowMhz + t.gyroMhz) * (fLowMhz + t.gyroMhz);
+  const double sHigh = (fHighMhz + t.gyroMhz) * (fHighMhz + t.gyroMhz);
+  const auto loss = [&](double sf) { return t.sl / sf + sf / t.su; };
+  const double sLeast = std::fmin(sHigh, std::fmax(sLow, std::sqrt(t.sl * t.su)));
+  const double scale = t.lossWeight * t.basicFieldDb;
+  const double g = scale >= 0.0 ? loss(sLeast) : std::fmax(loss(sLow), loss(sHigh));
+  const double fieldDb = t.powerDb + ((1.0 - g * t.lossWeight) * t.basicFieldDb - kFieldOffsetDb +
+                                      txGainDbi + s.field.focusGainDb);
+  // The correction is linear between its table's ratios: greatest at an end or a table ratio.
+  const double pathKm = s.path.pathLengthKm;
+  double correction = std::fmax(aboveMufCorrection(pathKm, fLowMhz, t.mufMhz),
+                                aboveMufCorrection(pathKm, fHighMhz, t.mufMhz));
+  for (const double ratio : aboveMufRatioTable) {
+    const double fMhz = ratio * t.mufMhz;
+    if (fMhz > fLowMhz && fMhz < fHighMhz)
+      correction = std::fmax(correction, aboveMufCorrection(pathKm, fMhz, t.mufMhz));
+  }
+  const double bound = std::fmax(fieldDb, kFieldFloorDb) + correction;
+  return std::isnan(bound) ? kNoBound : bound;
 }
 
 double txGainTowardModeDbi(const PassState& s, const ModeHour& mode, double fMhz) {

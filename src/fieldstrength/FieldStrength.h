@@ -55,6 +55,14 @@ FieldHourTerms fieldHourTermsOf(const PassState& s, int h);
 double medianFieldDb(const PassState& s, const FieldHourTerms& terms, double fMhz,
                      double txGainDbi);
 
+// No more than medianFieldDb(s, terms, f, txGainDbi) at any frequency f from
+// fLowMhz to fHighMhz (0 < fLowMhz <= fHighMhz): the band-loss factor at its
+// least within the interval and the above-MUF correction at its greatest;
+// +infinity when the terms give no finite bound. For a search that skips
+// frequencies whose field cannot be strong enough.
+double medianFieldUpperBoundDb(const PassState& s, const FieldHourTerms& terms, double fLowMhz,
+                               double fHighMhz, double txGainDbi);
+
 struct ModeHour;
 // The transmitting gain the field of fMhz takes: the typed antenna's toward
 // the mode of fMhz in that hour, else the circuit's gain.

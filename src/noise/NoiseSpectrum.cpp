@@ -4,30 +4,55 @@
 
 namespace ionhop {
 
-NoiseSpectrum noiseSpectrumOf(const NoiseCoefficients& c, const ManMadeNoiseLine& manMade,
-                              double fMhz) {
-  NoiseSpectrum s;
-  s.fMhz = fMhz;
-  for (int curve = 0; curve < kNoiseCurves; ++curve) {
-    const FrequencyCurves f = frequencyCurvesOf(c, curve, fMhz);
-    const auto i = static_cast<std::size_t>(curve);
-    s.a[i] = f.a;
-    s.b[i] = f.b;
-    s.a1[i] = f.a1;
-    s.b1[i] = f.b1;
-    s.upperPower[i] = dbToPower(f.upperDecileDb);
-    s.lowerPower[i] = dbToPower(f.lowerDecileDb);
-  }
-  const NoiseComponent m = manMadeNoise(manMade, fMhz);
+namespace {
+
+// The curve's entries of s at the frequency of arguments.
+void fillCurve(const NoiseCoefficients& c, int curve, const CurveArguments& arguments,
+               NoiseSpectrum& s) {
+  const FrequencyCurves f = frequencyCurvesOf(c, curve, arguments);
+  const auto i = static_cast<std::size_t>(curve);
+  s.a[i] = f.a;
+  s.b[i] = f.b;
+  s.a1[i] = f.a1;
+  s.b1[i] = f.b1;
+  s.upperPower[i] = dbToPower(f.upperDecileDb);
+  s.lowerPower[i] = dbToPower(f.lowerDecileDb);
+}
+
+// The man-made and galactic entries of s at s.fMhz.
+void fillManMadeAndGalactic(const ManMadeNoiseLine& manMade, NoiseSpectrum& s) {
+  const NoiseComponent m = manMadeNoise(manMade, s.fMhz);
   s.manMadeFaDb = m.faDb;
   s.manMadePower = dbToPower(m.faDb);
   s.manMadeUpperPower = dbToPower(m.faDb + m.upperDecileDb);
   s.manMadeLowerPower = dbToPower(m.faDb - m.lowerDecileDb);
-  const NoiseComponent g = galacticNoise(fMhz);
+  const NoiseComponent g = galacticNoise(s.fMhz);
   s.galacticFaDb = g.faDb;
   s.galacticPower = dbToPower(g.faDb);
   s.galacticUpperPower = dbToPower(g.faDb + g.upperDecileDb);
   s.galacticLowerPower = dbToPower(g.faDb - g.lowerDecileDb);
+}
+
+// The atmospheric median power of one block at the site.
+double blockPowerOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum, int block) {
+  const auto curve = static_cast<std::size_t>(block + site.curveOffset);
+  FrequencyCurves f;
+  f.a = spectrum.a[curve];
+  f.b = spectrum.b[curve];
+  f.a1 = spectrum.a1[curve];
+  f.b1 = spectrum.b1[curve];
+  return dbToPower(atmosphericFaDb(f, site.fam1MhzDb[static_cast<std::size_t>(block)]));
+}
+
+}  // namespace
+
+NoiseSpectrum noiseSpectrumOf(const NoiseCoefficients& c, const ManMadeNoiseLine& manMade,
+                              double fMhz) {
+  NoiseSpectrum s;
+  s.fMhz = fMhz;
+  const CurveArguments arguments = curveArgumentsOf(fMhz);
+  for (int curve = 0; curve < kNoiseCurves; ++curve) fillCurve(c, curve, arguments, s);
+  fillManMadeAndGalactic(manMade, s);
   return s;
 }
 
@@ -46,16 +71,25 @@ NoiseSiteTerms noiseSiteTermsOf(const NoiseCoefficients& c, double latDeg, doubl
 
 BlockPowers blockPowersOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum) {
   BlockPowers p{};
-  for (int t = 0; t < kNoiseTimeBlocks; ++t) {
-    const auto curve = static_cast<std::size_t>(t + site.curveOffset);
-    FrequencyCurves f;
-    f.a = spectrum.a[curve];
-    f.b = spectrum.b[curve];
-    f.a1 = spectrum.a1[curve];
-    f.b1 = spectrum.b1[curve];
-    p[static_cast<std::size_t>(t)] = dbToPower(atmosphericFaDb(f, site.fam1MhzDb[static_cast<std::size_t>(t)]));
-  }
+  for (int t = 0; t < kNoiseTimeBlocks; ++t) p[static_cast<std::size_t>(t)] = blockPowerOf(site, spectrum, t);
   return p;
+}
+
+HourNoise hourNoiseAt(const NoiseCoefficients& c, const ManMadeNoiseLine& manMade,
+                      const NoiseSiteTerms& site, double fMhz, int utcHour, bool galacticScreened) {
+  NoiseSpectrum s;
+  s.fMhz = fMhz;
+  const CurveArguments arguments = curveArgumentsOf(fMhz);
+  const NoiseTimeBlocks t = noiseTimeBlocksOf(utcHour, site.longDeg);
+  BlockPowers blocks{};
+  const auto fillBlock = [&](int block) {
+    fillCurve(c, block + site.curveOffset, arguments, s);
+    blocks[static_cast<std::size_t>(block)] = blockPowerOf(site, s, block);
+  };
+  fillBlock(t.block);
+  if (t.nextWeight != 0.0) fillBlock(t.nextBlock);
+  fillManMadeAndGalactic(manMade, s);
+  return hourNoiseOf(site, s, blocks, utcHour, galacticScreened);
 }
 
 HourNoise hourNoiseOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum,

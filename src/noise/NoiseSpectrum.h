@@ -48,4 +48,10 @@ struct HourNoise {
 HourNoise hourNoiseOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum,
                       const BlockPowers& blocks, int utcHour, bool galacticScreened);
 
+// The same at a frequency met once (a search's, the FOT's): hourNoiseOf of
+// noiseSpectrumOf(c, manMade, fMhz) and its block powers, evaluating only the
+// one or two blocks the hour blends.
+HourNoise hourNoiseAt(const NoiseCoefficients& c, const ManMadeNoiseLine& manMade,
+                      const NoiseSiteTerms& site, double fMhz, int utcHour, bool galacticScreened);
+
 }  // namespace ionhop

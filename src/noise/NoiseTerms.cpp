@@ -49,20 +49,33 @@ double fam1MhzFromSines(const NoiseCoefficients& c, int block, double latDeg,
   return fam1 + c.fakabp[t] + c.fakabp[t + 1] * x;
 }
 
+CurveArguments curveArgumentsOf(double fMhz) {
+  CurveArguments a;
+  a.u = (8.0 * std::pow(2.0, std::log10(fMhz)) - 11.0) / 4.0;
+  a.decileX = std::log10(std::fmin(fMhz, kDecileCurveMaxMhz));
+  a.sigmaFamX = std::log10(std::fmin(fMhz, kSigmaFamCurveMaxMhz));
+  return a;
+}
+
 FrequencyCurves frequencyCurvesOf(const NoiseCoefficients& c, int curve, double fMhz) {
+  return frequencyCurvesOf(c, curve, curveArgumentsOf(fMhz));
+}
+
+FrequencyCurves frequencyCurvesOf(const NoiseCoefficients& c, int curve,
+                                  const CurveArguments& arguments) {
   const double* fam = &c.fam[static_cast<std::size_t>(kFamRows * curve)];
   FrequencyCurves r;
-  const double u = (8.0 * std::pow(2.0, std::log10(fMhz)) - 11.0) / 4.0;
+  const double u = arguments.u;
   r.a = horner(fam, kFamTerms, u);
   r.b = horner(fam + kFamTerms, kFamTerms, u);
   r.a1 = horner(fam, kFamTerms, kFamU1Mhz);
   r.b1 = horner(fam + kFamTerms, kFamTerms, kFamU1Mhz);
-  const double x = std::log10(std::fmin(fMhz, kDecileCurveMaxMhz));
+  const double x = arguments.decileX;
   r.upperDecileDb = horner(dudCurve(c, curve, 1), kDudTerms, x);
   r.lowerDecileDb = horner(dudCurve(c, curve, 2), kDudTerms, x);
   r.sigmaUpperDb = horner(dudCurve(c, curve, 3), kDudTerms, x);
   r.sigmaLowerDb = horner(dudCurve(c, curve, 4), kDudTerms, x);
-  r.sigmaFamDb = horner(dudCurve(c, curve, 5), kDudTerms, std::log10(std::fmin(fMhz, kSigmaFamCurveMaxMhz)));
+  r.sigmaFamDb = horner(dudCurve(c, curve, 5), kDudTerms, arguments.sigmaFamX);
   return r;
 }
 

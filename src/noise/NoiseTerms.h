@@ -47,6 +47,19 @@ struct FrequencyCurves {
 };
 FrequencyCurves frequencyCurvesOf(const NoiseCoefficients& c, int curve, double fMhz);
 
+// The arguments of those polynomials at one frequency, the same for every
+// curve: u(f) of FAM, log10 f of DUD's deciles (capped at 20 MHz) and of its
+// sigma of Fam (capped at 10 MHz).
+struct CurveArguments {
+  double u = 0.0;
+  double decileX = 0.0;
+  double sigmaFamX = 0.0;
+};
+CurveArguments curveArgumentsOf(double fMhz);
+// frequencyCurvesOf(c, curve, fMhz) with arguments = curveArgumentsOf(fMhz).
+FrequencyCurves frequencyCurvesOf(const NoiseCoefficients& c, int curve,
+                                  const CurveArguments& arguments);
+
 // Fa(f) = C A(u(f)) + B(u(f)) with C = Fam1 (2 - A(u0)) - B(u0).
 inline double atmosphericFaDb(const FrequencyCurves& f, double fam1MhzDb) {
   const double c = fam1MhzDb * (2.0 - f.a1) - f.b1;

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <limits>
 
 #include "ionhop/Reliability.h"
+#include "reliability/ReliabilityBounds.h"
 
 namespace ionhop {
 namespace {
@@ -35,6 +37,18 @@ double basicCircuitReliability(const Snr& snr, double requiredSnrDbHz) {
   const double x = snr.medianDbHz - requiredSnrDbHz;
   if (x >= 0.0) return std::fmin(kHyperbolaTop - kHyperbolaScale / (1.0 + x / snr.lowerDb), 1.0);
   return std::fmax(kHyperbolaScale / (1.0 - x / snr.upperDb) - kHyperbolaBottom, 0.0);
+}
+
+double leastSnrMarginForReliabilityDb(double requiredReliability, double leastDayToDayLowerDb) {
+  if (!(requiredReliability > kHyperbolaTop - kHyperbolaScale))
+    return -std::numeric_limits<double>::infinity();
+  // Where x >= 0: 1.30 - 0.80 / (1 + x / L) >= R when x >= L (0.80 / (1.30 - R) - 1),
+  // and the SNR's lower decile deviation L is never below its day-to-day and
+  // within-hour parts alone.
+  if (!(requiredReliability < kHyperbolaTop)) return std::numeric_limits<double>::infinity();
+  const double leastLowerDb =
+      rootSumOfSquares(0.0, leastDayToDayLowerDb, kSignalWithinHourDeciles.lowerDb);
+  return leastLowerDb * (kHyperbolaScale / (kHyperbolaTop - requiredReliability) - 1.0);
 }
 
 double normalCircuitReliability(const Snr& snr, double requiredSnrDbHz) {

@@ -1,11 +1,13 @@
 #include "reliability/ReceptionPass.h"
 
 #include <cmath>
+#include <limits>
 
 #include "fieldstrength/FieldStrength.h"
 #include "fieldstrength/PropagationMode.h"
 #include "fieldstrength/SiteAntennaGain.h"
 #include "muf/F2LayerParams.h"
+#include "reliability/ReliabilityBounds.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -31,8 +33,7 @@ double rxGainTowardModeDbi(const PassState& s, const ModeHour& mode, double fMhz
 
 // The noise of an hour at a frequency outside the user frequencies.
 HourNoise noiseAt(const ReceptionPlan& plan, const ReceptionSite& site, int h, double fMhz) {
-  const NoiseSpectrum spectrum = noiseSpectrumOf(*plan.coefficients, plan.manMade, fMhz);
-  return hourNoiseOf(site.noise, spectrum, blockPowersOf(site.noise, spectrum), h,
+  return hourNoiseAt(*plan.coefficients, plan.manMade, site.noise, fMhz, h,
                      galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]));
 }
 
@@ -108,6 +109,96 @@ Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h, cons
   return r;
 }
 
+namespace {
+
+// One hour of a path pass, for the reception of frequencies outside the slots.
+struct OffSlotHour {
+  const ReceptionPlan& plan;
+  const ReceptionSite& site;
+  const PassState& s;
+  int h;
+  bool highLatitude;
+  FieldHourTerms terms;
+  ModeHour mode;
+};
+
+// The reception at fMhz in that hour, its field from the slots' formula.
+Reception receptionOffSlots(const OffSlotHour& o, double fMhz, bool withNormal) {
+  const PassState& s = o.s;
+  const double field = medianFieldDb(s, o.terms, fMhz, txGainTowardModeDbi(s, o.mode, fMhz));
+  const double rounded = field + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, o.terms.mufMhz);
+  // The mode as the model decides it: from the field rounded to whole dB.
+  FrequencyResult carried = frequencyResultAt(
+      fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), o.mode, s.path);
+  carried.rxGainDbi = rxGainTowardModeDbi(s, o.mode, fMhz);
+  return receptionAt(o.plan, s, o.h, noiseAt(o.plan, o.site, o.h, fMhz), field, carried,
+                     o.highLatitude, withNormal);
+}
+
+double reliableGridFreqMhz(int i) { return kReliableGridLowestMhz + i * kReliableGridStepMhz; }
+
+// Slack (dB) on the search's bound, far above the rounding of its arithmetic.
+constexpr double kSearchBoundSlackDb = 1e-6;
+// Grid steps evaluated one by one rather than bounded further.
+constexpr int kSearchLeafSteps = 4;
+
+// The lowest frequency of the grid up to the hour's upper limit whose
+// reliability reaches the required one; 0 when none does. Ascending, the first
+// that reaches it, as a scan of every grid frequency finds it; a range of the
+// grid is skipped where the SNR cannot reach the margin the requirement needs
+// (the field at most medianFieldUpperBoundDb, the noise at least the man-made
+// noise), when the gains do not depend on the frequency (no typed antenna, no
+// gain function) and the requirement is above 0.5.
+double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
+  const ReceptionSettings& settings = o.plan.settings;
+  const int steps = static_cast<int>(
+      std::floor((upperLimitMhz - kReliableGridLowestMhz) / kReliableGridStepMhz + 1e-9));
+  const auto reaches = [&](int i) {
+    return receptionOffSlots(o, reliableGridFreqMhz(i), false).reliability >= settings.requiredReliability;
+  };
+  const Circuit& c = o.s.circuit;
+  const bool bounded = !settings.rxGain && !hasTypedAntenna(c.txAntenna) &&
+                       !hasTypedAntenna(c.rxAntenna) && settings.requiredReliability > 0.5;
+  if (!bounded) {
+    for (int i = 0; i <= steps; ++i)
+      if (reaches(i)) return reliableGridFreqMhz(i);
+    return 0.0;
+  }
+  const double rxGainDbi = c.rxAntenna.isotropicGainDbi + settings.rxGainDbi;
+  // Whether some frequency of steps first..last may reach the requirement.
+  const auto mayReach = [&](int first, int last) {
+    const double fLow = reliableGridFreqMhz(first), fHigh = reliableGridFreqMhz(last);
+    const double fieldDb = medianFieldUpperBoundDb(o.s, o.terms, fLow, fHigh, c.gainDbi);
+    // Signal over man-made noise is linear in log f: greatest at an end.
+    const auto snrBound = [&](double fMhz) {
+      return availableSignalPowerDbw(fieldDb, fMhz, rxGainDbi) -
+             noiseDbwHzOf(manMadeNoise(o.plan.manMade, fMhz).faDb);
+    };
+    const double mufMhz = o.s.hours.mufMhz[o.h];
+    const double margin = leastSnrMarginForReliabilityDb(
+        settings.requiredReliability,
+        leastDayToDayLowerDecileDb(fLow / mufMhz, fHigh / mufMhz, o.highLatitude));
+    return !(std::fmax(snrBound(fLow), snrBound(fHigh)) <
+             settings.requiredSnrDbHz + margin - kSearchBoundSlackDb);
+  };
+  // Depth first, lower half first: the first step found is the scan's.
+  const auto first = [&](const auto& self, int lo, int hi) -> int {
+    if (!mayReach(lo, hi)) return -1;
+    if (hi - lo < kSearchLeafSteps) {
+      for (int i = lo; i <= hi; ++i)
+        if (reaches(i)) return i;
+      return -1;
+    }
+    const int mid = lo + (hi - lo) / 2;
+    const int below = self(self, lo, mid);
+    return below >= 0 ? below : self(self, mid + 1, hi);
+  };
+  const int found = steps >= 0 ? first(first, 0, steps) : -1;
+  return found >= 0 ? reliableGridFreqMhz(found) : 0.0;
+}
+
+}  // namespace
+
 void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
                           const PassState& s, PathResult& r) {
   const bool high = passReachesHighLatitude(plan, s);
@@ -115,9 +206,9 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
   const double eElevationDeg = eHopElevationDeg(g);
   for (int h = 1; h <= kHours; ++h) {
     HourResult& hour = r.hours[static_cast<std::size_t>(h - 1)];
-    const FieldHourTerms terms = fieldHourTermsOf(s, h);
-    const ModeHour mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h],
-                                     s.hours.m3000F2[h], eElevationDeg, g);
+    const OffSlotHour off{plan, site, s, h, high, fieldHourTermsOf(s, h),
+                          modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h],
+                                     s.hours.m3000F2[h], eElevationDeg, g)};
     // At the MUF and the user frequencies, from the pass's own fields.
     hour.atMuf.reception = receptionAt(plan, s, h, noiseAt(plan, site, h, hour.mufMhz),
                                        s.hours.medianFieldDb[1][h], hour.atMuf, high);
@@ -127,19 +218,8 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
       const HourNoise& noise = site.userNoise[static_cast<std::size_t>(h - 1) * plan.userSpectra.size() + i];
       f.reception = receptionAt(plan, s, h, noise, s.hours.medianFieldDb[i + 2][h], f, high);
     }
-    // A frequency of the hour outside the slots: its field from the same formula.
-    const auto receptionOff = [&](double fMhz) {
-      const double field = medianFieldDb(s, terms, fMhz, txGainTowardModeDbi(s, mode, fMhz));
-      const double rounded =
-          field + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, terms.mufMhz);
-      // The mode as the model decides it: from the field rounded to whole dB.
-      FrequencyResult carried =
-          frequencyResultAt(fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), mode, g);
-      carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
-      return receptionAt(plan, s, h, noiseAt(plan, site, h, fMhz), field, carried, high);
-    };
     HourReception& summary = hour.reception;
-    summary.atFot = receptionOff(hour.fotMhz);
+    summary.atFot = receptionOffSlots(off, hour.fotMhz, true);
     summary.bestFreqMhz = hour.fotMhz;
     summary.bestReliability = summary.atFot.reliability;
     for (const FrequencyResult& f : hour.frequencies) {
@@ -151,16 +231,7 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
         summary.bestReliability = f.reception.reliability;
       }
     }
-    summary.lowestReliableFreqMhz = 0.0;
-    const int steps = static_cast<int>(std::floor((hour.upperLimitMhz - kReliableGridLowestMhz) /
-                                                  kReliableGridStepMhz + 1e-9));
-    for (int i = 0; i <= steps; ++i) {
-      const double fMhz = kReliableGridLowestMhz + i * kReliableGridStepMhz;
-      if (receptionOff(fMhz).reliability >= plan.settings.requiredReliability) {
-        summary.lowestReliableFreqMhz = fMhz;
-        break;
-      }
-    }
+    summary.lowestReliableFreqMhz = lowestReliableFreqMhz(off, hour.upperLimitMhz);
   }
 }
 

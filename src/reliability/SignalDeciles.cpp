@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "ionhop/Reliability.h"
+#include "reliability/ReliabilityBounds.h"
 
 namespace ionhop {
 namespace {
@@ -26,13 +28,26 @@ constexpr double kTwoPiHere = 2.0 * 3.141592653589793;
 constexpr double kEarthRadiusForPathKm = 6371.0;
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 
+std::size_t rowOf(double fOverBasicMuf) {
+  std::size_t row = 0;
+  while (row < kRowUpperEnds.size() && fOverBasicMuf > kRowUpperEnds[row]) ++row;
+  return row;
+}
+
 }  // namespace
 
 SignalDeciles signalDayToDayDeciles(double fOverBasicMuf, bool highGeomagneticLatitude) {
-  std::size_t row = 0;
-  while (row < kRowUpperEnds.size() && fOverBasicMuf > kRowUpperEnds[row]) ++row;
+  const std::size_t row = rowOf(fOverBasicMuf);
   if (highGeomagneticLatitude) return {kUpperFrom60[row], kLowerFrom60[row]};
   return {kUpperBelow60[row], kLowerBelow60[row]};
+}
+
+double leastDayToDayLowerDecileDb(double fOverBasicMufLow, double fOverBasicMufHigh,
+                                  bool highGeomagneticLatitude) {
+  const std::array<double, 10>& lower = highGeomagneticLatitude ? kLowerFrom60 : kLowerBelow60;
+  const auto first = lower.begin() + static_cast<std::ptrdiff_t>(rowOf(fOverBasicMufLow));
+  const auto last = lower.begin() + static_cast<std::ptrdiff_t>(rowOf(fOverBasicMufHigh)) + 1;
+  return first < last ? *std::min_element(first, last) : *std::min_element(lower.begin(), lower.end());
 }
 
 double decileGeomagneticLatitudeDeg(double latDeg, double longDeg) {

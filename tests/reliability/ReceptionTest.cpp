@@ -3,12 +3,17 @@
 // gain hook, and a prediction without reception.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
+#include "ionhop/Coverage.h"
 #include "ionhop/Prediction.h"
 
 namespace ionhop {
@@ -94,6 +99,173 @@ TEST(Reception, BestAndLowestReliableFrequencies) {
     }
   }
   EXPECT_GT(hoursWithLowest, 0);
+}
+
+Circuit fixtureCircuit(const char* name) {
+  const CircuitReading r = readCircuitFile((kFixtures / "circuits" / name).string());
+  EXPECT_TRUE(r.accepted()) << r.problem;
+  return r.circuit;
+}
+
+// The lowest reliable frequency by its definition: per path and hour, the
+// first grid frequency (2.0, 2.1, ... MHz) up to the hour's upper limit whose
+// reliability, predicted as a user frequency, reaches the requirement; 0 when
+// none does. The grid goes through the slots eleven frequencies at a time.
+std::array<std::array<double, 24>, 2> lowestReliableByScan(const Circuit& c, const Prediction& p) {
+  std::array<std::array<double, 24>, 2> lowest{};
+  std::array<std::array<bool, 24>, 2> done{};
+  std::array<std::array<int, 24>, 2> lastStep{};
+  int steps = -1;
+  for (std::size_t path = 0; path < 2; ++path)
+    for (std::size_t h = 0; h < 24; ++h) {
+      lastStep[path][h] = static_cast<int>(std::floor(
+          (p.paths[path].hours[h].upperLimitMhz - kReliableGridLowestMhz) / kReliableGridStepMhz + 1e-9));
+      steps = std::max(steps, lastStep[path][h]);
+    }
+  constexpr int kSlots = kMaxFreqSlots - 1;
+  for (int first = 0; first <= steps; first += kSlots) {
+    Circuit probe = c;
+    const int count = std::min(kSlots, steps - first + 1);
+    for (int k = 0; k < count; ++k)
+      probe.freqMhz[k + 2] = kReliableGridLowestMhz + (first + k) * kReliableGridStepMhz;
+    probe.freqCount = static_cast<std::int16_t>(count + 1);
+    const Prediction q = predict(probe, shipped());
+    for (std::size_t path = 0; path < 2; ++path)
+      for (std::size_t h = 0; h < 24; ++h) {
+        const HourResult& hour = q.paths[path].hours[h];
+        for (int k = 0; k < count; ++k) {
+          const FrequencyResult& f = hour.frequencies[static_cast<std::size_t>(k)];
+          if (done[path][h] || first + k > lastStep[path][h]) break;
+          if (f.reception.reliability >= c.reception.requiredReliability) {
+            lowest[path][h] = f.freqMhz;
+            done[path][h] = true;
+          }
+        }
+      }
+  }
+  return lowest;
+}
+
+// The search skips parts of the grid that cannot reach the requirement; it
+// finds what a scan of every grid frequency finds, with and without a reliable
+// frequency, with typed antennas (searched in full), below and above 0.5.
+TEST(Reception, LowestReliableFrequencyIsTheFirstOfTheGridThatReachesTheRequirement) {
+  struct Case {
+    const char* circuit;
+    double powerKw;
+    const char* mode;
+    const char* noise;
+    double requiredReliability;
+    double rxGainDbi;
+    AntennaType txAntenna, rxAntenna;
+  };
+  const AntennaType iso = AntennaType::kIsotropic;
+  const Case cases[] = {
+      {"london-cairo-db90.txt", 0.5, "SSB", "residential", 0.9, 0.0, iso, iso},
+      {"london-cairo-db90.txt", 10.0, "SSB", "city", 0.6, 0.0, iso, iso},
+      {"london-cairo-db90.txt", 0.1, "FT8", "rural", 0.99, 6.0, iso, iso},
+      {"london-cairo-db90.txt", 1.0, "CW", "-160", 0.51, -3.0, iso, iso},
+      {"london-cairo-db90.txt", 1.0, "AM", "quiet-rural", 0.3, 0.0, iso, iso},
+      {"london-cairo-db90.txt", 0.4, "SSB", "rural", 0.9, 0.0, AntennaType::kDipole, AntennaType::kVertical},
+      {"sydney-wellington.txt", 0.4, "SSB", "residential", 0.9, 0.0, iso, iso},
+      {"sydney-wellington.txt", 0.01, "WSPR", "remote", 0.95, 0.0, iso, iso},
+      {"tokyo-map-2x4.txt", 1.0, "RTTY", "rural", 0.8, 0.0, iso, iso},
+  };
+  int found = 0, none = 0;
+  for (const Case& k : cases) {
+    Circuit c = fixtureCircuit(k.circuit);
+    c.outputMode = "Normal";
+    c.powerKw = k.powerKw;
+    ASSERT_TRUE(applyModeSetting(k.mode, c.reception));
+    ASSERT_TRUE(applyNoiseSetting(k.noise, c.reception));
+    c.reception.requiredReliability = k.requiredReliability;
+    c.reception.rxGainDbi = k.rxGainDbi;
+    c.txAntenna.type = k.txAntenna;
+    c.txAntenna.heightM = 10.0;
+    c.rxAntenna.type = k.rxAntenna;
+    const Prediction p = predict(c, shipped());
+    const auto expected = lowestReliableByScan(c, p);
+    for (std::size_t path = 0; path < 2; ++path)
+      for (std::size_t h = 0; h < 24; ++h) {
+        const double lowest = p.paths[path].hours[h].reception.lowestReliableFreqMhz;
+        EXPECT_EQ(lowest, expected[path][h]) << k.circuit << " " << k.mode << " " << k.noise << " "
+                                             << k.requiredReliability << " path " << path << " hour " << h + 1;
+        ++(lowest > 0.0 ? found : none);
+      }
+  }
+  EXPECT_GT(found, 100);
+  EXPECT_GT(none, 100);
+}
+
+// A coverage point's SNR and reliability with a typed receiving antenna at
+// the point (and [RXGain] on top) are the point-to-point prediction's for the
+// same circuit: the antenna's gain toward each frequency's mode enters both,
+// and does change the figures.
+TEST(Reception, CoverageWithAReceivingAntennaIsThePredictionAtEachPoint) {
+  struct Case {
+    AntennaType type;
+    double heightM;
+    GroundType ground;
+    std::optional<double> beamDeg;
+    double rxGainDbi;
+  };
+  const Case cases[] = {
+      {AntennaType::kDipole, 10.0, GroundType::kAverage, std::nullopt, 0.0},
+      {AntennaType::kVertical, 10.0, GroundType::kPoor, std::nullopt, 4.5},
+      {AntennaType::kInvertedV, 15.0, GroundType::kGood, std::nullopt, 0.0},
+      {AntennaType::kYagi3, 12.0, GroundType::kSea, 90.0, -2.0},
+  };
+  Circuit c = londonCairo();
+  c.outputMode = "Map";
+  c.gridLatCount = 3;
+  c.gridLongCount = 4;
+  ASSERT_TRUE(applyModeSetting("FT8", c.reception));
+  ASSERT_TRUE(applyNoiseSetting("rural", c.reception));
+  const CoverageGrid grid = coverageGridOf(c);
+  CoverageOptions options;
+  options.threads = 2;
+  options.withReception = true;
+  for (const Case& k : cases) {
+    Circuit typed = c;
+    typed.rxAntenna.type = k.type;
+    typed.rxAntenna.heightM = k.heightM;
+    typed.rxAntenna.ground = k.ground;
+    typed.rxBeamDeg = k.beamDeg;
+    typed.reception.rxGainDbi = k.rxGainDbi;
+    std::vector<CoveragePoint> points;
+    sweepCoverage(typed, *shipped().tables, grid, options, [&](const CoverageBlock& block) {
+      points.insert(points.end(), block.points.begin(), block.points.end());
+      return true;
+    });
+    ASSERT_EQ(points.size(), 12u);
+    int gainsApplied = 0;
+    for (std::size_t point = 0; point < points.size(); ++point) {
+      Circuit at = typed;
+      at.lat2 = grid.rowLatDeg[point / grid.colLongDeg.size()];
+      at.long2 = grid.colLongDeg[point % grid.colLongDeg.size()];
+      const Prediction p = predict(at, shipped());
+      Circuit isotropic = at;
+      isotropic.rxAntenna = Antenna{};
+      isotropic.reception.rxGainDbi = 0.0;
+      const Prediction q = predict(isotropic, shipped());
+      for (std::size_t path = 0; path < 2; ++path)
+        for (std::size_t h = 0; h < 24; ++h)
+          for (std::size_t f = 0; f < p.paths[path].hours[h].frequencies.size(); ++f) {
+            const FrequencyResult& r = p.paths[path].hours[h].frequencies[f];
+            const std::string where = antennaTypeName(k.type) + " point " + std::to_string(point) +
+                                      " path " + std::to_string(path) + " hour " + std::to_string(h + 1) +
+                                      " frequency " + std::to_string(r.freqMhz);
+            EXPECT_EQ(points[point].snrDbHz[path][h][f], static_cast<float>(r.reception.snrDbHz)) << where;
+            EXPECT_EQ(points[point].reliability[path][h][f], static_cast<float>(r.reception.reliability))
+                << where;
+            if (r.layer == Layer::kNone) continue;
+            const double gainDb = r.reception.snrDbHz - q.paths[path].hours[h].frequencies[f].reception.snrDbHz;
+            EXPECT_NEAR(gainDb, r.rxGainDbi + k.rxGainDbi, 1e-9) << where;
+            if (std::fabs(gainDb) > 0.5) ++gainsApplied;
+          }
+    }
+    EXPECT_GT(gainsApplied, 100) << antennaTypeName(k.type);
+  }
 }
 
 // The receiving antenna's gain adds to the signal and the SNR; a gain

@@ -712,6 +712,12 @@ class ReceptionTest(BrowserCase):
                 value = rec[figure] if layer == "reliability" else round(rec[figure])
                 for k in range(3):
                     self.assertLessEqual(abs(pixels[i + k] - colours[class_of(value)][k]), 1, where)
+                if not checked:
+                    # The pointer over the cell gives its figure.
+                    self.pointer_to_map(grid["lat"][row], grid["long"][col]).perform()
+                    info = d.find_element(By.CSS_SELECTOR, ".cell-info").text
+                    shown = f"reliability {round(100 * value)} %" if layer == "reliability" else f"SNR {value} dB-Hz"
+                    self.assertIn(shown, info, where)
                 checked += 1
             self.assertGreaterEqual(checked, 3)
             if ARGS.screenshots:

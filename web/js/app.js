@@ -139,8 +139,9 @@ function fillChoices() {
     const own = [...field.querySelectorAll('option[data-own]')];
     const options = key.choices.map((name) => {
       const preset = key.name === 'mode' && modePresets.find((p) => p.name === name);
-      const figures = preset ? ` (${preset.bandwidthHz} Hz, ${preset.requiredSnrDbHz.toFixed(1)} dB-Hz)` : '';
-      return new Option(`${name}${figures}${name === key.default ? ', default' : ''}`, name);
+      const notes = [...(name === key.default ? ['default'] : []),
+        ...(preset ? [`${preset.bandwidthHz} Hz, ${preset.requiredSnrDbHz.toFixed(1)} dB-Hz`] : [])];
+      return new Option(notes.length ? `${name} (${notes.join('; ')})` : name, name);
     });
     field.replaceChildren(...options, ...own);
     const wanted = field.dataset.wanted;
