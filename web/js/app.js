@@ -775,7 +775,7 @@ function drawImageAt(ctx, el, origin) {
 export function viewToCanvas() {
   const mapEl = $('map');
   const origin = mapEl.getBoundingClientRect();
-  const legendHeight = 28;
+  const legendHeight = 46;  // the legend's title, then its swatches
   const out = document.createElement('canvas');
   out.width = Math.round(origin.width);
   out.height = Math.round(origin.height) + legendHeight;
@@ -812,15 +812,16 @@ export function viewToCanvas() {
   ctx.font = '12px sans-serif';
   ctx.textBaseline = 'middle';
   let x = 6;
+  ctx.fillStyle = '#000';
+  ctx.fillText($('legend').querySelector('.legend-title').textContent, x, y + 12);
   const layer = shownLayer();
   for (const s of layer === 'signal' ? S_UNITS : COVERAGE_LAYERS[layer].classes) {
     ctx.fillStyle = s.css;
-    ctx.fillRect(x, y + 7, 14, 14);
+    ctx.fillRect(x, y + 26, 14, 14);
     ctx.fillStyle = '#000';
-    ctx.fillText(s.label, x + 17, y + 14);
+    ctx.fillText(s.label, x + 17, y + 33);
     x += 22 + ctx.measureText(s.label).width;
   }
-  ctx.fillText($('legend').querySelector('.legend-title').textContent, x + 8, y + 14);
   return out;
 }
 
