@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -319,9 +320,9 @@ using OfCircuit = py::object (*)(const PyCircuit&);
 using CircuitValue = std::variant<OfKey, OfCircuit>;
 using CircuitField = Field<CircuitValue>;
 
-// The attributes of ionhop.Circuit: every key that holds a value of its own
+// The attributes of ionhop.Circuit: the keys that hold a value of their own
 // (all but the frequencies, given as one list, and the locators, which set the
-// coordinates), then what the circuit derives.
+// coordinates), each with its docstring, then what the circuit derives.
 const CircuitField kCircuitFields[] = {
     {"day", "", "Day of the month (read, not used).", OfKey{}},
     {"month", "1 to 12", "Month, 1 to 12.", OfKey{}},
@@ -414,29 +415,38 @@ const CircuitKey& keyOfField(const CircuitField& field) {
   return *key;
 }
 
-// One read-only property per row of kCircuitFields; every key that holds a
-// value of its own has one (a key added to the library's table without a row
-// here is refused when the module is imported).
+void defineKeyAttribute(py::class_<PyCircuit>& cls, const char* name, const CircuitKey& key,
+                        const char* doc) {
+  const CircuitKey* of = &key;
+  cls.def_property_readonly(
+      name, [of](const PyCircuit& c) { return pythonValue(circuitKeyValue(c.circuit, *of)); },
+      doc);
+}
+
+// One read-only property per row of kCircuitFields, then one for each key of
+// the library's table that holds a value of its own and has no row here (a
+// key added there is an attribute at once, documented by its key and unit
+// until a row gives it words of its own).
 void defineCircuitFields(py::class_<PyCircuit>& cls) {
+  for (const CircuitField& field : kCircuitFields) {
+    checkUnit(field);
+    if (std::holds_alternative<OfKey>(field.value))
+      defineKeyAttribute(cls, field.name, keyOfField(field), field.doc);
+    else
+      cls.def_property_readonly(field.name, std::get<OfCircuit>(field.value), field.doc);
+  }
+  // Names and docstrings that the class keeps until the interpreter exits.
+  static std::deque<std::string> texts;
   for (const CircuitKey& key : circuitKeys()) {
     if (key.kind == CircuitKeyKind::kFrequency || key.kind == CircuitKeyKind::kLocator) continue;
     const std::string keyword = keywordOf(key.name);
     bool listed = false;
     for (const CircuitField& field : kCircuitFields) listed = listed || keyword == field.name;
-    if (!listed)
-      throw std::logic_error("circuit key " + key.fileKey + ": no attribute of ionhop.Circuit");
-  }
-  for (const CircuitField& field : kCircuitFields) {
-    checkUnit(field);
-    if (std::holds_alternative<OfKey>(field.value)) {
-      const CircuitKey* key = &keyOfField(field);
-      cls.def_property_readonly(
-          field.name,
-          [key](const PyCircuit& c) { return pythonValue(circuitKeyValue(c.circuit, *key)); },
-          field.doc);
-    } else {
-      cls.def_property_readonly(field.name, std::get<OfCircuit>(field.value), field.doc);
-    }
+    if (listed) continue;
+    const std::string& name = texts.emplace_back(keyword);
+    const std::string& doc = texts.emplace_back(
+        key.fileKey + " as given" + (key.unit.empty() ? "" : ", " + key.unit) + ".");
+    defineKeyAttribute(cls, name.c_str(), key, doc.c_str());
   }
 }
 

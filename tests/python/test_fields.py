@@ -64,7 +64,9 @@ COVERAGE_RECEPTION = {
 }
 
 # name: Python type of the value, for ionhop.Circuit; every keyword of
-# Circuit.keys() but the frequencies list is an attribute of the same value.
+# Circuit.keys() but the frequencies list is an attribute of the same value
+# (a key the library adds later is one at once, so the attributes may hold
+# more keys than these).
 CIRCUIT = {
     "day": int, "month": int, "year": int, "ssn": float, "sunspot_number": float,
     "solar_flux_sfu": float, "txname": str, "rxname": str, "lat1": float, "long1": float,
@@ -160,7 +162,8 @@ def test_every_circuit_attribute_is_there_with_its_type(results):
     circuit = results["circuit"]
     public = {name for name in dir(circuit)
               if not name.startswith("_") and not callable(getattr(circuit, name))}
-    assert public == set(CIRCUIT)
+    assert set(CIRCUIT) <= public
+    assert public - set(CIRCUIT) <= set(circuit.keys())
     for name, kind in CIRCUIT.items():
         assert type(getattr(circuit, name)) is kind, name
 
