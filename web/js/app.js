@@ -285,6 +285,8 @@ const BASEMAP_STYLES = {
   borders: { renderer: coastRenderer, interactive: false, style: { color: '#9aa6b5', weight: 0.5, opacity: 0.6, fill: false } },
   coast: { renderer: coastRenderer, interactive: false, style: { color: '#c3ccd6', weight: 0.8, opacity: 0.8, fill: false } },
 };
+// Runs work in a task of background priority (after the tasks of the
+// default one, such as the coverage's pieces); resolves to its result.
 const inBackground = (work) => (globalThis.scheduler && scheduler.postTask
   ? scheduler.postTask(work, { priority: 'background' })
   : new Promise((resolve) => setTimeout(() => resolve(work()), 0)));
@@ -298,22 +300,25 @@ function loadCoastlines() {
       worker.terminate();
       reject(new Error(message));
     };
-    worker.onmessage = (e) => {
-      const m = e.data;
-      if (m.error) fail(m.error);
-      else if (m.done) {
+    // Each message is taken in a background task of its own, in order: even
+    // reading a layer's data (its structured clone) waits for the coverage.
+    const take = (m) => {
+      if (m.error) throw new Error(m.error);
+      if (m.done) {
         worker.terminate();
-        added.then(resolve, reject);
-      } else {
-        added = added.then(() => inBackground(() => {
-          // The view first, so that each layer is projected once, as it is added.
-          if (!viewSet) {
-            fitWorld();
-            viewSet = true;
-          }
-          L.geoJSON(m.geoJson, BASEMAP_STYLES[m.layer]).addTo(map);
-        }));
+        resolve();
+        return;
       }
+      // The view first, so that each layer is projected once, as it is added.
+      if (!viewSet) {
+        fitWorld();
+        viewSet = true;
+      }
+      L.geoJSON(m.geoJson, BASEMAP_STYLES[m.layer]).addTo(map);
+    };
+    worker.onmessage = (e) => {
+      added = added.then(() => inBackground(() => take(e.data)));
+      added.catch((err) => fail(err.message));
     };
     worker.onerror = (e) => {
       e.preventDefault();
@@ -725,7 +730,10 @@ const wireFrom = (w, started) => w && { firstByteMs: w.firstByteMs - started, la
 // grid: the layer shows the preview until the fine coverage's header is in,
 // then the cells that have come and the preview's for the others,
 // repainted once per frame, until the last block.
-async function streamCoverage(query, serial, key, started) {
+// onFirstPicture() is called at the first frame that shows the whole map (from
+// the preview or the cells' own), or, with no preview to come, at the first
+// frame with cells.
+async function streamCoverage(query, serial, key, started, onFirstPicture = () => {}) {
   // Ms from the request: firstDrawnMs, the first frame with cells of the
   // grid asked for; wholeMapDrawnMs, the first frame with every cell drawn
   // (from the preview or its own); lastDecodedMs, the last block decoded.
@@ -734,7 +742,8 @@ async function streamCoverage(query, serial, key, started) {
   // first and last byte and their bytes, from their Resource Timing.
   const timing = { query: String(query), firstDrawnMs: null, wholeMapDrawnMs: null, lastDecodedMs: null, cells: 0, paintsBeforeLast: 0,
     previewPaints: 0, preview: null, wire: null, previewWire: null };
-  let fine = null, preview = null, over = false, frame = 0;
+  const pq = previewQuery(query);
+  let fine = null, preview = null, previewToCome = Boolean(pq), over = false, frame = 0;
   const stale = () => serial !== requestSerial;
   const show = () => {
     if (stale() || over) return;
@@ -755,21 +764,25 @@ async function streamCoverage(query, serial, key, started) {
       if (timing.firstDrawnMs == null && fine && fine.pointsDone > 0) timing.firstDrawnMs = now;
       if (timing.wholeMapDrawnMs == null && ((fine && fine.pointsDone === fine.cells)
           || (fromPreview && preview.pointsDone === preview.cells))) timing.wholeMapDrawnMs = now;
+      if (timing.wholeMapDrawnMs != null || !previewToCome) onFirstPicture();
       if (!fine || fine.pointsDone < fine.cells) timing.paintsBeforeLast++;
       if (fromPreview) timing.previewPaints++;
     });
   };
-  const pq = previewQuery(query);
   if (pq) {
     timing.preview = { rows: PREVIEW_GRID.rows, cols: PREVIEW_GRID.cols };
     // The preview is a help only: one refused (the server busy) or failed leaves the fine coverage to come alone.
+    const noPreview = () => { previewToCome = false; };
     coverageFetcher.read(`api/v1/coverage?${pq}`, (partial) => { preview = partial; show(); }, () => stale() || over)
       .then((answer) => {
-        if (!answer || !answer.coverage) return;
+        if (!answer || !answer.coverage) {
+          noPreview();
+          return;
+        }
         preview = answer.coverage;
         timing.previewWire = wireFrom(answer.wire, started);
         show();
-      }, () => {});
+      }, noPreview);
   }
   let answer;
   try {
@@ -815,8 +828,13 @@ async function predict() {
     // The coverage also when the layer shown is not in the one there is.
     const layerMissing = !coverage || !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer);
     // The coverage is drawn block by block as it arrives, beside the prediction.
+    // The map's first picture (streamCoverage), or the coverage's end.
+    let firstPainted = () => {};
+    const firstPicture = new Promise((resolve) => { firstPainted = resolve; });
     const coverageRead = cKey !== coverageKey || layerMissing
-      ? streamCoverage(coverageQuery(), serial, cKey, coverageStarted) : null;
+      ? streamCoverage(coverageQuery(), serial, cKey, coverageStarted, firstPainted) : null;
+    if (coverageRead) coverageRead.then(firstPainted, firstPainted);
+    else firstPainted();
     // A failure of the coverage is reported below, whichever finishes first.
     if (coverageRead) coverageRead.catch(() => {});
     const pr = await predictionRequest;
@@ -829,8 +847,16 @@ async function predict() {
     if (reception && $('requiredreliability').value.trim() === '') {
       $('requiredreliability').placeholder = `${Math.round(100 * reception.requiredReliability)}`;
     }
-    drawCharts();
-    drawTable();
+    // The charts and tables after the map's first picture, at background
+    // priority: the coverage's pieces and frames waiting go first, so the
+    // map is not held up by them.
+    await firstPicture;
+    await inBackground(() => {
+      if (serial !== requestSerial) return;
+      drawCharts();
+      drawTable();
+    });
+    if (serial !== requestSerial) return;
     if (coverageRead) {
       try {
         await coverageRead;
