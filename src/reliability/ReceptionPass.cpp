@@ -1,7 +1,9 @@
 #include "reliability/ReceptionPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "fieldstrength/FieldStrength.h"
 #include "fieldstrength/PropagationMode.h"
@@ -37,6 +39,71 @@ HourNoise noiseAt(const ReceptionPlan& plan, const ReceptionSite& site, int h, d
                      galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]));
 }
 
+double reliableGridFreqMhz(int i) { return kReliableGridLowestMhz + i * kReliableGridStepMhz; }
+
+// Steps of the grid whose atmospheric spectra are kept per month (2 to 60 MHz);
+// a search above them evaluates its noise directly.
+constexpr int kKeptGridSteps = 581;
+
+// The atmospheric spectra of the kept grid steps for the month's coefficients,
+// made once per process and month.
+const ReliableGridAtmosphere& keptGridAtmosphereOf(const NoiseCoefficients& c, int month) {
+  struct Kept {
+    std::once_flag made;
+    ReliableGridAtmosphere atmosphere;
+  };
+  static std::array<Kept, 12> kept;
+  Kept& k = kept.at(static_cast<std::size_t>(month - 1));
+  std::call_once(k.made, [&] {
+    ReliableGridAtmosphere& a = k.atmosphere;
+    a.spectra.reserve(kKeptGridSteps);
+    double least[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < kKeptGridSteps; ++i) {
+      a.spectra.push_back(atmosphericSpectrumOf(c, reliableGridFreqMhz(i)));
+      for (int curve = 0; curve < kNoiseCurves; ++curve) {
+        double& l = least[curve < kNoiseTimeBlocks ? 0 : 1];
+        l = std::fmin(l, a.spectra.back().upperPower[static_cast<std::size_t>(curve)]);
+      }
+    }
+    // The decile curves stop at 20 MHz, within the kept steps: higher steps share their values.
+    for (std::size_t h = 0; h < 2; ++h) a.leastUpperDecileDb[h] = powerToDb(least[h]);
+  });
+  return k.atmosphere;
+}
+
+// Grid step i's terms at the site, kept in site.grid.
+ReliableGridStep& gridStepAt(const ReceptionPlan& plan, ReceptionSite& site, int i) {
+  ReliableGridNoise& g = site.grid;
+  const auto step = static_cast<std::size_t>(i);
+  if (g.atmosphere == nullptr) g.atmosphere = &keptGridAtmosphereOf(*plan.coefficients, plan.month);
+  if (g.steps.size() <= step) g.steps.resize(step + 1);
+  ReliableGridStep& t = g.steps[step];
+  if (!t.made) {
+    const double fMhz = reliableGridFreqMhz(i);
+    t.others = manMadeAndGalacticSpectrumOf(plan.manMade, fMhz);
+    t.signalOverManMadeDb =
+        availableSignalPowerDbw(0.0, fMhz, 0.0) - noiseDbwHzOf(t.others.manMadeFaDb);
+    t.manMadeGalacticUpperDb = powerToDb((t.others.manMadeUpperPower + t.others.galacticUpperPower) /
+                                         (t.others.manMadePower + t.others.galacticPower));
+    t.made = true;
+  }
+  return t;
+}
+
+// The noise of hour h at grid step i, from the terms kept in site.grid.
+HourNoise gridNoiseAt(const ReceptionPlan& plan, ReceptionSite& site, int h, int i) {
+  ReliableGridStep& terms = gridStepAt(plan, site, i);
+  const double fMhz = reliableGridFreqMhz(i);
+  const AtmosphericSpectrum& atmosphere = site.grid.atmosphere->spectra[static_cast<std::size_t>(i)];
+  const NoiseTimeBlocks t = noiseTimeBlocksOf(h, site.noise.longDeg);
+  for (const int block : {t.block, t.nextBlock}) {
+    double& power = terms.blocks[static_cast<std::size_t>(block)];
+    if (!(power > 0.0)) power = blockPowerOf(site.noise, atmosphere, block);
+  }
+  return hourNoiseOf(site.noise, atmosphere, terms.others, terms.blocks, h,
+                     galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]));
+}
+
 }  // namespace
 
 ManMadeNoiseLine manMadeNoiseLineOf(const ReceptionSettings& settings) {
@@ -47,6 +114,7 @@ ManMadeNoiseLine manMadeNoiseLineOf(const ReceptionSettings& settings) {
 ReceptionPlan receptionPlanOf(const Circuit& circuit) {
   ReceptionPlan plan;
   plan.settings = circuit.reception;
+  plan.month = circuit.month;
   plan.coefficients = &noiseCoefficientsOfMonth(circuit.month);
   plan.manMade = manMadeNoiseLineOf(circuit.reception);
   for (int k = 2; k <= circuit.freqCount; ++k)
@@ -114,7 +182,7 @@ namespace {
 // One hour of a path pass, for the reception of frequencies outside the slots.
 struct OffSlotHour {
   const ReceptionPlan& plan;
-  const ReceptionSite& site;
+  ReceptionSite& site;
   const PassState& s;
   int h;
   bool highLatitude;
@@ -122,8 +190,9 @@ struct OffSlotHour {
   ModeHour mode;
 };
 
-// The reception at fMhz in that hour, its field from the slots' formula.
-Reception receptionOffSlots(const OffSlotHour& o, double fMhz, bool withNormal) {
+// The reception at fMhz in that hour with its noise there, its field from the slots' formula.
+Reception receptionOffSlots(const OffSlotHour& o, double fMhz, const HourNoise& noise,
+                            bool withNormal) {
   const PassState& s = o.s;
   const double field = medianFieldDb(s, o.terms, fMhz, txGainTowardModeDbi(s, o.mode, fMhz));
   const double rounded = field + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, o.terms.mufMhz);
@@ -131,11 +200,8 @@ Reception receptionOffSlots(const OffSlotHour& o, double fMhz, bool withNormal) 
   FrequencyResult carried = frequencyResultAt(
       fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), o.mode, s.path);
   carried.rxGainDbi = rxGainTowardModeDbi(s, o.mode, fMhz);
-  return receptionAt(o.plan, s, o.h, noiseAt(o.plan, o.site, o.h, fMhz), field, carried,
-                     o.highLatitude, withNormal);
+  return receptionAt(o.plan, s, o.h, noise, field, carried, o.highLatitude, withNormal);
 }
-
-double reliableGridFreqMhz(int i) { return kReliableGridLowestMhz + i * kReliableGridStepMhz; }
 
 // Slack (dB) on the search's bound, far above the rounding of its arithmetic.
 constexpr double kSearchBoundSlackDb = 1e-6;
@@ -144,42 +210,53 @@ constexpr int kSearchLeafSteps = 4;
 
 // The lowest frequency of the grid up to the hour's upper limit whose
 // reliability reaches the required one; 0 when none does. Ascending, the first
-// that reaches it, as a scan of every grid frequency finds it; a range of the
+// that reaches it, as a scan of every grid frequency finds it. A range of the
 // grid is skipped where the SNR cannot reach the margin the requirement needs
-// (the field at most medianFieldUpperBoundDb, the noise at least the man-made
-// noise), when the gains do not depend on the frequency (no typed antenna, no
-// gain function) and the requirement is above 0.5.
+// (when the gains do not depend on the frequency: no typed antenna, no gain
+// function; and the requirement is above 0.5): the field at most
+// medianFieldUpperBoundDb, the noise at least the man-made noise, its upper
+// decile deviation at least the least of the man-made and galactic noise's and
+// the month's atmospheric curves', the day-to-day deviation at least the
+// decile table's least over the range.
 double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
   const ReceptionSettings& settings = o.plan.settings;
   const int steps = static_cast<int>(
       std::floor((upperLimitMhz - kReliableGridLowestMhz) / kReliableGridStepMhz + 1e-9));
   const auto reaches = [&](int i) {
-    return receptionOffSlots(o, reliableGridFreqMhz(i), false).reliability >= settings.requiredReliability;
+    const double fMhz = reliableGridFreqMhz(i);
+    const HourNoise noise = i < kKeptGridSteps ? gridNoiseAt(o.plan, o.site, o.h, i)
+                                               : noiseAt(o.plan, o.site, o.h, fMhz);
+    return receptionOffSlots(o, fMhz, noise, false).reliability >= settings.requiredReliability;
   };
   const Circuit& c = o.s.circuit;
   const bool bounded = !settings.rxGain && !hasTypedAntenna(c.txAntenna) &&
-                       !hasTypedAntenna(c.rxAntenna) && settings.requiredReliability > 0.5;
+                       !hasTypedAntenna(c.rxAntenna) && settings.requiredReliability > 0.5 &&
+                       steps < kKeptGridSteps;
   if (!bounded) {
     for (int i = 0; i <= steps; ++i)
       if (reaches(i)) return reliableGridFreqMhz(i);
     return 0.0;
   }
   const double rxGainDbi = c.rxAntenna.isotropicGainDbi + settings.rxGainDbi;
+  const double mufMhz = o.s.hours.mufMhz[o.h];
+  const double manMadeUpperDb = o.plan.manMade.upperDecileDb;
   // Whether some frequency of steps first..last may reach the requirement.
   const auto mayReach = [&](int first, int last) {
+    const ReliableGridStep& low = gridStepAt(o.plan, o.site, first);
+    const ReliableGridStep& high = gridStepAt(o.plan, o.site, last);
     const double fLow = reliableGridFreqMhz(first), fHigh = reliableGridFreqMhz(last);
-    const double fieldDb = medianFieldUpperBoundDb(o.s, o.terms, fLow, fHigh, c.gainDbi);
-    // Signal over man-made noise is linear in log f: greatest at an end.
-    const auto snrBound = [&](double fMhz) {
-      return availableSignalPowerDbw(fieldDb, fMhz, rxGainDbi) -
-             noiseDbwHzOf(manMadeNoise(o.plan.manMade, fMhz).faDb);
-    };
-    const double mufMhz = o.s.hours.mufMhz[o.h];
+    // Signal over man-made noise is linear in log f, the man-made and galactic
+    // deviation monotonic in it: each at its extreme at an end.
+    const double snrDbHz = medianFieldUpperBoundDb(o.s, o.terms, fLow, fHigh, c.gainDbi) + rxGainDbi +
+                           std::fmax(low.signalOverManMadeDb, high.signalOverManMadeDb);
+    const double noiseUpperDb =
+        std::fmin(std::fmin(low.manMadeGalacticUpperDb, high.manMadeGalacticUpperDb),
+                  std::fmin(manMadeUpperDb, o.site.grid.atmosphere->leastUpperDecileDb[
+                                                o.site.noise.curveOffset == 0 ? 0 : 1]));
     const double margin = leastSnrMarginForReliabilityDb(
-        settings.requiredReliability,
+        settings.requiredReliability, noiseUpperDb,
         leastDayToDayLowerDecileDb(fLow / mufMhz, fHigh / mufMhz, o.highLatitude));
-    return !(std::fmax(snrBound(fLow), snrBound(fHigh)) <
-             settings.requiredSnrDbHz + margin - kSearchBoundSlackDb);
+    return !(snrDbHz < settings.requiredSnrDbHz + margin - kSearchBoundSlackDb);
   };
   // Depth first, lower half first: the first step found is the scan's.
   const auto first = [&](const auto& self, int lo, int hi) -> int {
@@ -199,7 +276,7 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
 
 }  // namespace
 
-void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
+void computePathReception(const ReceptionPlan& plan, ReceptionSite& site,
                           const PassState& s, PathResult& r) {
   const bool high = passReachesHighLatitude(plan, s);
   const PathGeometry& g = s.path;
@@ -219,7 +296,7 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
       f.reception = receptionAt(plan, s, h, noise, s.hours.medianFieldDb[i + 2][h], f, high);
     }
     HourReception& summary = hour.reception;
-    summary.atFot = receptionOffSlots(off, hour.fotMhz, true);
+    summary.atFot = receptionOffSlots(off, hour.fotMhz, noiseAt(plan, site, h, hour.fotMhz), true);
     summary.bestFreqMhz = hour.fotMhz;
     summary.bestReliability = summary.atFot.reliability;
     for (const FrequencyResult& f : hour.frequencies) {
