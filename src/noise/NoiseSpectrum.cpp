@@ -108,13 +108,15 @@ HourNoise hourNoiseAt(const NoiseCoefficients& c, const ManMadeNoiseLine& manMad
 }
 
 HourNoise hourNoiseOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum,
-                      const BlockPowers& blocks, int utcHour, bool galacticScreened) {
-  return hourNoiseOf(site, spectrum.atmospheric, spectrum.others, blocks, utcHour, galacticScreened);
+                      const BlockPowers& blocks, int utcHour, bool galacticScreened,
+                      bool components) {
+  return hourNoiseOf(site, spectrum.atmospheric, spectrum.others, blocks, utcHour, galacticScreened,
+                     components);
 }
 
 HourNoise hourNoiseOf(const NoiseSiteTerms& site, const AtmosphericSpectrum& atmospheric,
                       const ManMadeAndGalacticSpectrum& others, const BlockPowers& blocks,
-                      int utcHour, bool galacticScreened) {
+                      int utcHour, bool galacticScreened, bool components) {
   const NoiseTimeBlocks t = noiseTimeBlocksOf(utcHour, site.longDeg);
   const auto b0 = static_cast<std::size_t>(t.block), b1 = static_cast<std::size_t>(t.nextBlock);
   const auto c0 = b0 + static_cast<std::size_t>(site.curveOffset);
@@ -130,7 +132,7 @@ HourNoise hourNoiseOf(const NoiseSiteTerms& site, const AtmosphericSpectrum& atm
   double high = atmosphere * upper + others.manMadeUpperPower;
   double low = atmosphere / lower + others.manMadeLowerPower;
   HourNoise n;
-  n.atmosphericFaDb = powerToDb(atmosphere);
+  if (components) n.atmosphericFaDb = powerToDb(atmosphere);
   n.manMadeFaDb = others.manMadeFaDb;
   if (galacticScreened) {
     n.galacticFaDb = -std::numeric_limits<double>::infinity();

@@ -62,12 +62,14 @@ struct HourNoise {
   NoiseComponent total;
 };
 HourNoise hourNoiseOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum,
-                      const BlockPowers& blocks, int utcHour, bool galacticScreened);
+                      const BlockPowers& blocks, int utcHour, bool galacticScreened,
+                      bool components = true);
 // The same from the spectrum's parts; blocks needs only the blocks the hour
 // blends (noiseTimeBlocksOf: block, and nextBlock when its weight is not 0).
+// Without components, atmosphericFaDb is left 0 (the total alone is wanted).
 HourNoise hourNoiseOf(const NoiseSiteTerms& site, const AtmosphericSpectrum& atmospheric,
                       const ManMadeAndGalacticSpectrum& others, const BlockPowers& blocks,
-                      int utcHour, bool galacticScreened);
+                      int utcHour, bool galacticScreened, bool components = true);
 
 // The same at a frequency met once (a search's, the FOT's): hourNoiseOf of
 // noiseSpectrumOf(c, manMade, fMhz) and its block powers, evaluating only the

@@ -10,6 +10,7 @@
 #include "fieldstrength/SiteAntennaGain.h"
 #include "muf/F2LayerParams.h"
 #include "reliability/ReliabilityBounds.h"
+#include "reliability/SignalPower.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -31,6 +32,12 @@ double rxGainTowardModeDbi(const PassState& s, const ModeHour& mode, double fMhz
   if (!hasTypedAntenna(c.rxAntenna)) return c.rxAntenna.isotropicGainDbi;
   return siteGainDbi(c.rxAntenna, nullptr, 0, modeElevationDeg(fMhz, mode),
                      rayOffBeamDeg(s.path.azimuth2Deg, s.pathSelector == 'L', c.rxBeamDeg), fMhz);
+}
+
+// The SNR at fMhz in hour h of the pass from the signal power there.
+Snr snrAt(const PassState& s, int h, const NoiseComponent& totalNoise, double signalDbw, double fMhz,
+          bool highLatitude) {
+  return snrOf(signalDbw, totalNoise, signalDayToDayDeciles(fMhz / s.hours.mufMhz[h], highLatitude));
 }
 
 // The noise of an hour at a frequency outside the user frequencies.
@@ -117,13 +124,15 @@ ReceptionPlan receptionPlanOf(const Circuit& circuit) {
   plan.month = circuit.month;
   plan.coefficients = &noiseCoefficientsOfMonth(circuit.month);
   plan.manMade = manMadeNoiseLineOf(circuit.reception);
-  for (int k = 2; k <= circuit.freqCount; ++k)
+  for (int k = 2; k <= circuit.freqCount; ++k) {
     plan.userSpectra.push_back(noiseSpectrumOf(*plan.coefficients, plan.manMade,
                                                circuit.freqMhz[k] > 0.0 ? circuit.freqMhz[k] : 1.0));
+    plan.userLog10Mhz.push_back(std::log10(circuit.freqMhz[k]));
+  }
   return plan;
 }
 
-ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s) {
+ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s, bool noiseComponents) {
   const Circuit& c = s.circuit;
   ReceptionSite site;
   site.noise = noiseSiteTermsOf(*plan.coefficients, c.lat2, c.long2);
@@ -143,7 +152,7 @@ ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s) {
     for (std::size_t f = 0; f < freqs; ++f)
       site.userNoise[static_cast<std::size_t>(h - 1) * freqs + f] =
           hourNoiseOf(site.noise, plan.userSpectra[f], site.userBlocks[f], h,
-                      galacticNoiseScreened(plan.userSpectra[f].fMhz, screen));
+                      galacticNoiseScreened(plan.userSpectra[f].fMhz, screen), noiseComponents);
   }
   return site;
 }
@@ -165,8 +174,7 @@ Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h, cons
   r.galacticNoiseDbwHz = noiseDbwHzOf(noise.galacticFaDb);
   r.noiseUpperDb = noise.total.upperDecileDb;
   r.noiseLowerDb = noise.total.lowerDecileDb;
-  const double mufMhz = s.hours.mufMhz[h];
-  const Snr snr = snrOf(r.signalDbw, noise.total, signalDayToDayDeciles(fMhz / mufMhz, highLatitude));
+  const Snr snr = snrAt(s, h, noise.total, r.signalDbw, fMhz, highLatitude);
   r.snrDbHz = snr.medianDbHz;
   r.snrUpperDb = snr.upperDb;
   r.snrLowerDb = snr.lowerDb;
@@ -316,23 +324,44 @@ void storeCoverageReception(const ReceptionPlan& plan, const ReceptionSite& site
                             const PassState& s, int path, CoveragePoint& point) {
   const bool high = passReachesHighLatitude(plan, s);
   const PathGeometry& g = s.path;
-  const double eElevationDeg = eHopElevationDeg(g);
+  const Circuit& c = s.circuit;
+  // The modes' elevations matter only to a typed receiving antenna or a gain
+  // function; otherwise a frequency's mode is its layer alone.
+  const bool elevations = hasTypedAntenna(c.rxAntenna) || static_cast<bool>(plan.settings.rxGain);
+  const double eElevationDeg = elevations ? eHopElevationDeg(g) : 0.0;
   const auto p = static_cast<std::size_t>(path);
   for (int h = 1; h <= kHours; ++h) {
     const auto i = static_cast<std::size_t>(h - 1);
-    const ModeHour mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h],
-                                     s.hours.m3000F2[h], eElevationDeg, g);
-    for (int k = 2; k <= s.circuit.freqCount; ++k) {
+    ModeHour mode;
+    if (elevations) {
+      mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h], s.hours.m3000F2[h],
+                        eElevationDeg, g);
+    } else {
+      mode.mufMhz = s.hours.mufMhz[h];
+      mode.fotMhz = s.hours.fotMhz[h];
+      mode.eMufMhz = s.hours.eMufMhz[h];
+    }
+    for (int k = 2; k <= c.freqCount; ++k) {
       const auto f = static_cast<std::size_t>(k - 2);
-      const double fMhz = s.circuit.freqMhz[k];
+      const double fMhz = c.freqMhz[k];
       if (!(fMhz > 0.0)) continue;
-      FrequencyResult carried = frequencyResultAt(fMhz, s.hours.fieldStrengthDb[k][h], mode, g);
-      carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
+      const std::int16_t fieldDb = s.hours.fieldStrengthDb[k][h];
+      double gainDbi = c.rxAntenna.isotropicGainDbi + plan.settings.rxGainDbi;
+      if (elevations) {
+        FrequencyResult carried = frequencyResultAt(fMhz, fieldDb, mode, g);
+        carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
+        gainDbi = gainOf(plan.settings, s, h, carried);
+      }
       const HourNoise& noise = site.userNoise[i * plan.userSpectra.size() + f];
-      const Reception r =
-          receptionAt(plan, s, h, noise, s.hours.medianFieldDb[k][h], carried, high, false);
-      point.snrDbHz[p][i][f] = static_cast<float>(r.snrDbHz);
-      point.reliability[p][i][f] = static_cast<float>(r.reliability);
+      // As receptionAt: the signal, the SNR and, where a mode carries the frequency, the reliability.
+      const double signalDbw =
+          availableSignalPowerDbwAtLog10(s.hours.medianFieldDb[k][h], plan.userLog10Mhz[f], gainDbi);
+      const Snr snr = snrAt(s, h, noise.total, signalDbw, fMhz, high);
+      point.snrDbHz[p][i][f] = static_cast<float>(snr.medianDbHz);
+      point.reliability[p][i][f] =
+          modeCarries(fMhz, fieldDb, mode)
+              ? static_cast<float>(basicCircuitReliability(snr, plan.settings.requiredSnrDbHz))
+              : 0.0f;
     }
   }
 }

@@ -22,8 +22,10 @@ struct ReceptionPlan {
   const NoiseCoefficients* coefficients = nullptr;  // of month
   int month = 1;
   ManMadeNoiseLine manMade;
-  // Of the user frequencies, slots 2..freqCount at [slot - 2].
+  // Of the user frequencies, slots 2..freqCount at [slot - 2]: the noise
+  // spectrum and log10 f.
   std::vector<NoiseSpectrum> userSpectra;
+  std::vector<double> userLog10Mhz;
 };
 // Throws NoiseDataError when the month's noise file is missing or refused.
 ReceptionPlan receptionPlanOf(const Circuit& circuit);
@@ -64,8 +66,11 @@ struct ReceptionSite {
   std::vector<HourNoise> userNoise;
   ReliableGridNoise grid;
 };
-// The site 2 of s.circuit (its month, sunspot number and the coefficient tables).
-ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s);
+// The site 2 of s.circuit (its month, sunspot number and the coefficient
+// tables). Without noise components, userNoise holds the total noise alone
+// (all a coverage point's SNR needs).
+ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s,
+                              bool noiseComponents = true);
 
 // The reception of one frequency of the pass's hour h (reliabilityNormal
 // left 0 unless withNormal).
