@@ -87,6 +87,7 @@ ReliableGridStep& gridStepAt(const ReceptionPlan& plan, ReceptionSite& site, int
   ReliableGridStep& t = g.steps[step];
   if (!t.made) {
     const double fMhz = reliableGridFreqMhz(i);
+    t.log10Mhz = std::log10(fMhz);
     t.others = manMadeAndGalacticSpectrumOf(plan.manMade, fMhz);
     t.signalOverManMadeDb =
         availableSignalPowerDbw(0.0, fMhz, 0.0) - noiseDbwHzOf(t.others.manMadeFaDb);
@@ -97,8 +98,10 @@ ReliableGridStep& gridStepAt(const ReceptionPlan& plan, ReceptionSite& site, int
   return t;
 }
 
-// The noise of hour h at grid step i, from the terms kept in site.grid.
-HourNoise gridNoiseAt(const ReceptionPlan& plan, ReceptionSite& site, int h, int i) {
+// The noise of hour h at grid step i, from the terms kept in site.grid
+// (without components: its total alone).
+HourNoise gridNoiseAt(const ReceptionPlan& plan, ReceptionSite& site, int h, int i,
+                      bool components = true) {
   ReliableGridStep& terms = gridStepAt(plan, site, i);
   const double fMhz = reliableGridFreqMhz(i);
   const AtmosphericSpectrum& atmosphere = site.grid.atmosphere->spectra[static_cast<std::size_t>(i)];
@@ -108,7 +111,8 @@ HourNoise gridNoiseAt(const ReceptionPlan& plan, ReceptionSite& site, int h, int
     if (!(power > 0.0)) power = blockPowerOf(site.noise, atmosphere, block);
   }
   return hourNoiseOf(site.noise, atmosphere, terms.others, terms.blocks, h,
-                     galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]));
+                     galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]),
+                     components);
 }
 
 }  // namespace
@@ -246,6 +250,22 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
     return 0.0;
   }
   const double rxGainDbi = c.rxAntenna.isotropicGainDbi + settings.rxGainDbi;
+  // receptionOffSlots's reliability where the gains are the circuit's fixed
+  // ones (gainOf and txGainTowardModeDbi without a typed antenna or a gain
+  // function), from the total noise alone.
+  const auto reachesWithFixedGains = [&](int i) {
+    const double fMhz = reliableGridFreqMhz(i);
+    const PassState& s = o.s;
+    const double field = medianFieldDb(s, o.terms, fMhz, c.gainDbi);
+    const double rounded = field + percentOfTimeCorrection(c.percentOfTime, fMhz, o.terms.mufMhz);
+    if (!modeCarries(fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), o.mode))
+      return false;
+    const HourNoise noise = gridNoiseAt(o.plan, o.site, o.h, i, false);
+    const double signalDbw =
+        availableSignalPowerDbwAtLog10(field, gridStepAt(o.plan, o.site, i).log10Mhz, rxGainDbi);
+    return basicCircuitReliability(snrAt(s, o.h, noise.total, signalDbw, fMhz, o.highLatitude),
+                                   settings.requiredSnrDbHz) >= settings.requiredReliability;
+  };
   const double mufMhz = o.s.hours.mufMhz[o.h];
   const double manMadeUpperDb = o.plan.manMade.upperDecileDb;
   // Whether some frequency of steps first..last may reach the requirement.
@@ -271,7 +291,7 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
     if (!mayReach(lo, hi)) return -1;
     if (hi - lo < kSearchLeafSteps) {
       for (int i = lo; i <= hi; ++i)
-        if (reaches(i)) return i;
+        if (reachesWithFixedGains(i)) return i;
       return -1;
     }
     const int mid = lo + (hi - lo) / 2;

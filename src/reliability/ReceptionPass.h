@@ -47,6 +47,7 @@ struct ReliableGridStep {
   // man-made and galactic noise together.
   double signalOverManMadeDb = 0.0;
   double manMadeGalacticUpperDb = 0.0;
+  double log10Mhz = 0.0;  // log10 f
   BlockPowers blocks{};  // the site's atmospheric power of each block; 0: not made
 };
 
