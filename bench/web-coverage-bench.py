@@ -1,10 +1,20 @@
 #!/usr/bin/env python3
 """What a user waits for in the browser (not a test): the page in Debian's
 headless Chromium asks ionhop-server for a 180 x 360 coverage with 4
-frequencies, as a click does, and we read from the page the time from the
-request to the first cells drawn and to the last block decoded; in the same
-browser and run, the float format of before (fetch, then the whole body,
-then its arrays) for comparison; and the bytes on the wire of each.
+frequencies and we read from the page (window.ionhop.coverageTiming) the
+time from the request to the first cells of the grid drawn, to the whole map
+drawn (from the 45 x 90 preview asked for beside it, or the fine cells), and
+to the last block decoded; and the request's first and last byte on the
+wire. Two ways a user gets there, each run in turn:
+
+  link:  the page opened from a link that holds the circuit (the page loads
+         its scripts and map data while it asks for the coverage);
+  click: Predict clicked on the page already loaded, for another month.
+
+In the same browser and run, the float format of before (fetch, the whole
+body, then its arrays) for comparison; and, with no browser, the same
+compact body read by a plain HTTP client, alone and with the preview's
+request beside it (what the server alone takes).
 
     python3 bench/web-coverage-bench.py [BUILD_DIR] [REPEATS]
 
@@ -16,6 +26,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.request
 
@@ -47,11 +58,36 @@ fetch('api/v1/coverage?' + query + '&format=float').then(r => r.arrayBuffer()).t
 }).catch(e => done({ error: String(e) }));
 """
 
-BYTES = """
-const e = performance.getEntriesByType('resource').filter(x => x.name.includes('/api/v1/coverage')).pop();
-return { transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize,
+FLOAT_BYTES = """
+const e = performance.getEntriesByType('resource').filter(x => x.name.includes('format=float')).pop();
+return { encoded: e.encodedBodySize, decoded: e.decodedBodySize,
          firstByteMs: e.responseStart - e.startTime, lastByteMs: e.responseEnd - e.startTime };
 """
+
+
+def wait_coverage(driver, month):
+    """The page's timing of the coverage request for month, once it is whole."""
+    WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(
+        "const t = window.ionhop.coverageTiming; return document.body.dataset.busy === 'false'"
+        " && document.body.dataset.predicted && t && t.query.includes('month=' + arguments[0] + '&')", month))
+    t = driver.execute_script("return window.ionhop.coverageTiming")
+    assert t["cells"] == 180 * 360, t
+    return t
+
+
+def client_read(url, out):
+    """A plain client's read of a gzip body as it arrives: (first byte, last byte) in ms."""
+    started = time.perf_counter()
+    req = urllib.request.Request(url, headers={"Accept-Encoding": "gzip"})
+    with urllib.request.urlopen(req, timeout=WAIT_S) as r:
+        first = None
+        while True:
+            piece = r.read1(65536)
+            if first is None:
+                first = time.perf_counter()
+            if not piece:
+                break
+    out.append(((first - started) * 1e3, (time.perf_counter() - started) * 1e3))
 
 
 def main():
@@ -69,45 +105,65 @@ def main():
                 time.sleep(0.1)
         driver = make_driver(1400, 1000)
         driver.set_script_timeout(WAIT_S)
-        print("machine: %d CPUs, load average %s" % (os.cpu_count(), " ".join(open("/proc/loadavg").read().split()[:3])))
-        compact_first, compact_last, float_last = [], [], []
-        compact_wire, float_wire = [], []  # (first byte, last byte) ms from the request
-        compact_bytes = float_bytes = None
+        loads = ["%s (start)" % " ".join(open("/proc/loadavg").read().split()[:3])]
+        runs = {"link": [], "click": []}
+        float_last, float_wire, alone, beside = [], [], [], []
+        query = None
         try:
             for _ in range(repeats):
+                # link: the page opened from a link holding the circuit.
                 driver.get("about:blank")
                 driver.get(base + "/" + FRAGMENT)
+                runs["link"].append(wait_coverage(driver, 6))
+                query = runs["link"][-1]["query"]
+                # click: the page loaded for May, then Predict clicked for June.
+                driver.get("about:blank")
+                driver.get(base + "/" + FRAGMENT.replace("month=6", "month=5"))
+                wait_coverage(driver, 5)
                 WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(
-                    "return document.body.dataset.predicted && document.body.dataset.busy === 'false'"
-                    " && window.ionhop.coverageTiming"))
-                t = driver.execute_script("return window.ionhop.coverageTiming")
-                assert t["cells"] == 180 * 360, t
-                compact_first.append(t["firstDrawnMs"])
-                compact_last.append(t["lastDecodedMs"])
-                compact_bytes = driver.execute_script(BYTES)
-                compact_wire.append((compact_bytes["firstByteMs"], compact_bytes["lastByteMs"]))
-                query = driver.execute_script(
-                    "return document.getElementById('dl-map').href.split('?')[1]")
+                    "return document.body.dataset.mapReady === 'true'"))
+                driver.execute_script("document.getElementById('month').value = '6';"
+                                      "document.getElementById('run').click();")
+                runs["click"].append(wait_coverage(driver, 6))
+                # The float format, read whole, in the same page.
                 f = driver.execute_async_script(FLOAT_READ, query)
                 assert "error" not in f, f
                 float_last.append(f["ms"])
-                float_bytes = driver.execute_script(BYTES)
+                float_bytes = driver.execute_script(FLOAT_BYTES)
                 float_wire.append((float_bytes["firstByteMs"], float_bytes["lastByteMs"]))
+                # The server alone: a plain client, the fine body alone, then with the preview beside it.
+                client_read(base + "/api/v1/coverage?" + query, alone)
+                preview = threading.Thread(target=client_read, args=(
+                    base + "/api/v1/coverage?" + query.replace("nb-lat=180&nb-long=360", "nb-lat=45&nb-long=90"), []))
+                preview.start()
+                client_read(base + "/api/v1/coverage?" + query, beside)
+                preview.join()
         finally:
             driver.quit()
+        loads.append("%s (end)" % " ".join(open("/proc/loadavg").read().split()[:3]))
         med = statistics.median
+
+        def fig(values):
+            return "%.0f (%.0f - %.0f)" % (med(values), min(values), max(values))
+
+        print("machine: %d CPUs, load average %s" % (os.cpu_count(), ", ".join(loads)))
         print(f"{repeats} runs each, medians (min - max), ms from the request:")
-        print("compact, streamed: first cells drawn %.0f (%.0f - %.0f), last block decoded %.0f (%.0f - %.0f)"
-              % (med(compact_first), min(compact_first), max(compact_first),
-                 med(compact_last), min(compact_last), max(compact_last)))
-        print("float (before):    whole body read and its arrays viewed %.0f (%.0f - %.0f)"
-              % (med(float_last), min(float_last), max(float_last)))
-        for name, wire in (("compact", compact_wire), ("float", float_wire)):
-            print("%s on the wire: first byte %.0f, last byte %.0f" % (
-                name, med([w[0] for w in wire]), med([w[1] for w in wire])))
-        print("bytes on the wire: compact %d (inflated %d), float %d (inflated %d): %.1f x fewer"
-              % (compact_bytes["encoded"], compact_bytes["decoded"], float_bytes["encoded"],
-                 float_bytes["decoded"], float_bytes["encoded"] / compact_bytes["encoded"]))
+        for name, ts in runs.items():
+            print("compact, %-5s first cells of the grid drawn %s, whole map drawn %s, last block decoded %s"
+                  % (name + ":", fig([t["firstDrawnMs"] for t in ts]), fig([t["wholeMapDrawnMs"] for t in ts]),
+                     fig([t["lastDecodedMs"] for t in ts])))
+            print("         on the wire: first byte %s, last byte %s; preview (45 x 90) last byte %s"
+                  % (fig([t["wire"]["firstByteMs"] for t in ts]), fig([t["wire"]["lastByteMs"] for t in ts]),
+                     fig([t["previewWire"]["lastByteMs"] for t in ts])))
+        print("float (before), click: whole body read and its arrays viewed %s; on the wire: first byte %s, last byte %s"
+              % (fig(float_last), fig([w[0] for w in float_wire]), fig([w[1] for w in float_wire])))
+        print("server alone (plain client, compact): first byte %s, last byte %s; with the preview beside it: last byte %s"
+              % (fig([a[0] for a in alone]), fig([a[1] for a in alone]), fig([b[1] for b in beside])))
+        w = runs["click"][-1]["wire"]
+        pw = runs["click"][-1]["previewWire"]
+        print("bytes on the wire: compact %d (inflated %d), preview %d, float %d (inflated %d): %.1f x fewer than float"
+              % (w["encodedBytes"], w["decodedBytes"], pw["encodedBytes"], float_bytes["encoded"],
+                 float_bytes["decoded"], float_bytes["encoded"] / w["encodedBytes"]))
     finally:
         server.terminate()
         server.wait(10)

@@ -32,7 +32,7 @@ inline constexpr std::size_t kRequestBodyBound = 4096;
 enum class RequestPart : std::uint8_t {
   kQuery,           // a GET's query string
   kMapQuery,        // the same, for the map and coverage endpoints
-  kBody,            // a POST's text/plain body
+  kBody,            // a POST's text/plain body, and the same as a text/csv pattern
   kGzipBody,        // a body sent with Content-Encoding gzip
   kDeflateBody,     // ... deflate
   kAcceptEncoding,  // an Accept-Encoding value, and a path to percent-decode
@@ -66,6 +66,21 @@ inline std::string requestInputProblem(const std::uint8_t* data, std::size_t siz
       case RequestPart::kQuery:
       case RequestPart::kMapQuery:
       case RequestPart::kBody: {
+        if (part == RequestPart::kBody) {
+          // The same bytes as a site's antenna pattern (a text/csv body).
+          server::CircuitSource pattern;
+          pattern.isPost = true;
+          pattern.body = rest;
+          pattern.contentType = "text/csv";
+          // An accepted circuit, so that the body reaches the pattern reader.
+          pattern.queryText =
+              "pattern=tx&month=6&ssn=80&lat1=51.5&long1=-0.12&lat2=40.7&long2=-74&power=100&"
+              "freq01=14.2";
+          const auto read = server::readRequestCircuit(pattern);
+          if (const auto* e = std::get_if<server::ApiError>(&read)) {
+            if (auto p = refusalProblem(*e); !p.empty()) return p;
+          }
+        }
         server::CircuitSource source;
         source.mapMode = part == RequestPart::kMapQuery;
         source.isPost = part == RequestPart::kBody;

@@ -27,6 +27,27 @@
 //   gain_dbi       -1000 to 100 dBi (nulls as modelling programs write them, -999.99)
 // Every frequency has a row for every azimuth and elevation the file uses,
 // and no point has two. Anything else is refused, naming the line.
+//
+// The antenna files of the established HF predictors, types 11, 13 and 14,
+// are read too: line 1 a title; line 2 the number of parameters N first;
+// then N lines, each a parameter's value first (then any label): [1] a gain
+// in dB added to every value, [2] the type, and for type 13 [3] the
+// efficiency (dB) and [4] the frequency (MHz); type 11 [3] the efficiency;
+// type 14 [3] a frequency. Then the gains in dBi:
+//   type 11  91 gains, elevations 0..90 degrees, any number to a line: one
+//            table for every azimuth and frequency;
+//   type 13  360 blocks, azimuths 0..359 degrees off the beam in order, each
+//            10 lines: the azimuth and the gains at elevations 0..9, eight
+//            lines of 10 gains (10..89), the gain at 90;
+//   type 14  30 blocks, 1..30 MHz in order, each as a type 13 block with the
+//            frequency and the efficiency (dB) in place of the azimuth; one
+//            table for every azimuth.
+// Gains are apart by blanks or in columns of 7 from column 10 (F7.3, the
+// leading numbers in columns 1-9). The added gain [1] is added to each value;
+// the efficiencies are read but not applied (a receiving antenna's
+// efficiency scales the signal and the external noise alike: the SNR does
+// not change). Another type is refused naming it; a missing or bad line is
+// refused naming the line.
 
 #include <cstddef>
 #include <string>
@@ -70,7 +91,9 @@ struct AntennaPatternReading {
   long problemLine = 0;  // the line the problem is about (1 = first), 0 when none
 };
 
-// Reads a pattern from its text (a request body, a string).
+// Reads a pattern from its text (a request body, a string): the table above
+// when its first line is a comment ('#'), an antenna file of type 11, 13 or
+// 14 when its second line begins with a whole number.
 IONHOP_API AntennaPatternReading readAntennaPatternText(std::string_view text);
 
 // Reads the pattern file at path (at most kMaxAntennaPatternChars characters).

@@ -21,7 +21,9 @@
 //     circuitRules) with the range and the words that say what is accepted;
 //     the reader refuses a value outside in the same words everywhere.
 // Nothing else: readCircuitKeys, the server's query parameters, Python's
-// keywords and Circuit.keys(), the page's form (a field whose id is the name),
+// keywords, ionhop.Circuit's attributes (a row of kCircuitFields in
+// src/python/PyCircuit.cpp may give one a docstring of its own) and
+// Circuit.keys(), the page's form (a field whose id is the name),
 // /api/v1/keys and the "asRead" object all come from the table. A new key
 // must never change a defined output: a value at its default writes nothing new.
 

@@ -199,12 +199,278 @@ bool checkAzimuths(const std::vector<std::pair<double, long>>& a, AntennaPattern
   return true;
 }
 
+// ---- antenna files of types 11, 13 and 14 ---------------------------------
+//
+// The parameter layout of the established predictors' antenna files: a
+// title line, a line beginning with the number of parameters, one line per
+// parameter (its value first, then a label), then the gains. Type 13: one
+// frequency, 360 blocks of 10 lines (azimuths 0..359 off the beam; the
+// first line the azimuth in columns 1-9 and the gains of elevations 0-9,
+// eight lines of 10 gains, the last the gain at 90 degrees), each gain F7.3
+// from column 10. Type 11: 91 gains (elevations 0..90), one table for every
+// azimuth and frequency. Type 14: 30 blocks, one per frequency 1..30 MHz, in
+// the layout of a type 13 block with the frequency and the efficiency in
+// place of the azimuth. Gains may also be written apart by blanks.
+
+constexpr int kTypeElevationOnly = 11;
+constexpr int kTypeOneFrequency = 13;
+constexpr int kTypeByFrequency = 14;
+constexpr int kTypeFileElevations = 91;  // 0, 1, ..., 90 degrees
+constexpr int kTypeFileAzimuths = 360;   // 0, 1, ..., 359 degrees off the beam
+constexpr int kTypeFileFrequencies = 30; // 1, 2, ..., 30 MHz (type 14)
+constexpr int kGainsPerLine = 10;
+constexpr std::size_t kGainColumn = 9;   // gains begin at column 10 (0-based 9)
+constexpr std::size_t kGainWidth = 7;    // F7.3
+// Parameters: [1] gain added to every value, [2] the type, then type 13: [3]
+// efficiency, [4] frequency; type 11: [3] efficiency; type 14: [3] frequency.
+constexpr int kAddedGainParameter = 1;
+constexpr int kTypeParameter = 2;
+constexpr int kType13FrequencyParameter = 4;
+// A type 11 table holds for every frequency; the one it is filed under.
+constexpr double kAnyFrequencyMhz = 1.0;
+
+// The file's lines, without their line ends.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    pos = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string_view> blankSeparated(std::string_view s) {
+  std::vector<std::string_view> fields;
+  std::size_t pos = 0;
+  while (true) {
+    pos = s.find_first_not_of(" \t", pos);
+    if (pos == std::string_view::npos) return fields;
+    const std::size_t end = std::min(s.find_first_of(" \t", pos), s.size());
+    fields.push_back(s.substr(pos, end - pos));
+    pos = end;
+  }
+}
+
+// The first blank-separated field of a line as a whole number.
+bool leadingWholeNumber(std::string_view line, long& value) {
+  const auto fields = blankSeparated(line);
+  if (fields.empty()) return false;
+  const std::string_view f = fields.front();
+  const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), value);
+  return ec == std::errc() && end == f.data() + f.size();
+}
+
+// A line holding `leading` numbers and then `gains` gains: apart by blanks,
+// or the leading numbers in columns 1-9 and the gains F7.3 from column 10.
+bool lineNumbers(std::string_view line, int leading, int gains, std::vector<double>& out) {
+  out.clear();
+  const auto fields = blankSeparated(line);
+  if (fields.size() == static_cast<std::size_t>(leading + gains)) {
+    for (const std::string_view f : fields) {
+      double v = 0.0;
+      if (!parsedNumber(f, v)) break;
+      out.push_back(v);
+    }
+    if (out.size() == fields.size()) return true;
+  }
+  out.clear();
+  const std::string_view head = line.substr(0, std::min(kGainColumn, line.size()));
+  const auto headFields = blankSeparated(head);
+  std::vector<std::string_view> leadFields = headFields;
+  // I2,F6.2 run together ("10-12.34"): the frequency in columns 1-2, the efficiency in 3-8.
+  constexpr std::size_t kFrequencyWidth = 2;
+  if (leading == 2 && headFields.size() == 1 && head.size() > kFrequencyWidth)
+    leadFields = {head.substr(0, kFrequencyWidth), head.substr(kFrequencyWidth)};
+  if (leadFields.size() != static_cast<std::size_t>(leading)) return false;
+  for (const std::string_view f : leadFields) {
+    double v = 0.0;
+    if (!parsedNumber(f, v)) return false;
+    out.push_back(v);
+  }
+  for (int k = 0; k < gains; ++k) {
+    const std::size_t at = kGainColumn + static_cast<std::size_t>(k) * kGainWidth;
+    if (at >= line.size()) return false;
+    double v = 0.0;
+    if (!parsedNumber(line.substr(at, kGainWidth), v)) return false;
+    out.push_back(v);
+  }
+  return trimmed(line.substr(std::min(line.size(), kGainColumn + gains * kGainWidth))).empty();
+}
+
+// Reads one block of 91 gains from lines[first] on: the first line has
+// `leading` numbers before its gains (the azimuth; the frequency and the
+// efficiency), which go to `lead`.
+bool readGainBlock(const std::vector<std::string_view>& lines, std::size_t first, int leading,
+                   const char* leadingText, std::vector<double>& lead, std::vector<double>& gains,
+                   Refusal& refusal) {
+  gains.clear();
+  std::vector<double> numbers;
+  for (int k = 0; gains.size() < static_cast<std::size_t>(kTypeFileElevations); ++k) {
+    const std::size_t at = first + static_cast<std::size_t>(k);
+    const long line = static_cast<long>(at) + 1;
+    const int want = std::min(kGainsPerLine, kTypeFileElevations - static_cast<int>(gains.size()));
+    const int before = k == 0 ? leading : 0;
+    const int fromDeg = static_cast<int>(gains.size());
+    const std::string expected =
+        (before > 0 ? std::string(leadingText) + " and " : std::string()) +
+        (want == 1 ? "the gain at 90 degrees"
+                   : std::to_string(want) + " gains (elevations " + std::to_string(fromDeg) +
+                         " to " + std::to_string(fromDeg + want - 1) + " degrees)");
+    if (at >= lines.size()) {
+      refusal = {line, "the file ends here; this line would hold " + expected};
+      return false;
+    }
+    if (!lineNumbers(lines[at], before, want, numbers)) {
+      refusal = {line, shown(trimmed(lines[at])) + ": this line holds " + expected +
+                           ", numbers apart by blanks or F7.3 from column 10"};
+      return false;
+    }
+    if (k == 0) lead.assign(numbers.begin(), numbers.begin() + before);
+    for (std::size_t i = static_cast<std::size_t>(before); i < numbers.size(); ++i) {
+      if (!(numbers[i] >= kMinGainDbi && numbers[i] <= kMaxGainDbi)) {
+        refusal = {line, "gain " + figure(numbers[i]) + ": a gain is from " + figure(kMinGainDbi) +
+                             " to " + figure(kMaxGainDbi) + " dBi"};
+        return false;
+      }
+      gains.push_back(numbers[i]);
+    }
+  }
+  return true;
+}
+
+// The lines a type needs after its parameters, for the size check and the
+// message: blocks x lines per block.
+int linesPerBlock() { return (kTypeFileElevations + kGainsPerLine - 1) / kGainsPerLine; }
+
+AntennaPatternReading readAntennaTypeFile(const std::vector<std::string_view>& lines) {
+  long parameterCount = 0;
+  if (lines.size() < 2 || !leadingWholeNumber(lines[1], parameterCount) || parameterCount < 2 ||
+      parameterCount > 99)
+    return refused(2, (lines.size() < 2 ? std::string("''") : shown(trimmed(lines[1]))) +
+                          ": an antenna file's second line begins with its number of "
+                          "parameters (2 to 99)");
+  std::vector<double> parameters;
+  for (long k = 0; k < parameterCount; ++k) {
+    const std::size_t at = 2 + static_cast<std::size_t>(k);
+    const long line = static_cast<long>(at) + 1;
+    const auto fields = at < lines.size() ? blankSeparated(lines[at]) : std::vector<std::string_view>{};
+    double v = 0.0;
+    if (fields.empty() || !parsedNumber(fields.front(), v))
+      return refused(line, (at < lines.size() ? shown(trimmed(lines[at])) : std::string("''")) +
+                               ": parameter " + std::to_string(k + 1) + " of " +
+                               std::to_string(parameterCount) +
+                               " is a number at the start of the line (then its label)");
+    parameters.push_back(v);
+  }
+  const double type = parameters[kTypeParameter - 1];
+  const long typeLine = 2 + kTypeParameter;
+  const bool known = type == kTypeElevationOnly || type == kTypeOneFrequency || type == kTypeByFrequency;
+  if (!known)
+    return refused(typeLine, "antenna type " + figure(type) +
+                                 ": this reader reads antenna files of type 11 (gain by "
+                                 "elevation), 13 (by azimuth and elevation at one frequency) and "
+                                 "14 (by elevation at 1 to 30 MHz), and the ionhop-antenna table");
+  const long needed = type == kTypeElevationOnly ? 3 : type == kTypeOneFrequency ? 4 : 3;
+  if (parameterCount < needed)
+    return refused(2, "antenna type " + figure(type) + " has " + std::to_string(needed) +
+                          " parameters; the second line says " + std::to_string(parameterCount));
+  const double addedDb = parameters[kAddedGainParameter - 1];
+  if (!(std::fabs(addedDb) <= kMaxGainDbi))
+    return refused(2 + kAddedGainParameter, "added gain " + figure(addedDb) +
+                                                " dB: the gain added to every value is from -" +
+                                                figure(kMaxGainDbi) + " to " + figure(kMaxGainDbi));
+
+  AntennaPatternReading r;
+  AntennaPattern& p = r.pattern;
+  p.elevationCount = kTypeFileElevations;
+  p.elevationStepDeg = kZenithDeg / (kTypeFileElevations - 1);
+  std::size_t next = 2 + static_cast<std::size_t>(parameterCount);
+  std::vector<double> lead, gains;
+  Refusal refusal;
+  const auto addGains = [&] {
+    for (const double g : gains) p.gainDbi.push_back(std::max(g + addedDb, kAntennaGainFloorDbi));
+  };
+  if (type == kTypeElevationOnly) {
+    // 91 gains in free format, any number to a line.
+    std::vector<double> values;
+    for (; next < lines.size() && values.size() < static_cast<std::size_t>(kTypeFileElevations); ++next) {
+      for (const std::string_view f : blankSeparated(lines[next])) {
+        double v = 0.0;
+        if (!parsedNumber(f, v) || !(v >= kMinGainDbi && v <= kMaxGainDbi))
+          return refused(static_cast<long>(next) + 1,
+                         "gain " + shown(f) + ": a gain is a number from " + figure(kMinGainDbi) +
+                             " to " + figure(kMaxGainDbi) + " dBi");
+        values.push_back(v);
+      }
+    }
+    if (values.size() != static_cast<std::size_t>(kTypeFileElevations))
+      return refused(static_cast<long>(next), "a type 11 file has 91 gains (elevations 0 to 90 "
+                                              "degrees) after its parameters; this one has " +
+                                                  std::to_string(values.size()));
+    gains = values;
+    p.freqMhz = {kAnyFrequencyMhz};
+    addGains();
+  } else if (type == kTypeOneFrequency) {
+    const double freq = parameters[kType13FrequencyParameter - 1];
+    if (!(freq > 0.0 && freq <= kMaxFreqMhz))
+      return refused(2 + kType13FrequencyParameter,
+                     "frequency " + figure(freq) + " MHz: a frequency is above 0 and at most " +
+                         figure(kMaxFreqMhz) + " MHz");
+    p.freqMhz = {freq};
+    p.azimuthCount = kTypeFileAzimuths;
+    p.azimuthStepDeg = kFullCircleDeg / kTypeFileAzimuths;
+    for (int az = 0; az < kTypeFileAzimuths; ++az, next += static_cast<std::size_t>(linesPerBlock())) {
+      if (!readGainBlock(lines, next, 1, "the azimuth", lead, gains, refusal))
+        return refused(refusal.line, refusal.text);
+      if (lead[0] != az)
+        return refused(static_cast<long>(next) + 1,
+                       "azimuth " + figure(lead[0]) + ": block " + std::to_string(az + 1) +
+                           " of 360 is azimuth " + std::to_string(az) + " (0 to 359 in order)");
+      addGains();
+    }
+  } else {
+    for (int f = 1; f <= kTypeFileFrequencies; ++f, next += static_cast<std::size_t>(linesPerBlock())) {
+      if (!readGainBlock(lines, next, 2, "the frequency and the efficiency", lead, gains, refusal))
+        return refused(refusal.line, refusal.text);
+      if (lead[0] != f)
+        return refused(static_cast<long>(next) + 1,
+                       "frequency " + figure(lead[0]) + ": block " + std::to_string(f) +
+                           " of 30 is " + std::to_string(f) + " MHz (1 to 30 in order)");
+      p.freqMhz.push_back(f);
+      addGains();
+    }
+  }
+  for (; next < lines.size(); ++next) {
+    if (!trimmed(lines[next]).empty())
+      return refused(static_cast<long>(next) + 1,
+                     shown(trimmed(lines[next])) + ": the antenna file's gains ended on the line "
+                                                   "before; nothing follows them");
+  }
+  r.accepted = true;
+  return r;
+}
+
+// Whether a text is in the parameter layout: a first line that is no
+// comment, and a second that begins with a whole number.
+bool isAntennaTypeFile(std::string_view text) {
+  const auto lines = linesOf(text.substr(0, std::min<std::size_t>(text.size(), 4096)));
+  long count = 0;
+  return lines.size() >= 2 && trimmed(lines[0]).substr(0, 1) != "#" &&
+         leadingWholeNumber(lines[1], count);
+}
+
 }  // namespace
 
 AntennaPatternReading readAntennaPatternText(std::string_view text) {
   if (text.size() > kMaxAntennaPatternChars)
     return refused(0, "the pattern has more than " + std::to_string(kMaxAntennaPatternChars) +
                           " characters (the most a pattern may have)");
+  if (isAntennaTypeFile(text)) return readAntennaTypeFile(linesOf(text));
   std::vector<Row> rows;
   bool formatSeen = false;
   bool columnsSeen = false;
@@ -227,7 +493,8 @@ AntennaPatternReading readAntennaPatternText(std::string_view text) {
         return refused(line, shown(s) + ": this reader reads version 1 of the format, whose "
                                         "first line is '" + std::string(kFormatLine) + "'");
       return refused(line, shown(s) + ": a pattern's first line is '" + std::string(kFormatLine) +
-                               "'");
+                               "' (or it is an antenna file of type 11, 13 or 14, whose "
+                               "second line begins with its number of parameters)");
     }
     if (s.empty() || s.front() == '#') continue;
     if (!columnsSeen) {

@@ -274,7 +274,6 @@ F2LayerParams f2LayerParamsAtHour(const CoefficientTables& tables, const F2Place
   r.m3000F2Value = m3000F2AtHour(tables, t.m3000, H);
   r.foF2ReducedMhz = r.foF2Mhz / ratio * kFotReduction;
   r.gyroFreqMhz = t.gyroFreqMhz;
-  r.f2MufLongHopMhz = r.foF2Mhz * r.m3000F2Value * kLongHopFactor;
   return r;
 }
 

@@ -8,6 +8,20 @@ namespace ionhop {
 // The MUF and the FOT of a long F2 hop are 1.1 times those for 3000 km.
 inline constexpr double kLongHopFactor = 1.1;
 
+// The MUF of an F2 hop at a control point, MHz: from the critical frequency
+// plus half the gyro term (vertical incidence, fD = 0) toward the long-hop
+// MUF, 1.1 x the critical frequency x M(3000)F2 (fD = 1), by the F-hop
+// distance factor fD (0..1, no unit; DistanceFactors.h):
+//   fz = fc + fH / 2,  MUF = fz + (1.1 fc M(3000)F2 - fz) fD.
+// With fc = foF2 it is the control point's MUF, with fc = foF2ReducedMhz its
+// FOT. criticalMhz and gyroFreqMhz in MHz, m3000F2 without unit.
+// Source: the basic MUF fBM of ITU-R P.533-12, Annex 1, Section 5.3.
+inline double hopMufMhz(double criticalMhz, double m3000F2, double gyroFreqMhz,
+                        double fDistanceFactor) {
+  const double fz = 0.5 * gyroFreqMhz + criticalMhz;
+  return fz + (criticalMhz * m3000F2 * kLongHopFactor - fz) * fDistanceFactor;
+}
+
 // The FOT critical frequency is foF2 / FOT ratio reduced by this factor.
 inline constexpr double kFotReduction = 0.96;
 
@@ -23,7 +37,6 @@ struct F2LayerParams {
   double foF2Mhz = 0.0;          // MHz
   double m3000F2Value = 0.0;     // no unit
   double gyroFreqMhz = 0.0;      // MHz, the gyro term of the place
-  double f2MufLongHopMhz = 0.0;  // MHz, 1.1 x foF2 x M(3000)F2
   double foF2ReducedMhz = 0.0;   // MHz, foF2 / FOT ratio x 0.96
 };
 

@@ -26,14 +26,8 @@ void computeHourlyMuf(PassState& s) {
       const F2LayerParams p = f2LayerParamsAtHour(*s.coefficients, place[k], h);
       if (h == 1) gyroSumMhz = gyroSumMhz + p.gyroFreqMhz;
 
-      // Between the critical frequency plus half the gyro term (vertical
-      // incidence) and the long-hop MUF, by the F-hop distance factor.
-      const double tMuf = 0.5 * p.gyroFreqMhz + p.foF2Mhz;
-      t.cpMufMhz[k][h] = tMuf + (p.f2MufLongHopMhz - tMuf) * fd;
-
-      const double tFot = 0.5 * p.gyroFreqMhz + p.foF2ReducedMhz;
-      t.cpFotMhz[k][h] =
-          tFot + (p.foF2ReducedMhz * p.m3000F2Value * kLongHopFactor - tFot) * fd;
+      t.cpMufMhz[k][h] = hopMufMhz(p.foF2Mhz, p.m3000F2Value, p.gyroFreqMhz, fd);
+      t.cpFotMhz[k][h] = hopMufMhz(p.foF2ReducedMhz, p.m3000F2Value, p.gyroFreqMhz, fd);
       requireFiniteAbove0(t.cpMufMhz[k][h], "a MUF (MHz)", h, k);
       requireFiniteAbove0(t.cpFotMhz[k][h], "an FOT (MHz)", h, k);
 

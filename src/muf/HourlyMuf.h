@@ -14,7 +14,7 @@ namespace ionhop {
 //           to f2CpLast), hours.meanGyroFreqMhz (MHz, the same mean)
 // Control point 1 (the midpoint) is evaluated on every path, also when the
 // F2 control points are 2 and 3. With fz = foF2 + fH / 2 (fH the gyro term)
-// and f4 = 1.1 foF2 M(3000)F2 at a control point (F2LayerParams.h),
+// and f4 = 1.1 foF2 M(3000)F2 at a control point (hopMufMhz, F2LayerParams.h),
 //   MUF = fz + (f4 - fz) fD,  fD = path.fDistanceFactor,
 // and the FOT the same with foF2 / FOT ratio x 0.96 for foF2.
 // Source: the basic MUF fBM of ITU-R P.533-12, Annex 1, Section 5.3 (paths

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -170,10 +171,9 @@ std::shared_ptr<const AntennaPattern> patternOfKeyword(const std::string& keywor
   return std::make_shared<const AntennaPattern>(std::move(reading.pattern));
 }
 
-void attachPattern(Antenna& input, Antenna& circuit, std::shared_ptr<const AntennaPattern> pattern) {
-  input.type = AntennaType::kPattern;
-  input.pattern = std::move(pattern);
-  circuit = input;
+void attachPattern(Antenna& antenna, std::shared_ptr<const AntennaPattern> pattern) {
+  antenna.type = AntennaType::kPattern;
+  antenna.pattern = std::move(pattern);
 }
 
 // The keywords are checked in their order, the name of each before its
@@ -232,8 +232,8 @@ PyCircuit circuitOfKeywords(const py::kwargs& keywords) {
   }
   if (firstValueFault) std::rethrow_exception(firstValueFault);
   PyCircuit c = circuitOfReading(reading, {});
-  if (txPattern) attachPattern(c.input.txAntenna, c.circuit.txAntenna, txPattern);
-  if (rxPattern) attachPattern(c.input.rxAntenna, c.circuit.rxAntenna, rxPattern);
+  if (txPattern) attachPattern(c.circuit.txAntenna, txPattern);
+  if (rxPattern) attachPattern(c.circuit.rxAntenna, rxPattern);
   c.txPatternPath = txPath;
   c.rxPatternPath = rxPath;
   return c;
@@ -272,7 +272,7 @@ PyCircuit circuitOfFile(const py::object& pathLike) {
   }
   if (!reading.accepted()) raiseReadFailure(reading, path);
   emitWarnings(reading.warnings, {}, path);
-  return PyCircuit{reading.input, reading.circuit, reading.warnings, {}, {}};
+  return PyCircuit{reading.circuit, reading.warnings, {}, {}};
 }
 
 // A value of the table as Python's own type.
@@ -297,13 +297,13 @@ py::dict keywordsOf(const PyCircuit& c) {
   py::dict k;
   for (const CircuitKey& key : circuitKeys()) {
     if (key.kind == CircuitKeyKind::kFrequency || key.kind == CircuitKeyKind::kLocator) continue;
-    const CircuitKeyValue value = circuitKeyValue(c.input, key);
+    const CircuitKeyValue value = circuitKeyValue(c.circuit, key);
     // A key with nothing to give (a beam toward the other site, a pattern's antenna).
     if (std::holds_alternative<std::monostate>(value)) continue;
     k[py::str(keywordOf(key.name))] = pythonValue(value);
   }
   py::list frequencies;
-  for (const double mhz : givenFrequencies(c.input)) frequencies.append(mhz);
+  for (const double mhz : givenFrequencies(c.circuit)) frequencies.append(mhz);
   k[kFrequenciesKeyword] = frequencies;
   if (!c.txPatternPath.empty()) k[kTxPatternKeyword] = textOf(c.txPatternPath);
   if (!c.rxPatternPath.empty()) k[kRxPatternKeyword] = textOf(c.rxPatternPath);
@@ -320,9 +320,9 @@ using OfCircuit = py::object (*)(const PyCircuit&);
 using CircuitValue = std::variant<OfKey, OfCircuit>;
 using CircuitField = Field<CircuitValue>;
 
-// The attributes of ionhop.Circuit: every key that holds a value of its own
+// The attributes of ionhop.Circuit: the keys that hold a value of their own
 // (all but the frequencies, given as one list, and the locators, which set the
-// coordinates), then what the circuit derives.
+// coordinates), each with its docstring, then what the circuit derives.
 const CircuitField kCircuitFields[] = {
     {"day", "", "Day of the month (read, not used).", OfKey{}},
     {"month", "1 to 12", "Month, 1 to 12.", OfKey{}},
@@ -351,9 +351,9 @@ const CircuitField kCircuitFields[] = {
        return py::cast(antennaTypeName(c.circuit.rxAntenna.type));
      }}},
     {"txheight", "metres", "Height of the antenna at site 1 (wire, apex or boom), metres.",
-     OfCircuit{[](const PyCircuit& c) { return py::cast(c.input.txAntenna.heightM); }}},
+     OfCircuit{[](const PyCircuit& c) { return py::cast(c.circuit.txAntenna.heightM); }}},
     {"rxheight", "metres", "Height of the antenna at site 2, metres.",
-     OfCircuit{[](const PyCircuit& c) { return py::cast(c.input.rxAntenna.heightM); }}},
+     OfCircuit{[](const PyCircuit& c) { return py::cast(c.circuit.rxAntenna.heightM); }}},
     {"txbeam", "degrees from north",
      "Bearing of the beam of the antenna at site 1, degrees from north; None: toward "
      "site 2 along the short path.",
@@ -397,7 +397,7 @@ const CircuitField kCircuitFields[] = {
     {"rxgain", "dBi", "Added to the receiving antenna's gain, dBi ([RXGain]).", OfKey{}},
     {"frequencies", "MHz",
      "User frequencies, MHz, in circuit order up to the last one that is not 0.",
-     OfCircuit{[](const PyCircuit& c) { return py::cast(givenFrequencies(c.input)); }}},
+     OfCircuit{[](const PyCircuit& c) { return py::cast(givenFrequencies(c.circuit)); }}},
     {"map_mode", "", "True when the output mode is 'Map' exactly.",
      OfCircuit{[](const PyCircuit& c) { return py::cast(isMapMode(c.circuit)); }}},
     {"warnings", "",
@@ -415,29 +415,38 @@ const CircuitKey& keyOfField(const CircuitField& field) {
   return *key;
 }
 
-// One read-only property per row of kCircuitFields; every key that holds a
-// value of its own has one (a key added to the library's table without a row
-// here is refused when the module is imported).
+void defineKeyAttribute(py::class_<PyCircuit>& cls, const char* name, const CircuitKey& key,
+                        const char* doc) {
+  const CircuitKey* of = &key;
+  cls.def_property_readonly(
+      name, [of](const PyCircuit& c) { return pythonValue(circuitKeyValue(c.circuit, *of)); },
+      doc);
+}
+
+// One read-only property per row of kCircuitFields, then one for each key of
+// the library's table that holds a value of its own and has no row here (a
+// key added there is an attribute at once, documented by its key and unit
+// until a row gives it words of its own).
 void defineCircuitFields(py::class_<PyCircuit>& cls) {
+  for (const CircuitField& field : kCircuitFields) {
+    checkUnit(field);
+    if (std::holds_alternative<OfKey>(field.value))
+      defineKeyAttribute(cls, field.name, keyOfField(field), field.doc);
+    else
+      cls.def_property_readonly(field.name, std::get<OfCircuit>(field.value), field.doc);
+  }
+  // Names and docstrings that the class keeps until the interpreter exits.
+  static std::deque<std::string> texts;
   for (const CircuitKey& key : circuitKeys()) {
     if (key.kind == CircuitKeyKind::kFrequency || key.kind == CircuitKeyKind::kLocator) continue;
     const std::string keyword = keywordOf(key.name);
     bool listed = false;
     for (const CircuitField& field : kCircuitFields) listed = listed || keyword == field.name;
-    if (!listed)
-      throw std::logic_error("circuit key " + key.fileKey + ": no attribute of ionhop.Circuit");
-  }
-  for (const CircuitField& field : kCircuitFields) {
-    checkUnit(field);
-    if (std::holds_alternative<OfKey>(field.value)) {
-      const CircuitKey* key = &keyOfField(field);
-      cls.def_property_readonly(
-          field.name,
-          [key](const PyCircuit& c) { return pythonValue(circuitKeyValue(c.input, *key)); },
-          field.doc);
-    } else {
-      cls.def_property_readonly(field.name, std::get<OfCircuit>(field.value), field.doc);
-    }
+    if (listed) continue;
+    const std::string& name = texts.emplace_back(keyword);
+    const std::string& doc = texts.emplace_back(
+        key.fileKey + " as given" + (key.unit.empty() ? "" : ", " + key.unit) + ".");
+    defineKeyAttribute(cls, name.c_str(), key, doc.c_str());
   }
 }
 
@@ -459,7 +468,7 @@ PyCircuit circuitOfReading(const CircuitReading& reading,
                            const std::vector<std::string>& alreadyGiven) {
   if (!reading.accepted()) raiseReadFailure(reading, "");
   emitWarnings(reading.warnings, alreadyGiven, "");
-  return PyCircuit{reading.input, reading.circuit, reading.warnings, {}, {}};
+  return PyCircuit{reading.circuit, reading.warnings, {}, {}};
 }
 
 std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in) {
@@ -477,10 +486,10 @@ std::vector<std::pair<std::string, std::string>> pairsOf(const CircuitInput& in)
 }
 
 void keepPatterns(const PyCircuit& from, PyCircuit& to) {
-  if (from.input.txAntenna.type == AntennaType::kPattern)
-    attachPattern(to.input.txAntenna, to.circuit.txAntenna, from.input.txAntenna.pattern);
-  if (from.input.rxAntenna.type == AntennaType::kPattern)
-    attachPattern(to.input.rxAntenna, to.circuit.rxAntenna, from.input.rxAntenna.pattern);
+  if (from.circuit.txAntenna.type == AntennaType::kPattern)
+    attachPattern(to.circuit.txAntenna, from.circuit.txAntenna.pattern);
+  if (from.circuit.rxAntenna.type == AntennaType::kPattern)
+    attachPattern(to.circuit.rxAntenna, from.circuit.rxAntenna.pattern);
   to.txPatternPath = from.txPatternPath;
   to.rxPatternPath = from.rxPatternPath;
 }
@@ -513,7 +522,7 @@ long2=-74.01, power=1000, frequencies=[7.1, 14.2])
   circuit.def(py::init(&circuitOfKeywords))
       .def(
           "to_json",
-          [](const PyCircuit& c) { return textOf(formatCircuitJson(c.circuit, c.input)); },
+          [](const PyCircuit& c) { return textOf(formatCircuitJson(c.circuit, c.circuit)); },
           "The circuit as the \"circuit\" object of the JSON documents (text): as "
           "completed, with \"asRead\" as read and, when computed, \"reception\".")
       .def("keys", &keywordsOf,

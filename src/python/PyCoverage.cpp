@@ -91,8 +91,7 @@ const CoverageField kCoverageFields[] = {
 constexpr std::size_t kCoverageFieldCount = std::size(kCoverageFields);
 
 struct PyCoverageResult {
-  Circuit circuit;  // the map-mode circuit that was swept
-  CircuitInput input;
+  Circuit circuit;  // the map-mode circuit that was swept, as read and completed
   Coefficients coefficients;
   CoverageGrid grid;
   py::object circuitObject;
@@ -244,7 +243,7 @@ py::bytes mapFileBytes(const PyCoverageResult& r) {
 std::string coverageJson(const PyCoverageResult& r) {
   py::gil_scoped_release unlocked;
   const PlaneLayout layout = layoutOf(r);
-  const RunSources sources{r.input, r.coefficients};
+  const RunSources sources{r.circuit, r.coefficients};
   CoverageJsonWriter writer(r.circuit, r.grid, sources);
   std::string out = writer.begin();
   for (std::int64_t first = 0; first < layout.points; first += kJsonBlockPoints) {
@@ -299,7 +298,7 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
   const PyCoefficients& coefficients = coefficientsArgument(coefficientsObject, "coverage");
   // The same circuit in map mode with this grid, read and checked again so
   // that a grid is refused as the command line refuses [Nb-Lat]/[Nb-Long].
-  auto pairs = pairsOf(given.input);
+  auto pairs = pairsOf(given.circuit);
   pairs.emplace_back("output", "Map");
   pairs.emplace_back("nb-lat", wholeNumberText(rows, "rows"));
   pairs.emplace_back("nb-long", wholeNumberText(cols, "cols"));
@@ -333,7 +332,6 @@ PyCoverageResult coverageOf(const py::object& circuitObject, const py::object& c
 
   PyCoverageResult r;
   r.circuit = mapped.circuit;
-  r.input = mapped.input;
   r.coefficients = coefficients.coefficients;
   r.grid = coverageGridOf(r.circuit);
   r.circuitObject = circuitObject;

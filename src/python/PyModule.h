@@ -15,10 +15,10 @@ namespace ionhop::python {
 
 namespace py = pybind11;
 
-// ionhop.Circuit: a circuit the reader accepted, as read and as completed.
+// ionhop.Circuit: a circuit the reader accepted, as read (the Circuit's
+// CircuitInput) and as completed.
 struct PyCircuit {
-  CircuitInput input;                 // the values as given
-  Circuit circuit;                    // completeCircuit(input)
+  Circuit circuit;                    // completeCircuit of the values as given
   std::vector<std::string> warnings;  // what the reader ignored or assumed
   // The pattern files of the txpattern / rxpattern keywords, as given ("" when none).
   std::string txPatternPath, rxPatternPath;

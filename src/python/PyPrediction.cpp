@@ -251,7 +251,7 @@ PyPrediction predictCircuit(const py::object& circuitObject, const py::object& c
     py::gil_scoped_release unlocked;
     p.prediction = predict(circuit.circuit, coefficients.coefficients);
   }
-  p.input = circuit.input;
+  p.input = circuit.circuit;
   p.coefficients = coefficients.coefficients;
   p.circuit = circuitObject;
   fillArrays(p);

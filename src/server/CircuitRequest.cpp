@@ -15,9 +15,9 @@ constexpr const char* kPatternBodyType = "text/csv";
 constexpr const char* kPatternParameter = "pattern";
 constexpr const char* kPatternSites = "tx (the antenna at site 1) or rx (the antenna at site 2)";
 constexpr const char* kPatternAccepted =
-    "an antenna pattern table: '# ionhop-antenna 1', the column line "
-    "'freq_mhz,azimuth_deg,elevation_deg,gain_dbi', then one row per grid point "
-    "(docs/antennas.md)";
+    "an antenna pattern: the table of '# ionhop-antenna 1', the column line "
+    "'freq_mhz,azimuth_deg,elevation_deg,gain_dbi' and one row per grid point, or an "
+    "antenna file of type 11, 13 or 14 (docs/antennas.md)";
 // Map mode, as a circuit file's line and as a key and its value.
 constexpr const char* kMapModeLine = "[Output] Map\n";
 constexpr const char* kOutputKey = "output";

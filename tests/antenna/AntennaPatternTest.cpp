@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ionhop/Antenna.h"
 #include "ionhop/AntennaPattern.h"
@@ -162,6 +163,147 @@ TEST(AntennaPattern, CrLfLinesAndAPatternAntenna) {
   a.type = AntennaType::kPattern;
   a.pattern = std::make_shared<const AntennaPattern>(r.pattern);
   EXPECT_NEAR(antennaGainDbi(a, 45.0, 10.0, 7.0), 0.0, 1e-9);
+}
+
+// ---- antenna files of types 11, 13 and 14 ----------------------------------
+
+// One block of 91 gains (elevations 0..90): `lead` in columns 1-9, then F7.3
+// from column 10 (fixed), or everything apart by single blanks (free).
+template <typename GainOf>
+std::string gainBlock(const std::string& lead, GainOf gainOf, bool fixed) {
+  std::string out;
+  char field[32];
+  for (int el = 0; el <= 90; ++el) {
+    if (el % 10 == 0) {
+      if (el > 0) out += "\n";
+      if (fixed) {
+        std::snprintf(field, sizeof field, "%-9s", el == 0 ? lead.c_str() : "");
+        out += field;
+      } else if (el == 0) {
+        out += lead;
+      }
+    }
+    std::snprintf(field, sizeof field, fixed ? "%7.3f" : " %.3f", gainOf(el));
+    out += field;
+  }
+  return out + "\n";
+}
+
+std::string typeFileHead(int type, std::initializer_list<double> rest, double addedDb) {
+  std::ostringstream o;
+  o << "test antenna\n " << 2 + rest.size() << "    parameters\n" << addedDb
+    << "      [ 1] Max Gain dBi..:\n" << type << "       [ 2] Antenna Type..:\n";
+  int k = 3;
+  for (double v : rest) o << v << "       [ " << k++ << "] parameter\n";
+  return o.str();
+}
+
+// Gains of -35 to +1 dBi: many fill all 7 columns and run together ("-35.000-34.600").
+double typeFileGain(double freq, double az, double el) {
+  return -35.0 + 0.4 * el - 0.02 * az + 0.1 * freq - (az > 180.0 ? 3.0 : 0.0);
+}
+
+std::string type13Text(double freq, double addedDb, bool fixed) {
+  std::string text = typeFileHead(13, {-0.5, freq}, addedDb);
+  for (int az = 0; az < 360; ++az)
+    text += gainBlock(std::to_string(az),
+                      [&](int el) { return typeFileGain(freq, az, el); }, fixed);
+  return text;
+}
+
+TEST(AntennaTypeFile, Type13IsTheSameAsItsTableFixedColumnsOrFree) {
+  constexpr double kAddedDb = 1.5;
+  const AntennaPatternReading table = readAntennaPatternText(patternText(
+      {14.0}, 1.0, 359.0, 1.0,
+      [](double f, double az, double el) { return typeFileGain(f, az, el) + kAddedDb; }));
+  ASSERT_TRUE(table.accepted) << table.problem;
+  for (const bool fixed : {true, false}) {
+    const AntennaPatternReading r = readAntennaPatternText(type13Text(14.0, kAddedDb, fixed));
+    ASSERT_TRUE(r.accepted) << r.problem;
+    EXPECT_EQ(r.pattern.freqMhz, std::vector<double>{14.0});
+    EXPECT_EQ(r.pattern.azimuthCount, 360);
+    EXPECT_EQ(r.pattern.elevationCount, 91);
+    // At the points and between them, at this and at another frequency.
+    for (double el : {0.0, 3.0, 27.5, 45.0, 89.9, 90.0})
+      for (double az : {0.0, 1.0, 90.5, 180.0, 181.0, 270.25, 359.5})
+        for (double f : {14.0, 7.0})
+          EXPECT_NEAR(patternGainDbi(r.pattern, el, az, f), patternGainDbi(table.pattern, el, az, f), 1e-9)
+              << fixed << " " << el << " " << az << " " << f;
+  }
+}
+
+TEST(AntennaTypeFile, Types11And14AreTablesWithoutAzimuth) {
+  // Type 11: one table of elevations for every frequency and azimuth.
+  std::string type11 = typeFileHead(11, {0.0}, -2.0);
+  for (int el = 0; el <= 90; ++el) type11 += std::to_string(-20 + el / 3) + (el % 7 == 6 ? "\n" : " ");
+  const AntennaPatternReading r11 = readAntennaPatternText(type11 + "\n\n");
+  ASSERT_TRUE(r11.accepted) << r11.problem;
+  EXPECT_EQ(r11.pattern.azimuthCount, 1);
+  for (double el : {0.0, 30.0, 61.0, 90.0})
+    for (double f : {3.0, 28.0})
+      EXPECT_DOUBLE_EQ(patternGainDbi(r11.pattern, el, 123.0, f), -22.0 + static_cast<int>(el) / 3)
+          << el;
+  // Type 14: 1..30 MHz, the frequency and the efficiency before each block's gains.
+  std::string type14 = typeFileHead(14, {10.0}, 0.0);
+  for (int f = 1; f <= 30; ++f) {
+    char lead[16];
+    std::snprintf(lead, sizeof lead, "%2d%6.2f", f, f == 7 ? -12.25 : -0.57);  // 7 runs together
+    type14 += gainBlock(lead, [&](int el) { return typeFileGain(f, 0.0, el); }, true);
+  }
+  const AntennaPatternReading r14 = readAntennaPatternText(type14);
+  ASSERT_TRUE(r14.accepted) << r14.problem;
+  const AntennaPatternReading table = readAntennaPatternText(patternText(
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+       26, 27, 28, 29, 30},
+      360.0, 0.0, 1.0, [](double f, double, double el) { return typeFileGain(f, 0.0, el); }));
+  ASSERT_TRUE(table.accepted) << table.problem;
+  for (double f : {1.0, 7.0, 14.5, 30.0, 35.0})
+    for (double el : {2.0, 33.3, 90.0})
+      EXPECT_NEAR(patternGainDbi(r14.pattern, el, 200.0, f), patternGainDbi(table.pattern, el, 0.0, f), 1e-9)
+          << f << " " << el;
+}
+
+TEST(AntennaTypeFile, RefusalsNameTheLine) {
+  const std::string good = type13Text(14.0, 0.0, true);
+  ASSERT_TRUE(readAntennaPatternText(good).accepted);
+  // Lines of the good file: 1 title, 2 count, 3-6 parameters, block k (0-based) at 7 + 10 k.
+  const auto replaced = [&](long line, const std::string& with) {
+    std::istringstream in(good);
+    std::string out, l;
+    for (long n = 1; std::getline(in, l); ++n) out += (n == line ? with : l) + "\n";
+    return out;
+  };
+  const auto cut = [&](long lines) {
+    std::istringstream in(good);
+    std::string out, l;
+    for (long n = 1; n <= lines && std::getline(in, l); ++n) out += l + "\n";
+    return out;
+  };
+  const struct {
+    std::string text;
+    long line;
+    const char* says;
+  } cases[] = {
+      {replaced(4, "23       [ 2] Antenna Type..:"), 4, "antenna type 23: this reader reads antenna files of type 11"},
+      {replaced(6, "x       [ 4] Operating Freq"), 6, "parameter 4 of 4 is a number"},
+      {replaced(6, "0       [ 4] Operating Freq"), 6, "frequency 0 MHz"},
+      {replaced(2, " 3    parameters"), 2, "antenna type 13 has 4 parameters"},
+      {replaced(7 + 10 * 2 + 3, "          1.0"), 30, "this line holds 10 gains (elevations 30 to 39 degrees)"},
+      {replaced(7 + 10 * 5, "  6      -12.000 x -1"), 57, "holds the azimuth and 10 gains"},
+      {replaced(7 + 10 * 4, "  5      " + std::string(70, ' ')), 47, "this line holds the azimuth and 10 gains"},
+      {replaced(7 + 10 * 8, "  9      -35.000-35.000-35.000-35.000-35.000-35.000-35.000-35.000-35.000-35.000"),
+       87, "azimuth 9: block 9 of 360 is azimuth 8"},
+      {replaced(7 + 10 * 8 + 9, "        101.000"), 96, "gain 101: a gain is from -1000 to 100 dBi"},
+      {cut(7 + 10 * 359 + 4), 7 + 10 * 359 + 5, "the file ends here; this line would hold 10 gains (elevations 50"},
+      {good + "more\n", 7 + 10 * 360, "nothing follows them"},
+  };
+  for (const auto& c : cases) {
+    const AntennaPatternReading r = readAntennaPatternText(c.text);
+    EXPECT_FALSE(r.accepted) << c.says;
+    EXPECT_EQ(r.problemLine, c.line) << r.problem;
+    EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
+    EXPECT_EQ(r.problem.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << r.problem;
+  }
 }
 
 }  // namespace

@@ -263,7 +263,13 @@ TEST(F2LayerModel, AtAPlace) {
     const F2LayerParams p = computeF2LayerParamsAt(t, 6, 80.0, c.latDeg, c.longDeg, c.utcHour);
     EXPECT_NEAR(p.foF2Mhz, c.foF2Mhz, kTol) << c.latDeg << " " << c.longDeg << " " << c.utcHour;
     EXPECT_NEAR(p.m3000F2Value, 3.0, kTol);
-    EXPECT_NEAR(p.f2MufLongHopMhz, c.foF2Mhz * 3.3, kTol);
+    // The hop MUF: foF2 + gyro / 2 at vertical incidence, the long-hop MUF at fD = 1,
+    // a quarter of the way between at fD = 0.25.
+    const double verticalMhz = c.foF2Mhz + 0.5 * c.gyroFreqMhz;
+    EXPECT_NEAR(hopMufMhz(p.foF2Mhz, p.m3000F2Value, p.gyroFreqMhz, 0.0), verticalMhz, kTol);
+    EXPECT_NEAR(hopMufMhz(p.foF2Mhz, p.m3000F2Value, p.gyroFreqMhz, 1.0), c.foF2Mhz * 3.3, kTol);
+    EXPECT_NEAR(hopMufMhz(p.foF2Mhz, p.m3000F2Value, p.gyroFreqMhz, 0.25),
+                0.75 * verticalMhz + 0.25 * c.foF2Mhz * 3.3, kTol);
     EXPECT_NEAR(p.foF2ReducedMhz, c.foF2Mhz * 0.768, kTol);
     EXPECT_DOUBLE_EQ(p.gyroFreqMhz, c.gyroFreqMhz);
   }

@@ -64,7 +64,9 @@ COVERAGE_RECEPTION = {
 }
 
 # name: Python type of the value, for ionhop.Circuit; every keyword of
-# Circuit.keys() but the frequencies list is an attribute of the same value.
+# Circuit.keys() but the frequencies list is an attribute of the same value
+# (a key the library adds later is one at once, so the attributes may hold
+# more keys than these).
 CIRCUIT = {
     "day": int, "month": int, "year": int, "ssn": float, "sunspot_number": float,
     "solar_flux_sfu": float, "txname": str, "rxname": str, "lat1": float, "long1": float,
@@ -158,8 +160,10 @@ def test_without_reception_the_reception_attributes_are_none(results):
 
 def test_every_circuit_attribute_is_there_with_its_type(results):
     circuit = results["circuit"]
-    public = {name for name in dir(circuit) if not name.startswith("_")} - {"keys", "to_json"}
-    assert public == set(CIRCUIT)
+    public = {name for name in dir(circuit)
+              if not name.startswith("_") and not callable(getattr(circuit, name))}
+    assert set(CIRCUIT) <= public
+    assert public - set(CIRCUIT) <= set(circuit.keys())
     for name, kind in CIRCUIT.items():
         assert type(getattr(circuit, name)) is kind, name
 
@@ -177,7 +181,6 @@ def test_every_keyword_of_keys_reads_back_as_the_attribute(results):
 def test_the_circuits_json_is_the_predictions_circuit(results):
     # What the plotting tool titles a reliability map with: the same object
     # as the prediction's document holds, reception settings included.
-    import json
     circuit = json.loads(results["circuit"].to_json())
     assert circuit == json.loads(results["prediction"].to_json())["circuit"]
     assert circuit["reception"]["mode"]

@@ -545,6 +545,10 @@ def pattern_text(gain_of, freqs=(10.0,), azimuths=(0,), elevations=(0, 90)):
 
 # Every direction 7.5 dBi: the same field as an isotrope with [Gain] 7.5.
 CONSTANT_PATTERN = pattern_text(lambda f, a, e: 7.5)
+# The same as an antenna file of type 11 (91 gains by elevation, docs/antennas.md).
+CONSTANT_TYPE_11 = ("constant 7.5 dBi\n 3    parameters\n0       [ 1] Max Gain dBi..:\n"
+                    "11      [ 2] Antenna Type..:\n0       [ 3] Efficiency....:\n" +
+                    " 7.500" * 91 + "\n")
 # A gain that changes with elevation, azimuth (half circle, mirrored) and frequency.
 SHAPED_PATTERN = pattern_text(lambda f, a, e: 8.0 - 0.12 * abs(e - 20) - 0.03 * a + 0.2 * f,
                               freqs=(7.0, 14.0), azimuths=range(0, 181, 30),
@@ -618,6 +622,8 @@ class AntennaPatterns(ServerTestCase):
         status, _, by_gain = self.server.request(API + "map", with_params(
             {"nb-lat": "3", "nb-long": "6", "gain": "7.5"}))
         self.assertEqual(by_pattern, by_gain)
+        status, _, by_type_file = self.post_pattern("map", pairs, CONSTANT_TYPE_11)
+        self.assertEqual((status, by_type_file), (200, by_gain))
         status, _, body = self.post_pattern("coverage", pairs + [("format", "float")],
                                             SHAPED_PATTERN)
         self.assertEqual(status, 200, body[:200])

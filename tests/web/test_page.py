@@ -400,14 +400,15 @@ class PageTest(BrowserCase):
         muf = coverage_muf(body, header, base, 0, hour, row, col)
         shown_muf = float(info.split("MUF ")[1].split(" MHz")[0])
         self.assertLessEqual(abs(shown_muf - muf), 0.05 + 1e-5, info)
-        # Play moves the hour without a new request.
-        requests_before = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length")
+        # Play moves the hour without a new request (the page's own, and its worker's for the coverage).
+        api_requests = ("return [performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length,"
+                        " window.ionhop.coverageRequests.length]")
+        requests_before = self.js(api_requests)
         hour_before = self.js("return window.ionhop.view.hour")
         self.driver.find_element(By.ID, "play").click()
         self.wait(f"return window.ionhop.view.hour !== {hour_before}", "play did not move the hour")
         self.driver.find_element(By.ID, "play").click()
-        self.assertEqual(self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/api/')).length"),
-                         requests_before)
+        self.assertEqual(self.js(api_requests), requests_before)
 
     def test_coverage_fills_in_while_it_arrives(self):
         # A 1-degree grid (64,800 cells) on the server's two sweep threads: the
@@ -422,6 +423,60 @@ class PageTest(BrowserCase):
         self.assertGreaterEqual(timing["paintsBeforeLast"], 1, timing)
         self.assertLessEqual(timing["firstDrawnMs"], timing["lastDecodedMs"], timing)
         self.assertEqual(len(self.coverage_pixels()), 4 * 180 * 360)
+
+    def test_first_picture_from_the_coarse_grid_gives_way_to_the_fine_cells(self):
+        # Beside a 1-degree grid the page asks for the same coverage on the
+        # 4-degree grid (45 x 90, a sixteenth of the sweep): while the fine
+        # blocks come, each cell not yet come is drawn as the coarse cell that
+        # holds it; once all have come, only the fine cells are drawn.
+        hour, freq = 9, 1
+        self.driver.get("about:blank")  # a new page, not a new fragment of the one there is
+        self.driver.get(BASE_URL + "/#txname=London&lat1=51.5&long1=-0.12&rxname=Sydney&lat2=-33.87"
+                        f"&long2=151.21&month=3&activity=120&freqs=7.1,14.2&hour={hour}&path=short&freq={freq}&grid=1")
+        self.wait("const c = window.ionhop.coverage; return Boolean(c && (c.cells === 180 * 360 &&"
+                  " (c.pointsDone === c.cells || (c.preview && c.preview.pointsDone === c.preview.cells))))",
+                  "neither the preview nor the coverage came")
+        # Two frames on, the canvas shows what the page had at its last paint;
+        # the cells still to come now were still to come then.
+        mid = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => {"
+            "  const c = window.ionhop.coverage, k = document.getElementById('coverage-canvas');"
+            "  done({ pointsDone: c.pointsDone, cells: c.cells, width: k.width, view: Object.assign({}, window.ionhop.view),"
+            "         pixels: Array.from(k.getContext('2d').getImageData(0, 0, k.width, k.height).data) });"
+            "}));")
+        self.assertLess(mid["pointsDone"], mid["cells"], "the fine coverage came whole before the preview was drawn")
+        self.assertEqual((mid["width"], mid["view"]["hour"], mid["view"]["freq"]), (360, hour, freq))
+        colours = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "import('./js/coverage.js').then(m => done(m.S_UNITS.map(s => s.rgb)));")
+        query = self.driver.find_element(By.ID, "dl-map").get_attribute("href").split("?", 1)[1]
+        self.assertIn("nb-lat=180&nb-long=360", query)
+
+        def check(pixels, grid_query, cells, coarse):
+            status, _, body = http_get("/api/v1/coverage?" + grid_query + "&format=float")
+            self.assertEqual(status, 200)
+            header, base = decode_coverage(body)
+            for cell in cells:
+                row, col = divmod(cell, 360)
+                # The 45 x 90 grid's cell (row // 4, col // 4) holds the 1-degree cell.
+                db = coverage_db(body, header, base, 0, hour, freq, row // coarse, col // coarse)
+                s, i = s_unit_index(db), 4 * cell
+                why = f"cell {row},{col} ({'the 4-degree' if coarse > 1 else 'its own'} grid's figure {db} dB)"
+                self.assertEqual(pixels[i + 3] > 0, s >= 0, why)
+                if s >= 0:
+                    for k in range(3):
+                        self.assertLessEqual(abs(pixels[i + k] - colours[s][k]), 1, why)
+
+        preview_query = query.replace("nb-lat=180&nb-long=360", "nb-lat=45&nb-long=90")
+        check(mid["pixels"], preview_query, range(mid["pointsDone"], mid["cells"]), 4)
+        self.wait("return document.body.dataset.busy === 'false' && window.ionhop.coverageTiming",
+                  "the coverage did not arrive")
+        timing = self.js("return window.ionhop.coverageTiming")
+        self.assertEqual(timing["preview"], {"rows": 45, "cols": 90})
+        self.assertGreaterEqual(timing["previewPaints"], 1, timing)
+        self.assertLessEqual(timing["wholeMapDrawnMs"], timing["lastDecodedMs"], timing)
+        check(self.coverage_pixels(), query, range(180 * 360), 1)
 
     def test_url_reproduces_the_view(self):
         self.set_up_circuit()
@@ -661,8 +716,8 @@ class ReceptionTest(BrowserCase):
                 os.path.join(ARGS.screenshots, "web-reliability-table.png"))
 
     def coverage_requests(self):
-        return self.js("return performance.getEntriesByType('resource').map(e => e.name)"
-                       ".filter(n => n.includes('/api/v1/coverage'))")
+        # The page's worker asks for the coverage: the page lists what it asked for.
+        return self.js("return window.ionhop.coverageRequests")
 
     def test_layer_switch_draws_snr_and_reliability_with_their_legends(self):
         self.open_predicted()

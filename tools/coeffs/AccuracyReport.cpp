@@ -146,8 +146,8 @@ MapAccuracy fullMapAccuracy(const CoefficientTables& tables, const CcirMaps& map
       const double mapMufMhz = map.foF2Mhz * map.m3000F2;
       const double eMuf = p.foF2Mhz * p.m3000F2Value / mapMufMhz - 1.0;
       // As the hourly MUF step forms a control point's MUF.
-      const double verticalMhz = 0.5 * p.gyroFreqMhz + p.foF2Mhz;
-      const double cpMufMhz = verticalMhz + (p.f2MufLongHopMhz - verticalMhz) * hopDistanceFactor;
+      const double cpMufMhz =
+          hopMufMhz(p.foF2Mhz, p.m3000F2Value, p.gyroFreqMhz, hopDistanceFactor);
       const double eCpMuf = cpMufMhz / mapMufMhz - 1.0;
       for (int b : {band, kAllLatitudes}) {
         acc.foF2[level][b].add(eFoF2);

@@ -31,7 +31,6 @@ constexpr double kHundredths = 0.01;
 // The position between the tables' sunspot levels (0 and 100) as the model
 // forms it: sunspot number x 0.01.
 constexpr double kLevelPerSunspotNumber = 0.01;
-constexpr double kLongHop = 1.1;
 
 // Weight of each byte's tie to its map-mean value, in rows of unit weight in
 // log(MUF) per unknown: a tie row is the byte's relative change, weighted
@@ -124,12 +123,11 @@ double pointMufMhz(const PointHour& p, double x, double fd, const std::vector<do
     foF2Khz = foF2Khz + levelWeight[level] * base[level] * month[level];
   }
   const double foF2 = foF2Khz * kKhzToMhz;
-  const double tMuf = 0.5 * p.gyroMhz + foF2;
-  const double muf = tMuf + (foF2 * p.m3000F2 * kLongHop - tMuf) * fd;
+  const double muf = hopMufMhz(foF2, p.m3000F2, p.gyroMhz, fd);
   if (row == nullptr) return muf;
 
   // d muf / d foF2 (kHz) times d foF2 / d entry.
-  const double byFoF2 = (1.0 + (kLongHop * p.m3000F2 - 1.0) * fd) * kKhzToMhz;
+  const double byFoF2 = (1.0 + (kLongHopFactor * p.m3000F2 - 1.0) * fd) * kKhzToMhz;
   int n = 0;
   for (int level = 0; level < kSolarLevels; ++level) {
     const double w = levelWeight[level] * byFoF2;

@@ -2,14 +2,13 @@
 // the hour slider, the charts, the downloads and the state kept in the URL.
 import { cutSvg } from './antennaplot.js';
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
-import { S_UNITS, NO_SIGNAL_BELOW_DB, useSUnitScale, readCoverageResponse, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
+import { S_UNITS, NO_SIGNAL_BELOW_DB, useSUnitScale, CoverageFetcher, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { stateToFragment, fragmentToState } from './urlstate.js';
 import { COVERAGE_LAYERS, RELIABILITY_CLASSES, coverageLayersParameter, reliabilityTable, reliabilityCellText, reliabilityPct,
   reliabilityClassIndex } from './reception.js';
 import { AMATEUR_BANDS, slotsInBand, rememberBandChoices, toggleBand } from './bands.js';
 import { CoverageOverlay } from './overlay.js';
-import { basemapLayers } from './basemap.js';
 
 const MAX_FREQUENCIES = 11;
 const DEFAULT_FREQUENCIES = [7.1, 10.1, 14.2, 18.1, 21.2, 28.5];
@@ -277,15 +276,56 @@ const coastRenderer = L.canvas({ pane: 'coastPane', padding: 0.1 });
 const nightRenderer = L.canvas({ pane: 'nightPane', padding: 0.1 });
 const pathRenderer = L.canvas({ pane: 'pathPane', padding: 0.1 });
 
-async function loadCoastlines() {
-  const topo = await (await fetch('vendor/world-atlas/countries-50m.json')).json();
-  const { land, coast, borders } = basemapLayers(topo);
-  L.geoJSON(land, { renderer: baseRenderer, interactive: false,
-    style: { stroke: false, fillColor: '#3b4656', fillOpacity: 1 } }).addTo(map);
-  L.geoJSON(borders, { renderer: coastRenderer, interactive: false,
-    style: { color: '#9aa6b5', weight: 0.5, opacity: 0.6, fill: false } }).addTo(map);
-  L.geoJSON(coast, { renderer: coastRenderer, interactive: false,
-    style: { color: '#c3ccd6', weight: 0.8, opacity: 0.8, fill: false } }).addTo(map);
+// The land, the borders and the coastline, made from the TopoJSON by a worker
+// (basemap-worker.js), each added to the map in a task of its own at
+// background priority: a coverage that arrives meanwhile is read and drawn
+// first.
+const BASEMAP_STYLES = {
+  land: { renderer: baseRenderer, interactive: false, style: { stroke: false, fillColor: '#3b4656', fillOpacity: 1 } },
+  borders: { renderer: coastRenderer, interactive: false, style: { color: '#9aa6b5', weight: 0.5, opacity: 0.6, fill: false } },
+  coast: { renderer: coastRenderer, interactive: false, style: { color: '#c3ccd6', weight: 0.8, opacity: 0.8, fill: false } },
+};
+// Runs work in a task of background priority (after the tasks of the
+// default one, such as the coverage's pieces); resolves to its result.
+const inBackground = (work) => (globalThis.scheduler && scheduler.postTask
+  ? scheduler.postTask(work, { priority: 'background' })
+  : new Promise((resolve) => setTimeout(() => resolve(work()), 0)));
+
+function loadCoastlines() {
+  return new Promise((resolve, reject) => {
+    const worker = new Worker('js/basemap-worker.js');
+    let added = Promise.resolve();
+    let viewSet = false;
+    const fail = (message) => {
+      worker.terminate();
+      reject(new Error(message));
+    };
+    // Each message is taken in a background task of its own, in order: even
+    // reading a layer's data (its structured clone) waits for the coverage.
+    const take = (m) => {
+      if (m.error) throw new Error(m.error);
+      if (m.done) {
+        worker.terminate();
+        resolve();
+        return;
+      }
+      // The view first, so that each layer is projected once, as it is added.
+      if (!viewSet) {
+        fitWorld();
+        viewSet = true;
+      }
+      L.geoJSON(m.geoJson, BASEMAP_STYLES[m.layer]).addTo(map);
+    };
+    worker.onmessage = (e) => {
+      added = added.then(() => inBackground(() => take(e.data)));
+      added.catch((err) => fail(err.message));
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      fail(e.message);
+    };
+    worker.postMessage({ url: new URL('vendor/world-atlas/countries-50m.json', document.baseURI).href });
+  });
 }
 
 L.Icon.Default.imagePath = 'vendor/leaflet/images/';
@@ -346,6 +386,8 @@ let coverageKey = '';         // its request once complete, to skip a request th
 // Of the last coverage request, ms from the request: the first cells drawn,
 // the last block decoded; and the cells.
 let coverageTiming = null;
+// Reads the coverage off the main thread; made at once, so the first request does not wait for it.
+const coverageFetcher = new CoverageFetcher();
 const coverageCanvas = document.createElement('canvas');
 coverageCanvas.id = 'coverage-canvas';
 let coverageOverlay = null;
@@ -661,35 +703,102 @@ function updateDownloads() {
   $('dl-map').href = `api/v1/map?${gridQuery(circuitQuery()).toString()}`;
 }
 
-// Reads the coverage of a request as it arrives: the layer shows the cells
-// that have come, repainted once per frame, until the last block.
-async function streamCoverage(request, serial, key, started) {
-  const response = await request;
-  if (!response.ok) throw new Error(await refusal(response));
-  // paintsBeforeLast: frames drawn while blocks were still to come.
-  const timing = { firstDrawnMs: null, lastDecodedMs: null, cells: 0, paintsBeforeLast: 0 };
-  let frame = 0;
+// A first picture at once: beside a fine grid (at least 16 of its cells to
+// one of this grid's), the same coverage on this coarse grid is asked for.
+// Its sweep takes a sixteenth of the time or less, so the whole world is
+// drawn from it while the fine blocks are still on their way, and each of
+// its cells gives way to the fine cells as they come.
+const PREVIEW_GRID = { rows: 45, cols: 90 };
+const PREVIEW_MIN_CELLS_PER_CELL = 16;
+
+// The preview's request for a coverage request, or null when its grid is not
+// fine enough to want one.
+function previewQuery(query) {
+  const rows = Number(query.get('nb-lat')), cols = Number(query.get('nb-long'));
+  if (rows * cols < PREVIEW_MIN_CELLS_PER_CELL * PREVIEW_GRID.rows * PREVIEW_GRID.cols) return null;
+  const q = new URLSearchParams(query);
+  q.set('nb-lat', String(PREVIEW_GRID.rows));
+  q.set('nb-long', String(PREVIEW_GRID.cols));
+  return q;
+}
+
+// The wire figures of a request, ms from the page's request.
+const wireFrom = (w, started) => w && { firstByteMs: w.firstByteMs - started, lastByteMs: w.lastByteMs - started,
+  encodedBytes: w.encodedBytes, decodedBytes: w.decodedBytes };
+
+// Reads the coverage of a request as it arrives, with its preview for a fine
+// grid: the layer shows the preview until the fine coverage's header is in,
+// then the cells that have come and the preview's for the others,
+// repainted once per frame, until the last block.
+// onFirstPicture() is called at the first frame that shows the whole map (from
+// the preview or the cells' own), or, with no preview to come, at the first
+// frame with cells.
+async function streamCoverage(query, serial, key, started, onFirstPicture = () => {}) {
+  // Ms from the request: firstDrawnMs, the first frame with cells of the
+  // grid asked for; wholeMapDrawnMs, the first frame with every cell drawn
+  // (from the preview or its own); lastDecodedMs, the last block decoded.
+  // paintsBeforeLast: frames drawn while blocks were still to come, of
+  // which previewPaints with preview cells. wire, previewWire: the requests'
+  // first and last byte and their bytes, from their Resource Timing.
+  const timing = { query: String(query), firstDrawnMs: null, wholeMapDrawnMs: null, lastDecodedMs: null, cells: 0, paintsBeforeLast: 0,
+    previewPaints: 0, preview: null, wire: null, previewWire: null };
+  const pq = previewQuery(query);
+  let fine = null, preview = null, previewToCome = Boolean(pq), over = false, frame = 0;
   const stale = () => serial !== requestSerial;
-  const whole = await readCoverageResponse(response, (partial) => {
-    if (stale()) return;
-    if (coverage !== partial) {
-      coverage = partial;
+  const show = () => {
+    if (stale() || over) return;
+    const shown = fine || preview;
+    if (fine) fine.usePreview(preview);
+    if (coverage !== shown) {
+      coverage = shown;
       fillCoverageFrequencies();
       drawLegend();
     }
     if (frame) return;
     frame = requestAnimationFrame(() => {
       frame = 0;
-      if (coverage !== partial) return;
+      if (stale() || over) return;
       paintCoverageLayer();
-      if (timing.firstDrawnMs == null && partial.pointsDone > 0) timing.firstDrawnMs = performance.now() - started;
-      if (partial.pointsDone < partial.cells) timing.paintsBeforeLast++;
+      const now = performance.now() - started;
+      const fromPreview = coverage === preview || Boolean(fine && fine.preview && fine.pointsDone < fine.cells);
+      if (timing.firstDrawnMs == null && fine && fine.pointsDone > 0) timing.firstDrawnMs = now;
+      if (timing.wholeMapDrawnMs == null && ((fine && fine.pointsDone === fine.cells)
+          || (fromPreview && preview.pointsDone === preview.cells))) timing.wholeMapDrawnMs = now;
+      if (timing.wholeMapDrawnMs != null || !previewToCome) onFirstPicture();
+      if (!fine || fine.pointsDone < fine.cells) timing.paintsBeforeLast++;
+      if (fromPreview) timing.previewPaints++;
     });
-  }, stale);
-  if (whole === null || stale()) return;
+  };
+  if (pq) {
+    timing.preview = { rows: PREVIEW_GRID.rows, cols: PREVIEW_GRID.cols };
+    // The preview is a help only: one refused (the server busy) or failed leaves the fine coverage to come alone.
+    const noPreview = () => { previewToCome = false; };
+    coverageFetcher.read(`api/v1/coverage?${pq}`, (partial) => { preview = partial; show(); }, () => stale() || over)
+      .then((answer) => {
+        if (!answer || !answer.coverage) {
+          noPreview();
+          return;
+        }
+        preview = answer.coverage;
+        timing.previewWire = wireFrom(answer.wire, started);
+        show();
+      }, noPreview);
+  }
+  let answer;
+  try {
+    answer = await coverageFetcher.read(`api/v1/coverage?${query}`, (partial) => { fine = partial; show(); }, stale);
+  } finally {
+    over = true;
+    if (fine) fine.usePreview(null);
+  }
+  if (answer === null || stale()) return;
+  if (answer.refused) throw new Error(await refusal(answer.refused));
+  const whole = answer.coverage;
   timing.lastDecodedMs = performance.now() - started;
   timing.cells = whole.cells;
   if (timing.firstDrawnMs == null) timing.firstDrawnMs = timing.lastDecodedMs;
+  if (timing.wholeMapDrawnMs == null) timing.wholeMapDrawnMs = timing.lastDecodedMs;
+  timing.wire = wireFrom(answer.wire, started);
   coverage = whole;
   coverageKey = key;
   coverageTiming = timing;
@@ -718,9 +827,14 @@ async function predict() {
     const coverageStarted = performance.now();
     // The coverage also when the layer shown is not in the one there is.
     const layerMissing = !coverage || !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer);
-    const coverageRequest = cKey !== coverageKey || layerMissing ? fetch(`api/v1/coverage?${coverageQuery()}`) : null;
     // The coverage is drawn block by block as it arrives, beside the prediction.
-    const coverageRead = coverageRequest ? streamCoverage(coverageRequest, serial, cKey, coverageStarted) : null;
+    // The map's first picture (streamCoverage), or the coverage's end.
+    let firstPainted = () => {};
+    const firstPicture = new Promise((resolve) => { firstPainted = resolve; });
+    const coverageRead = cKey !== coverageKey || layerMissing
+      ? streamCoverage(coverageQuery(), serial, cKey, coverageStarted, firstPainted) : null;
+    if (coverageRead) coverageRead.then(firstPainted, firstPainted);
+    else firstPainted();
     // A failure of the coverage is reported below, whichever finishes first.
     if (coverageRead) coverageRead.catch(() => {});
     const pr = await predictionRequest;
@@ -733,8 +847,16 @@ async function predict() {
     if (reception && $('requiredreliability').value.trim() === '') {
       $('requiredreliability').placeholder = `${Math.round(100 * reception.requiredReliability)}`;
     }
-    drawCharts();
-    drawTable();
+    // The charts and tables after the map's first picture, at background
+    // priority: the coverage's pieces and frames waiting go first, so the
+    // map is not held up by them.
+    await firstPicture;
+    await inBackground(() => {
+      if (serial !== requestSerial) return;
+      drawCharts();
+      drawTable();
+    });
+    if (serial !== requestSerial) return;
     if (coverageRead) {
       try {
         await coverageRead;
@@ -775,7 +897,7 @@ function drawImageAt(ctx, el, origin) {
 export function viewToCanvas() {
   const mapEl = $('map');
   const origin = mapEl.getBoundingClientRect();
-  const legendHeight = 28;
+  const legendHeight = 46;  // the legend's title, then its swatches
   const out = document.createElement('canvas');
   out.width = Math.round(origin.width);
   out.height = Math.round(origin.height) + legendHeight;
@@ -812,15 +934,16 @@ export function viewToCanvas() {
   ctx.font = '12px sans-serif';
   ctx.textBaseline = 'middle';
   let x = 6;
+  ctx.fillStyle = '#000';
+  ctx.fillText($('legend').querySelector('.legend-title').textContent, x, y + 12);
   const layer = shownLayer();
   for (const s of layer === 'signal' ? S_UNITS : COVERAGE_LAYERS[layer].classes) {
     ctx.fillStyle = s.css;
-    ctx.fillRect(x, y + 7, 14, 14);
+    ctx.fillRect(x, y + 26, 14, 14);
     ctx.fillStyle = '#000';
-    ctx.fillText(s.label, x + 17, y + 14);
+    ctx.fillText(s.label, x + 17, y + 33);
     x += 22 + ctx.measureText(s.label).width;
   }
-  ctx.fillText($('legend').querySelector('.legend-title').textContent, x + 8, y + 14);
   return out;
 }
 
@@ -920,10 +1043,9 @@ loadCircuitKeys().then(() => {
   if (fromUrl) predict();
 }).catch((e) => showError(`circuit keys: ${e.message}`));
 loadCoastlines().then(() => {
-  fitWorld();
   document.body.dataset.mapReady = 'true';
 }).catch((e) => showError(`map data: ${e.message}`));
 
 // For the browser test and the console: the page's state.
 window.ionhopMap = map;
-window.ionhop = { view, get prediction() { return prediction; }, get coverage() { return coverage; }, get coverageTiming() { return coverageTiming; }, get charts() { return charts; }, setHour, viewToCanvas };
+window.ionhop = { view, get prediction() { return prediction; }, get coverage() { return coverage; }, get coverageTiming() { return coverageTiming; }, get coverageRequests() { return coverageFetcher.requested; }, get charts() { return charts; }, setHour, viewToCanvas };

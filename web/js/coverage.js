@@ -130,6 +130,29 @@ function coverageOfHeader(header) {
       const l = layer(name);
       return planeCodes(l, planeOf(l, pathIndex, utcHour, freqIndex));
     },
+    // A coverage of the same circuit on a coarser grid (usePreview), whose
+    // cells stand in for the ones still to come; null when there is none.
+    preview: null,
+    // Takes a preview: a coverage whose layer codes mean what this one's do
+    // and whose grid covers the same earth (null to drop it).
+    usePreview(preview) {
+      this.preview = preview && sameCodes(header, preview.header) ? preview : null;
+    },
+    // The codes to draw of one plane: the cells come so far, and each cell
+    // still to come from the preview's cell that holds it (once that has come).
+    shownCodes(name, pathIndex, utcHour, freqIndex = 0) {
+      const codes = this.codeSlice(name, pathIndex, utcHour, freqIndex);
+      const p = this.preview;
+      if (!p || this.pointsDone >= cells || p.pointsDone === 0) return codes;
+      const shown = codes.slice();
+      const from = p.codeSlice(name, pathIndex, utcHour, freqIndex);
+      const cellOf = previewCellOf(this, p);
+      for (let i = this.pointsDone; i < cells; i++) {
+        const c = cellOf[i];
+        if (c < p.pointsDone) shown[i] = from[c];
+      }
+      return shown;
+    },
     // The figure a code stands for, in the layer's unit; null for no value.
     valueOfCode: (name, code) => valueOf(layer(name), code),
     // The figure of one cell, null for no value (no signal).
@@ -143,6 +166,34 @@ function coverageOfHeader(header) {
       return planeCodes(l, planeOf(l, pathIndex, utcHour, freqIndex))[cellIndex] === l.lastCode;
     },
   };
+}
+
+// True when two headers' layers are coded alike (a preview's codes can stand in for the other's).
+function sameCodes(a, b) {
+  const codes = (h) => JSON.stringify(h.layers.map((l) => [l.name, l.planes, l.bytesPerCode, l.firstCode, l.lastCode,
+    l.firstValue, l.codesPerUnit, l.noValueCode]));
+  return JSON.stringify(a.frequenciesMhz) === JSON.stringify(b.frequenciesMhz)
+    && JSON.stringify(a.paths) === JSON.stringify(b.paths) && codes(a) === codes(b);
+}
+
+// For each cell of a coverage: the index of the preview's cell that holds
+// its centre (cells are centred on the grid's latitudes and longitudes), or
+// the preview's cell count for none. A row's cells lie in one row of the
+// preview and a column's in one column.
+function previewCellOf(coverage, preview) {
+  if (coverage._previewCellOf && coverage._previewCellOf.preview === preview) return coverage._previewCellOf.cells;
+  const midCol = coverage.colLongDeg[coverage.cols >> 1], midLat = coverage.rowLatDeg[coverage.rows >> 1];
+  const previewRow = coverage.rowLatDeg.map((lat) => { const c = cellAt(preview, lat, midCol); return c ? c.row : -1; });
+  const previewCol = coverage.colLongDeg.map((long) => { const c = cellAt(preview, midLat, long); return c ? c.col : -1; });
+  const cells = new Uint32Array(coverage.cells);
+  for (let row = 0; row < coverage.rows; row++) {
+    for (let col = 0; col < coverage.cols; col++) {
+      const r = previewRow[row], c = previewCol[col];
+      cells[row * coverage.cols + col] = r < 0 || c < 0 ? preview.cells : r * preview.cols + c;
+    }
+  }
+  coverage._previewCellOf = { preview, cells };
+  return cells;
 }
 
 // Reads a compact coverage body as its bytes arrive, in pieces of any size:
@@ -240,25 +291,76 @@ export function decodeCoverage(buffer) {
   return reader.finish();
 }
 
-// Reads a fetch Response's compact body as it arrives (the browser inflates
-// what the server compressed), calling onBlocks(coverage, pointsDecoded)
-// after each piece that completed blocks; resolves to the whole coverage.
-// shouldStop() true cancels the reading (a newer request took over) and
-// resolves to null.
-export async function readCoverageResponse(response, onBlocks, shouldStop = () => false) {
-  const reader = new CoverageStreamReader();
-  const body = response.body.getReader();
-  for (;;) {
-    const { done, value } = await body.read();
-    if (shouldStop()) {
-      await body.cancel();
-      return null;
-    }
-    if (done) break;
-    const decoded = reader.push(value);
-    if (reader.coverage && (decoded > 0 || reader.coverage.pointsDone === 0)) onBlocks(reader.coverage, decoded);
+// Asks for compact coverages and reads them as they arrive. The bodies are
+// fetched by a worker (coverage-worker.js) that hands each piece over at
+// once: the page's own work (the land, the charts, a pan of the map) then
+// holds neither the transfer nor the server's sweep up, and the pieces wait
+// here, in order, for the page to take them.
+export class CoverageFetcher {
+  constructor(workerUrl = new URL('./coverage-worker.js', import.meta.url)) {
+    this._worker = new Worker(workerUrl);
+    this._nextId = 1;
+    this._handlers = new Map();  // id -> the message handler of a request under way
+    // The URLs asked for, in order (the requests are the worker's: the page's
+    // Resource Timing does not list them).
+    this.requested = [];
+    this._worker.onmessage = (e) => {
+      const handle = this._handlers.get(e.data.id);
+      if (handle) handle(e.data);
+    };
+    this._worker.onerror = (e) => {
+      e.preventDefault();
+      for (const handle of [...this._handlers.values()]) handle({ kind: 'error', message: `the coverage worker failed: ${e.message}` });
+    };
   }
-  return reader.finish();
+
+  // Asks for url (relative to the page) and reads its body as it comes,
+  // calling onBlocks(coverage, pointsDecoded) after each piece that completed
+  // blocks (and once when the header is in). Resolves to { coverage, wire }
+  // once the body is whole (wire: the request's Resource Timing, ms on this
+  // page's clock, or null); to { refused } (a Response of the status and
+  // body) for an answer that is not ok; to null when shouldStop() turned true
+  // (a newer request took over), which cancels the request. Rejects with
+  // what is wrong with a body that is not a whole coverage.
+  read(url, onBlocks, shouldStop = () => false) {
+    const id = this._nextId++;
+    const reader = new CoverageStreamReader();
+    return new Promise((resolve, reject) => {
+      let head = null;
+      const stop = (settle) => {
+        this._handlers.delete(id);
+        settle();
+      };
+      const cancel = () => {
+        this._worker.postMessage({ id, cancel: true });
+        stop(() => resolve(null));
+      };
+      this._handlers.set(id, (m) => {
+        try {
+          if (m.kind === 'head') head = m;
+          else if (m.kind === 'refusal') {
+            stop(() => resolve({ refused: new Response(m.text, { status: head.status, statusText: head.statusText,
+              headers: head.contentType ? { 'Content-Type': head.contentType } : {} }) }));
+          } else if (m.kind === 'piece') {
+            if (shouldStop()) { cancel(); return; }
+            const decoded = reader.push(m.piece);
+            if (reader.coverage && (decoded > 0 || reader.coverage.pointsDone === 0)) onBlocks(reader.coverage, decoded);
+          } else if (m.kind === 'end') {
+            if (shouldStop()) { stop(() => resolve(null)); return; }
+            const coverage = reader.finish();
+            stop(() => resolve({ coverage, wire: m.wire }));
+          } else if (m.kind === 'cancelled') stop(() => resolve(null));
+          else stop(() => reject(new Error(m.message)));
+        } catch (e) {
+          this._worker.postMessage({ id, cancel: true });
+          stop(() => reject(e));
+        }
+      });
+      const absolute = new URL(url, document.baseURI).href;
+      this.requested.push(absolute);
+      this._worker.postMessage({ id, url: absolute, timeOrigin: performance.timeOrigin });
+    });
+  }
 }
 
 // The latitude/longitude bounds of the grid's cells, half a step beyond the
@@ -304,14 +406,15 @@ function classOfCode(coverage, scale) {
 }
 
 // Paints one path, hour and frequency of a layer (the field strength unless
-// another scale is given) into the canvas, one pixel a cell; cells with no
+// another scale is given) into the canvas, one pixel a cell (a cell still to
+// come as its preview's cell, if the coverage has a preview); cells with no
 // value (no signal, or not yet arrived) stay transparent.
 export function paintCoverage(canvas, coverage, pathIndex, utcHour, freqIndex, scale = S_UNIT_SCALE) {
   if (canvas.width !== coverage.cols) canvas.width = coverage.cols;
   if (canvas.height !== coverage.rows) canvas.height = coverage.rows;
   const ctx = canvas.getContext('2d');
   const image = ctx.createImageData(coverage.cols, coverage.rows);
-  const codes = coverage.codeSlice(scale.layer, pathIndex, utcHour, freqIndex);
+  const codes = coverage.shownCodes(scale.layer, pathIndex, utcHour, freqIndex);
   const classOf = classOfCode(coverage, scale);
   const data = image.data;
   for (let i = 0; i < codes.length; i++) {

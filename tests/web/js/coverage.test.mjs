@@ -115,6 +115,45 @@ test('a cell is drawn as soon as its block is in: the others hold no signal', ()
   assert.equal(reader.coverage.complete, false);
 });
 
+// A 4 x 8 grid of 45-degree cells under the 2 x 4 grid of 90-degree ones:
+// each coarse cell holds a 2 x 2 square of fine ones.
+const WORLD_4X8 = { rowLatDeg: [67.5, 22.5, -22.5, -67.5], colLongDeg: [-157.5, -112.5, -67.5, -22.5, 22.5, 67.5, 112.5, 157.5],
+  frequenciesMhz: WORLD_2X4.frequenciesMhz };
+// The coarse cell (index of the 2 x 4 grid) that holds each fine cell.
+const COARSE_OF_FINE = [0, 0, 1, 1, 2, 2, 3, 3, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 4, 4, 5, 5, 6, 6, 7, 7];
+
+test('cells still to come are drawn from the preview cell that holds them, the cells come from their own blocks', () => {
+  const fineCode = (name, path, hour, freq, cell) => (name === 'fieldStrengthDb' ? 70 : 500) + (cell % 5);
+  const coarseCode = (name, path, hour, freq, cell) => (name === 'fieldStrengthDb' ? 10 : 100) + path + hour + cell;
+  const fineBody = compactBody({ ...WORLD_4X8, code: fineCode, blockSize: 8 });
+  const fine = new CoverageStreamReader();
+  // The header and the first block (8 cells: the top row).
+  const headerEnd = 4 + new DataView(fineBody.buffer).getUint32(0, true);
+  const blockBytes = 12 + 8 * (2 * 24 * 3 + 2 * 24 * 2);
+  assert.equal(fine.push(fineBody.subarray(0, headerEnd + blockBytes)), 8);
+  const preview = decodeCoverage(compactBody({ ...WORLD_2X4, code: coarseCode }).buffer);
+  const f = fine.coverage;
+  assert.deepEqual(Array.from(f.shownCodes('fieldStrengthDb', 0, 3, 1)), Array.from(f.codeSlice('fieldStrengthDb', 0, 3, 1)),
+    'no preview: the codes come so far');
+  f.usePreview(preview);
+  for (const [name, path, hour, freq] of [['fieldStrengthDb', 0, 3, 1], ['fieldStrengthDb', 1, 24, 2], ['mufMhz', 1, 7, 0]]) {
+    const want = COARSE_OF_FINE.map((coarse, cell) => (cell < 8 ? fineCode : coarseCode)(name, path, hour, freq, cell < 8 ? cell : coarse));
+    assert.deepEqual(Array.from(f.shownCodes(name, path, hour, freq)), want, `${name} ${path} ${hour} ${freq}`);
+  }
+  // What is drawn does not change the coverage's own codes.
+  assert.deepEqual(Array.from(f.codeSlice('fieldStrengthDb', 0, 3, 1)).slice(8), new Array(24).fill(0));
+  // Once every block is in, the preview draws nothing.
+  fine.push(fineBody.subarray(headerEnd + blockBytes));
+  const whole = fine.finish();
+  assert.deepEqual(Array.from(whole.shownCodes('fieldStrengthDb', 1, 24, 2)), Array.from({ length: 32 }, (_, cell) => fineCode('fieldStrengthDb', 1, 24, 2, cell)));
+  // A preview coded otherwise (other frequencies) is not taken.
+  const other = decodeCoverage(compactBody({ ...WORLD_2X4, frequenciesMhz: [3.5, 7.1, 14.2], code: coarseCode }).buffer);
+  const fresh = new CoverageStreamReader();
+  fresh.push(fineBody.subarray(0, headerEnd + blockBytes));
+  fresh.coverage.usePreview(other);
+  assert.equal(fresh.coverage.preview, null);
+});
+
 test('codes are figures by the header: whole dB, no signal, the top class, tenths of a MHz', () => {
   const c = decodeCoverage(compactBody({ ...WORLD_2X4, code: placeCode }).buffer);
   const cases = [

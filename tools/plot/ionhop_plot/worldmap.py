@@ -90,10 +90,11 @@ def receptionText(circuit):
 
 
 def _layerText(coverage):
-    """What a map of another layer than the signal shows, after its path."""
+    """What a map of another layer than the signal shows: a line of its own
+    after the hour, frequency and path."""
     if coverage.layer == "signal":
         return ""
-    return ", %s for %s" % (coverage.layer, receptionText(coverage.circuit))
+    return "\n%s for %s" % (coverage.layer, receptionText(coverage.circuit))
 
 
 def mapTitle(coverage, hour, userFreq, path):

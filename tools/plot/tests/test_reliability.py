@@ -224,7 +224,7 @@ class ReliabilityMapTest(support.TemporaryDirectoryCase, ColourAssertions, unitt
                                       "80 to 89 %", "90 to 100 %"])
         swatches = [tuple(h.get_facecolor()) for h in legendHandles(legend)[:10]]
         self.assertEqual(swatches, [tuple(c) for c in reliabilityscale.classColours()])
-        self.assertIn("21:00 UTC, 7.1 MHz, long path, reliability for CW (", ax.get_title())
+        self.assertIn("21:00 UTC, 7.1 MHz, long path\nreliability for CW (", ax.get_title())
         self.assertIn("quiet-rural noise", ax.get_title())
         sheet = contactSheetFigure(coverage, 1, "short")
         self.assertEqual(sheet.legends[0].get_title().get_text(), "reliability, % of days")
