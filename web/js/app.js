@@ -432,10 +432,26 @@ function coverageRequestKey() {
   return cq.toString();
 }
 
+// A coverage request without the keys that change only the reception (the
+// keys' receptionOnly): what a coverage of the signal depends on.
+function signalPart(key) {
+  const q = new URLSearchParams(key);
+  for (const k of circuitKeys) if (k.receptionOnly) q.delete(k.name);
+  return q.toString();
+}
+
+// Whether the coverage there is answers the form for the layer shown: the
+// same circuit, and for the SNR or the reliability the same reception keys.
+function coverageFitsForm() {
+  if (!coverage || coverageKey === '') return false;
+  const key = coverageRequestKey();
+  return COVERAGE_LAYERS[view.layer].request ? key === coverageKey : signalPart(key) === signalPart(coverageKey);
+}
+
 // A coverage shown for other circuit values than the form's (the month
 // changed, say) is marked as stale until the next prediction replaces it.
 function markCoverageStale() {
-  const stale = Boolean(coverage) && coverageKey !== '' && coverageRequestKey() !== coverageKey;
+  const stale = Boolean(coverage) && coverageKey !== '' && !coverageFitsForm();
   $('coverage-stale').hidden = !stale;
   document.body.dataset.coverageStale = String(stale);
   $('map').classList.toggle('coverage-stale', stale);
@@ -508,10 +524,11 @@ function drawLegend() {
   box.append(title, list);
 }
 
-// The mode and its requirement, as the last prediction (asked for with the
-// coverage) took them: " (FT8, 13.0 dB-Hz needed)".
+// The mode and its requirement, as the prediction asked for with the
+// coverage took them: " (FT8, 13.0 dB-Hz needed)".
+let coverageReception = null;
 function receptionWords() {
-  const r = prediction && prediction.circuit.reception;
+  const r = coverageReception;
   return r ? ` (${r.mode}, ${r.requiredSnrDbHz.toFixed(1)} dB-Hz needed)` : '';
 }
 
@@ -827,11 +844,13 @@ async function predict() {
     const coverageStarted = performance.now();
     // The coverage also when the layer shown is not in the one there is.
     const layerMissing = !coverage || !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer);
+    const fetchCoverage = !coverageFitsForm() || layerMissing;
+    if (fetchCoverage) coverageReception = null;
     // The coverage is drawn block by block as it arrives, beside the prediction.
     // The map's first picture (streamCoverage), or the coverage's end.
     let firstPainted = () => {};
     const firstPicture = new Promise((resolve) => { firstPainted = resolve; });
-    const coverageRead = cKey !== coverageKey || layerMissing
+    const coverageRead = fetchCoverage
       ? streamCoverage(coverageQuery(), serial, cKey, coverageStarted, firstPainted) : null;
     if (coverageRead) coverageRead.then(firstPainted, firstPainted);
     else firstPainted();
@@ -842,6 +861,7 @@ async function predict() {
     const doc = await pr.json();
     if (serial !== requestSerial) return;
     prediction = doc;
+    if (fetchCoverage) coverageReception = doc.circuit.reception;
     // The default the prediction took when no required reliability was given.
     const reception = doc.circuit.reception;
     if (reception && $('requiredreliability').value.trim() === '') {
@@ -1002,7 +1022,10 @@ $('cov-freq').addEventListener('change', () => { view.freq = Number($('cov-freq'
 $('cov-layer').addEventListener('change', () => {
   view.layer = $('cov-layer').value;
   if (coverage && !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer)) predict();
-  else setHour(view.hour);
+  else {
+    setHour(view.hour);
+    markCoverageStale();
+  }
 });
 $('mode').addEventListener('change', showReceptionFields);
 $('noise').addEventListener('change', showReceptionFields);
