@@ -261,8 +261,8 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
     if (!modeCarries(fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), o.mode))
       return false;
     const HourNoise noise = gridNoiseAt(o.plan, o.site, o.h, i, false);
-    const double signalDbw =
-        availableSignalPowerDbwAtLog10(field, gridStepAt(o.plan, o.site, i).log10Mhz, rxGainDbi);
+    const double log10Mhz = gridStepAt(o.plan, o.site, i).log10Mhz;
+    const double signalDbw = availableSignalPowerDbwAtLog10(field, log10Mhz, rxGainDbi);
     return basicCircuitReliability(snrAt(s, o.h, noise.total, signalDbw, fMhz, o.highLatitude),
                                    settings.requiredSnrDbHz) >= settings.requiredReliability;
   };
@@ -270,8 +270,9 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
   const double manMadeUpperDb = o.plan.manMade.upperDecileDb;
   // Whether some frequency of steps first..last may reach the requirement.
   const auto mayReach = [&](int first, int last) {
-    const ReliableGridStep& low = gridStepAt(o.plan, o.site, first);
-    const ReliableGridStep& high = gridStepAt(o.plan, o.site, last);
+    // Copies: a step made later may move the kept ones.
+    const ReliableGridStep low = gridStepAt(o.plan, o.site, first);
+    const ReliableGridStep high = gridStepAt(o.plan, o.site, last);
     const double fLow = reliableGridFreqMhz(first), fHigh = reliableGridFreqMhz(last);
     // Signal over man-made noise is linear in log f, the man-made and galactic
     // deviation monotonic in it: each at its extreme at an end.
