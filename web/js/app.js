@@ -781,7 +781,7 @@ async function streamCoverage(query, serial, key, started, onFirstPicture = () =
       if (timing.firstDrawnMs == null && fine && fine.pointsDone > 0) timing.firstDrawnMs = now;
       if (timing.wholeMapDrawnMs == null && ((fine && fine.pointsDone === fine.cells)
           || (fromPreview && preview.pointsDone === preview.cells))) timing.wholeMapDrawnMs = now;
-      if (timing.wholeMapDrawnMs != null || !previewToCome) onFirstPicture();
+      if (timing.wholeMapDrawnMs != null || (!previewToCome && fine && fine.pointsDone > 0)) onFirstPicture();
       if (!fine || fine.pointsDone < fine.cells) timing.paintsBeforeLast++;
       if (fromPreview) timing.previewPaints++;
     });
