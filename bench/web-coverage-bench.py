@@ -30,6 +30,15 @@ import threading
 import time
 import urllib.request
 
+# Debian's selenium is in Debian's Python: a python3 without it (a version
+# manager's, first on PATH) hands over to /usr/bin/python3.
+try:
+    import selenium  # noqa: F401
+except ImportError:
+    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
+
 here = os.path.dirname(os.path.abspath(__file__))
 source = os.path.dirname(here)
 sys.path.insert(0, os.path.join(source, "tests", "web"))

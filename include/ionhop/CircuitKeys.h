@@ -66,6 +66,11 @@ struct CircuitKey {
   std::vector<std::string> choices;
   // The name of choices taken when the key is not given ("" when choices is empty).
   std::string defaultChoice;
+  // True for a key that changes only what is received at site 2 (the noise,
+  // the SNR, the reliability, the receiving antenna's gain: [Noise], [Mode],
+  // [RequiredSNR], [Bandwidth], [RequiredReliability], [RXGain], [RXAntenna],
+  // [RXHeight], [RXBeam]), never the field strength, the MUF, FOT or LUF.
+  bool receptionOnly = false;
 };
 
 // Every key, in the order of the circuit file's documentation (day, month,
@@ -90,7 +95,8 @@ IONHOP_API std::string circuitKeyValueText(const CircuitInput& input, const Circ
 // array of {"name", "key", "kind", "unit"} in the order of circuitKeys(),
 // kind one of "wholeNumber", "number", "latitude", "longitude", "frequency",
 // "text", "locator", "choice"; a key with names to choose from also has
-// "choices" (an array of names) and "default" (the name taken when not given).
+// "choices" (an array of names) and "default" (the name taken when not given);
+// a key that changes only the reception has "receptionOnly": true.
 IONHOP_API std::string circuitKeysJson();
 
 // The [Mode] presets as JSON, for clients that offer them (GET /api/v1/keys):

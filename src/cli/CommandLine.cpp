@@ -88,6 +88,7 @@ std::string helpText() {
          "                         4000 km, Report 340 beyond) or ccir-p533 (the maps\n"
          "                         with P.533 throughout); replaces the circuit's [Method]\n"
          "  --tx-pattern FILE      the transmitting antenna's pattern, a table of gains\n"
+         "                         or an antenna file of type 11, 13 or 14\n"
          "                         (docs/antennas.md); replaces the circuit's [TXAntenna]\n"
          "  --rx-pattern FILE      the same for the receiving antenna and [RXAntenna]\n"
          "  --quiet                no progress or timing lines on standard error\n"

@@ -573,6 +573,24 @@ void addChoices(CircuitKeyId id, CircuitKey& key) {
   }
 }
 
+// The keys that change only the reception at site 2 (CircuitKey::receptionOnly).
+bool receptionOnlyKey(CircuitKeyId id) {
+  switch (id) {
+    case CircuitKeyId::Noise:
+    case CircuitKeyId::Mode:
+    case CircuitKeyId::RequiredSnr:
+    case CircuitKeyId::Bandwidth:
+    case CircuitKeyId::RequiredReliability:
+    case CircuitKeyId::RxGain:
+    case CircuitKeyId::RxAntenna:
+    case CircuitKeyId::RxHeight:
+    case CircuitKeyId::RxBeam:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The rows in listing order, each with its row in kKeyRows.
 struct ListedKeys {
   std::vector<CircuitKey> keys;
@@ -596,6 +614,7 @@ const ListedKeys& listedKeys() {
       key.asReadJson = row->asReadJson;
       key.frequencyIndex = row->conversion == Conversion::Frequency ? row->index : -1;
       addChoices(static_cast<CircuitKeyId>(row - kKeyRows), key);
+      key.receptionOnly = receptionOnlyKey(static_cast<CircuitKeyId>(row - kKeyRows));
       out.keys.push_back(std::move(key));
     }
     out.rows = std::move(rows);

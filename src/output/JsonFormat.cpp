@@ -478,6 +478,7 @@ std::string circuitKeysJson() {
       item["choices"] = key.choices;
       item["default"] = key.defaultChoice;
     }
+    if (key.receptionOnly) item["receptionOnly"] = true;
     keys.push_back(std::move(item));
   }
   return jsonText(keys);

@@ -509,7 +509,8 @@ txantenna, txheight, txbeam, rxantenna, rxheight, rxbeam, ground, method
 docs/realism.md), and
 frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward); and
 txpattern / rxpattern, a site's antenna pattern file (str or os.PathLike, in
-the table format of docs/antennas.md) in place of txantenna / rxantenna.
+the table format of docs/antennas.md, or an antenna file of type 11, 13 or
+14) in place of txantenna / rxantenna.
 Values may be numbers or text; numbers are passed on without loss. A value
 the command line would refuse raises ValueError with its message; an unknown
 keyword raises TypeError. What the reader ignores or assumes is reported as an

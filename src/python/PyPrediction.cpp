@@ -8,7 +8,7 @@
 #include <limits>
 #include <span>
 #include <string>
-#include <variant>
+#include <type_traits>
 #include <vector>
 
 #include "PyArrays.h"
@@ -21,19 +21,92 @@ namespace {
 constexpr int kPaths = 2;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
-// How an attribute's array is made of the prediction; the kind of function
-// gives its dtype and shape ("columns" is 1 + the user frequencies: 0 at the
-// MUF, n at user frequency n).
-using OfPath = double (*)(const PathResult&);                       // float64 (2,): [path]
-using OfPathEnds = std::array<double, 2> (*)(const PathResult&);    // float64 (2, 2): [path, site]
-using OfHour = double (*)(const HourResult&);                       // float64 (2, 24)
-using OfFrequency = double (*)(const FrequencyResult&);             // float64 (2, 24, columns)
-using LevelOfFrequency = std::int16_t (*)(const FrequencyResult&);  // int16 (2, 24, columns)
-using TextOfFrequency = std::string (*)(const FrequencyResult&);    // <U4 (2, 24, columns)
-using OfPrediction = std::vector<double> (*)(const Prediction&);    // float64 (n,)
-using PredictionValue = std::variant<OfPath, OfPathEnds, OfHour, OfFrequency, LevelOfFrequency,
-                                     TextOfFrequency, OfPrediction>;
-using PredictionField = Field<PredictionValue>;
+py::array readOnly(py::array filled) {
+  makeReadOnly(filled);
+  return filled;
+}
+
+// Calls visit(frequency result, element index) for every path, hour and
+// column of the prediction, in the arrays' order ("columns" is 1 + the user
+// frequencies: 0 at the MUF, n at user frequency n).
+template <typename Visit>
+void forEachFrequency(const Prediction& pr, Visit visit) {
+  const py::ssize_t columns = 1 + userFrequencyCount(pr.circuit);
+  for (int path = 0; path < kPaths; ++path) {
+    for (int h = 0; h < kHoursPerDay; ++h) {
+      const HourResult& hour = pr.paths[path].hours[h];
+      for (py::ssize_t k = 0; k < columns; ++k) {
+        visit(k == 0 ? hour.atMuf : hour.frequencies[static_cast<std::size_t>(k - 1)],
+              (path * kHoursPerDay + h) * columns + k);
+      }
+    }
+  }
+}
+
+// How an attribute's array is made of the prediction: one of these, made for
+// the attribute's accessor kOf, whose argument gives the shape and whose
+// result the dtype. Each is one loop with kOf inlined.
+using MakeArray = py::array (*)(const Prediction&);
+
+// kOf(PathResult): double, float64 (2,) [path]; std::array<double, 2>,
+// float64 (2, 2) [path, site].
+template <auto kOf>
+py::array perPath(const Prediction& pr) {
+  using Value = decltype(kOf(pr.paths[0]));
+  if constexpr (std::is_same_v<Value, double>) {
+    auto a = newArray<double>({kPaths});
+    for (int path = 0; path < kPaths; ++path) a.mutable_data()[path] = kOf(pr.paths[path]);
+    return readOnly(a);
+  } else {
+    auto a = newArray<double>({kPaths, 2});
+    for (int path = 0; path < kPaths; ++path) {
+      const Value ends = kOf(pr.paths[path]);
+      std::copy(ends.begin(), ends.end(), a.mutable_data() + path * 2);
+    }
+    return readOnly(a);
+  }
+}
+
+// kOf(HourResult): double, float64 (2, 24) [path, hour - 1].
+template <auto kOf>
+py::array perHour(const Prediction& pr) {
+  auto a = newArray<double>({kPaths, kHoursPerDay});
+  for (int path = 0; path < kPaths; ++path) {
+    for (int h = 0; h < kHoursPerDay; ++h)
+      a.mutable_data()[path * kHoursPerDay + h] = kOf(pr.paths[path].hours[h]);
+  }
+  return readOnly(a);
+}
+
+// kOf(FrequencyResult): double, float64; std::int16_t, int16; std::string,
+// unicode "<U4"; shape (2, 24, columns) [path, hour - 1, column].
+template <auto kOf>
+py::array perFrequency(const Prediction& pr) {
+  using Value = decltype(kOf(pr.paths[0].hours[0].atMuf));
+  const std::vector<py::ssize_t> shape{kPaths, kHoursPerDay, 1 + userFrequencyCount(pr.circuit)};
+  if constexpr (std::is_same_v<Value, std::string>) {
+    py::array a = newModeArray(shape);
+    forEachFrequency(pr,
+                     [&](const FrequencyResult& f, py::ssize_t at) { setModeText(a, at, kOf(f)); });
+    return readOnly(a);
+  } else {
+    auto a = newArray<Value>(shape);
+    Value* data = a.mutable_data();
+    forEachFrequency(pr, [&](const FrequencyResult& f, py::ssize_t at) { data[at] = kOf(f); });
+    return readOnly(a);
+  }
+}
+
+// kOf(Prediction): std::vector<double>, float64 (n,).
+template <auto kOf>
+py::array ofPrediction(const Prediction& pr) {
+  const std::vector<double> values = kOf(pr);
+  auto a = newArray<double>({static_cast<py::ssize_t>(values.size())});
+  std::copy(values.begin(), values.end(), a.mutable_data());
+  return readOnly(a);
+}
+
+using PredictionField = Field<MakeArray>;
 
 // A value of the mode that carries the frequency; NaN where none does.
 double ofCarrier(const FrequencyResult& f, double value) {
@@ -53,105 +126,116 @@ std::string modeText(const FrequencyResult& result) {
 // The attributes of ionhop.Prediction, in the order of its documentation.
 const PredictionField kPredictionFields[] = {
     {"muf_mhz", "MHz", "Maximum usable frequency, MHz; float64, shape (2, 24): [path, hour - 1].",
-     OfHour{[](const HourResult& h) { return h.mufMhz; }}},
+     &perHour<[](const HourResult& h) { return h.mufMhz; }>},
     {"fot_mhz", "MHz", "Frequency of optimum traffic, MHz; float64, shape (2, 24).",
-     OfHour{[](const HourResult& h) { return h.fotMhz; }}},
+     &perHour<[](const HourResult& h) { return h.fotMhz; }>},
     {"luf_mhz", "MHz", "Lowest usable frequency, MHz; float64, shape (2, 24).",
-     OfHour{[](const HourResult& h) { return h.lufMhz; }}},
+     &perHour<[](const HourResult& h) { return h.lufMhz; }>},
     {"upper_limit_mhz", "MHz", "Upper limit frequency, MHz; float64, shape (2, 24).",
-     OfHour{[](const HourResult& h) { return h.upperLimitMhz; }}},
+     &perHour<[](const HourResult& h) { return h.upperLimitMhz; }>},
     {"e_muf_mhz", "MHz", "E-layer MUF of the path, MHz (0 beyond 4000 km); float64, shape (2, 24).",
-     OfHour{[](const HourResult& h) { return h.eMufMhz; }}},
+     &perHour<[](const HourResult& h) { return h.eMufMhz; }>},
     {"field_strength_db", "dB above 1 uV/m",
      "Field strength, dB above 1 uV/m (below -40: no signal); int16, shape "
      "(2, 24, 1 + frequencies): [path, hour - 1, 0 at the MUF or n for user "
      "frequency n].",
-     LevelOfFrequency{[](const FrequencyResult& f) { return f.fieldStrengthDb; }}},
+     &perFrequency<[](const FrequencyResult& f) { return f.fieldStrengthDb; }>},
     {"elevation_deg", "degrees",
      "Elevation angle of the hops of the mode that carries the signal, degrees "
      "(may be below 0); NaN where no mode carries it; float64, shape "
      "(2, 24, 1 + frequencies).",
-     OfFrequency{[](const FrequencyResult& f) { return ofCarrier(f, f.elevationDeg); }}},
+     &perFrequency<[](const FrequencyResult& f) { return ofCarrier(f, f.elevationDeg); }>},
     {"tx_gain_dbi", "dBi",
      "Gain of the transmitting antenna toward the mode that carries the signal "
      "(its elevation, the path's bearing at site 1 off the beam), dBi, as the "
      "field strength includes it; NaN where no mode carries it; float64, shape "
      "(2, 24, 1 + frequencies).",
-     OfFrequency{[](const FrequencyResult& f) { return ofCarrier(f, f.txGainDbi); }}},
+     &perFrequency<[](const FrequencyResult& f) { return ofCarrier(f, f.txGainDbi); }>},
     {"rx_gain_dbi", "dBi",
      "Gain of the receiving antenna toward that mode (the path's bearing at "
      "site 2 off the beam), dBi; NaN where no mode carries it; float64, shape "
      "(2, 24, 1 + frequencies).",
-     OfFrequency{[](const FrequencyResult& f) { return ofCarrier(f, f.rxGainDbi); }}},
+     &perFrequency<[](const FrequencyResult& f) { return ofCarrier(f, f.rxGainDbi); }>},
     {"mode", "",
      "Propagation mode: hop count and layer ('1F', '2E'), '' where none carries "
      "the signal; unicode, shape (2, 24, 1 + frequencies).",
-     TextOfFrequency{&modeText}},
+     &perFrequency<&modeText>},
     {"signal_dbw", "dBW",
      "Median available signal power at site 2, dBW (the median field before "
      "rounding, the receiving antenna's gain); float64, shape as field_strength_db.",
-     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.signalDbw); }}},
+     &perFrequency<[](const FrequencyResult& f) { return ofReception(f, f.reception.signalDbw); }>},
     {"noise_dbw", "dBW/Hz",
      "Median total noise at site 2 in 1 Hz, dBW/Hz (P.372: atmospheric, man-made "
      "and galactic, power sum); float64, shape as field_strength_db.",
-     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.noiseDbwHz); }}},
+     &perFrequency<[](const FrequencyResult& f) {
+       return ofReception(f, f.reception.noiseDbwHz);
+     }>},
     {"atmospheric_noise_dbw", "dBW/Hz",
      "Atmospheric noise in 1 Hz, dBW/Hz; shape as field_strength_db.",
-     OfFrequency{[](const FrequencyResult& f) {
+     &perFrequency<[](const FrequencyResult& f) {
        return ofReception(f, f.reception.atmosphericNoiseDbwHz);
-     }}},
+     }>},
     {"man_made_noise_dbw", "dBW/Hz",
      "Man-made noise in 1 Hz, dBW/Hz ([Noise]); shape as field_strength_db.",
-     OfFrequency{
-         [](const FrequencyResult& f) { return ofReception(f, f.reception.manMadeNoiseDbwHz); }}},
+     &perFrequency<[](const FrequencyResult& f) {
+       return ofReception(f, f.reception.manMadeNoiseDbwHz);
+     }>},
     {"galactic_noise_dbw", "dBW/Hz",
      "Galactic noise in 1 Hz, dBW/Hz; NaN where the ionosphere screens it (at or "
      "below foF2 at site 2); shape as field_strength_db.",
-     OfFrequency{[](const FrequencyResult& f) {
+     &perFrequency<[](const FrequencyResult& f) {
        const double galactic = f.reception.galacticNoiseDbwHz;  // -infinity when screened
        return ofReception(f, std::isfinite(galactic) ? galactic : kNone);
-     }}},
+     }>},
     {"snr_db", "dB-Hz",
      "Median signal-to-noise ratio, dB-Hz (in a bandwidth b: minus 10 log10 b); "
      "float64, shape as field_strength_db.",
-     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.snrDbHz); }}},
+     &perFrequency<[](const FrequencyResult& f) { return ofReception(f, f.reception.snrDbHz); }>},
     {"snr_lower_db", "dB", "SNR exceeded on 90 % of the days = snr_db - snr_lower_db, dB.",
-     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.snrLowerDb); }}},
+     &perFrequency<[](const FrequencyResult& f) {
+       return ofReception(f, f.reception.snrLowerDb);
+     }>},
     {"snr_upper_db", "dB", "SNR exceeded on 10 % of the days = snr_db + snr_upper_db, dB.",
-     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.snrUpperDb); }}},
+     &perFrequency<[](const FrequencyResult& f) {
+       return ofReception(f, f.reception.snrUpperDb);
+     }>},
     {"reliability", "0..1",
      "P.533 basic circuit reliability, 0..1: the fraction of the days the SNR "
      "reaches [RequiredSNR] ([Mode]'s); 0 where no mode carries the frequency; "
      "float64, shape as field_strength_db.",
-     OfFrequency{[](const FrequencyResult& f) { return ofReception(f, f.reception.reliability); }}},
+     &perFrequency<[](const FrequencyResult& f) {
+       return ofReception(f, f.reception.reliability);
+     }>},
     {"reliability_normal", "0..1",
      "The same from a normal distribution of the SNR (decile / 1.28), 0..1.",
-     OfFrequency{
-         [](const FrequencyResult& f) { return ofReception(f, f.reception.reliabilityNormal); }}},
+     &perFrequency<[](const FrequencyResult& f) {
+       return ofReception(f, f.reception.reliabilityNormal);
+     }>},
     {"best_freq_mhz", "MHz",
      "Frequency of highest reliability among the user frequencies and the FOT, "
      "MHz; float64, shape (2, 24).",
-     OfHour{[](const HourResult& h) {
+     &perHour<[](const HourResult& h) {
        return h.reception.atFot.computed ? h.reception.bestFreqMhz : kNone;
-     }}},
+     }>},
     {"lowest_reliable_freq_mhz", "MHz",
      "Lowest frequency (0.1 MHz steps from 2 MHz to the upper limit) whose "
      "reliability reaches [RequiredReliability], MHz; NaN where none does; "
      "float64, shape (2, 24).",
-     OfHour{[](const HourResult& h) {
+     &perHour<[](const HourResult& h) {
        const double lowest = h.reception.lowestReliableFreqMhz;  // 0 when none
-       return h.reception.atFot.computed && lowest > 0.0 ? lowest : kNone;
-     }}},
+       // In brackets: a bare ">" would end the template argument.
+       return (h.reception.atFot.computed && lowest > 0.0) ? lowest : kNone;
+     }>},
     {"distance_km", "km", "Great-circle path length, km; float64, shape (2,): [path].",
-     OfPath{[](const PathResult& p) { return p.distanceKm; }}},
+     &perPath<[](const PathResult& p) { return p.distanceKm; }>},
     {"azimuth_deg", "degrees",
      "Bearings along the path, degrees from north, 0..360; float64, shape "
      "(2, 2): [path, 0 at site 1 toward site 2 / 1 at site 2 toward site 1].",
-     OfPathEnds{[](const PathResult& p) {
+     &perPath<[](const PathResult& p) {
        return std::array<double, 2>{p.azimuth1Deg, p.azimuth2Deg};
-     }}},
+     }>},
     {"frequencies_mhz", "MHz", "User frequencies, MHz; float64, shape (frequencies,).",
-     OfPrediction{[](const Prediction& p) { return userFrequenciesMhz(p.circuit); }}},
+     &ofPrediction<[](const Prediction& p) { return userFrequenciesMhz(p.circuit); }>},
 };
 
 // The library's prediction, what it was made from, and its arrays
@@ -164,83 +248,9 @@ struct PyPrediction {
   std::vector<py::array> arrays;
 };
 
-// Calls value(frequency result, element index) for every path, hour and
-// column of the prediction, in the arrays' order.
-template <typename Visit>
-void forEachFrequency(const Prediction& pr, py::ssize_t columns, Visit visit) {
-  for (int path = 0; path < kPaths; ++path) {
-    for (int h = 0; h < kHoursPerDay; ++h) {
-      const HourResult& hour = pr.paths[path].hours[h];
-      for (py::ssize_t k = 0; k < columns; ++k) {
-        visit(k == 0 ? hour.atMuf : hour.frequencies[static_cast<std::size_t>(k - 1)],
-              (path * kHoursPerDay + h) * columns + k);
-      }
-    }
-  }
-}
-
-py::array readOnly(py::array filled) {
-  makeReadOnly(filled);
-  return filled;
-}
-
-// Makes the array of one attribute, filled and read-only.
-struct ArrayMaker {
-  const Prediction& pr;
-  py::ssize_t columns;
-  py::array operator()(OfPath of) const {
-    auto a = newArray<double>({kPaths});
-    for (int path = 0; path < kPaths; ++path) a.mutable_data()[path] = of(pr.paths[path]);
-    return readOnly(a);
-  }
-  py::array operator()(OfPathEnds of) const {
-    auto a = newArray<double>({kPaths, 2});
-    for (int path = 0; path < kPaths; ++path) {
-      const std::array<double, 2> ends = of(pr.paths[path]);
-      std::copy(ends.begin(), ends.end(), a.mutable_data() + path * 2);
-    }
-    return readOnly(a);
-  }
-  py::array operator()(OfHour of) const {
-    auto a = newArray<double>({kPaths, kHoursPerDay});
-    for (int path = 0; path < kPaths; ++path) {
-      for (int h = 0; h < kHoursPerDay; ++h)
-        a.mutable_data()[path * kHoursPerDay + h] = of(pr.paths[path].hours[h]);
-    }
-    return readOnly(a);
-  }
-  py::array operator()(OfFrequency of) const {
-    auto a = newArray<double>({kPaths, kHoursPerDay, columns});
-    double* data = a.mutable_data();
-    forEachFrequency(pr, columns,
-                     [&](const FrequencyResult& f, py::ssize_t at) { data[at] = of(f); });
-    return readOnly(a);
-  }
-  py::array operator()(LevelOfFrequency of) const {
-    auto a = newArray<std::int16_t>({kPaths, kHoursPerDay, columns});
-    std::int16_t* data = a.mutable_data();
-    forEachFrequency(pr, columns,
-                     [&](const FrequencyResult& f, py::ssize_t at) { data[at] = of(f); });
-    return readOnly(a);
-  }
-  py::array operator()(TextOfFrequency of) const {
-    py::array a = newModeArray({kPaths, kHoursPerDay, columns});
-    forEachFrequency(pr, columns,
-                     [&](const FrequencyResult& f, py::ssize_t at) { setModeText(a, at, of(f)); });
-    return readOnly(a);
-  }
-  py::array operator()(OfPrediction of) const {
-    const std::vector<double> values = of(pr);
-    auto a = newArray<double>({static_cast<py::ssize_t>(values.size())});
-    std::copy(values.begin(), values.end(), a.mutable_data());
-    return readOnly(a);
-  }
-};
-
 void fillArrays(PyPrediction& p) {
-  const ArrayMaker maker{p.prediction, 1 + userFrequencyCount(p.prediction.circuit)};
   for (const PredictionField& field : kPredictionFields)
-    p.arrays.push_back(std::visit(maker, field.value));
+    p.arrays.push_back(field.value(p.prediction));
 }
 
 PyPrediction predictCircuit(const py::object& circuitObject, const py::object& coefficientsObject) {

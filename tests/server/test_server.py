@@ -469,6 +469,34 @@ class Refusals(ServerTestCase):
                     self.assertEqual(reception["requiredSnrDbHz"], presets[choice]["requiredSnrDbHz"], choice)
                     self.assertEqual(reception["bandwidthHz"], presets[choice]["bandwidthHz"], choice)
 
+    def test_reception_only_keys_change_the_reception_and_nothing_else(self):
+        # The page keeps a signal coverage across a change of these keys: each
+        # changes the prediction's reception (an SNR, a reliability or the
+        # settings) and no MUF, FOT, LUF or field strength (the heights and
+        # beams with a typed antenna there).
+        status, body = self.get_json(API + "keys")
+        self.assertEqual(status, 200)
+        flagged = [k["name"] for k in body["keys"] if k.get("receptionOnly")]
+        changes = {"noise": "city", "mode": "CW", "requiredsnr": "30", "bandwidth": "300",
+                   "requiredreliability": "50", "rxgain": "5", "rxantenna": "dipole",
+                   "rxheight": "25", "rxbeam": "30"}
+        self.assertEqual(sorted(flagged), sorted(changes))
+
+        def figures(doc):
+            field = [(h["mufMhz"], h["fotMhz"], h["lufMhz"], [f["fieldStrengthDb"] for f in h["frequencies"]])
+                     for p in doc["paths"] for h in p["hours"]]
+            # The settings too: [Bandwidth] changes no figure the JSON carries.
+            reception = [(f["snrDbHz"], f["reliability"]) for p in doc["paths"] for h in p["hours"]
+                         for f in h["frequencies"]], doc["circuit"]["reception"]
+            return field, reception
+        for name, value in changes.items():
+            base = {"rxantenna": "dipole"} if name in ("rxheight", "rxbeam") else {}
+            _, before = self.get_json(API + "prediction", with_params(base))
+            status, after = self.get_json(API + "prediction", with_params({**base, name: value}))
+            self.assertEqual(status, 200, after)
+            self.assertEqual(figures(after)[0], figures(before)[0], name)
+            self.assertNotEqual(figures(after)[1], figures(before)[1], name)
+
     def test_keys_carry_the_map_files_s_unit_scale(self):
         # The page draws field strengths on this scale: the map file's, no
         # signal below -40 dB above 1 uV/m, S0 from there, S1 from -16 dB and

@@ -785,6 +785,37 @@ class ReceptionTest(BrowserCase):
         self.assertIn("S9+", d.find_element(By.ID, "legend").text)
         self.assertEqual(len(self.coverage_requests()), requests)
 
+    def test_the_signals_coverage_is_kept_when_only_the_reception_changes(self):
+        self.open_predicted()
+        d = self.driver
+        stale = lambda: self.js("return document.body.dataset.coverageStale")
+        requests = len(self.coverage_requests())
+        # The mode changes no signal: the coverage shown stays the form's, and
+        # Predict asks for the prediction only.
+        self.choose("mode", "CW")
+        self.assertEqual(stale(), "false")
+        self.predict_again()
+        self.assertIn("mode=CW", self.api_query())
+        self.assertEqual(len(self.coverage_requests()), requests)
+        # The month does.
+        d.find_element(By.ID, "month").send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(stale(), "true")
+        self.predict_again()
+        self.assertEqual(len(self.coverage_requests()), requests + 1)
+        # The reliability depends on the mode: asked for with CW, stale once it is FT8.
+        before = self.js("return document.body.dataset.predicted")
+        self.choose("cov-layer", "reliability")
+        self.wait_prediction(before)
+        self.assertEqual(len(self.coverage_requests()), requests + 2)
+        self.assertIn("mode=CW", self.coverage_requests()[-1])
+        self.assertEqual(stale(), "false")
+        self.choose("mode", "FT8")
+        self.assertEqual(stale(), "true")
+        self.assertIn("(CW, ", d.find_element(By.ID, "legend").text, "the legend is the coverage's")
+        # Back to the signal, whose coverage the mode does not change.
+        self.choose("cov-layer", "signal")
+        self.assertEqual(stale(), "false")
+
     def slots(self):
         return self.js("return Array.from(document.querySelectorAll('#freqs input')).map(i => i.value)")
 

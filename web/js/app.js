@@ -285,6 +285,8 @@ const BASEMAP_STYLES = {
   borders: { renderer: coastRenderer, interactive: false, style: { color: '#9aa6b5', weight: 0.5, opacity: 0.6, fill: false } },
   coast: { renderer: coastRenderer, interactive: false, style: { color: '#c3ccd6', weight: 0.8, opacity: 0.8, fill: false } },
 };
+// Runs work in a task of background priority (after the tasks of the
+// default one, such as the coverage's pieces); resolves to its result.
 const inBackground = (work) => (globalThis.scheduler && scheduler.postTask
   ? scheduler.postTask(work, { priority: 'background' })
   : new Promise((resolve) => setTimeout(() => resolve(work()), 0)));
@@ -298,22 +300,25 @@ function loadCoastlines() {
       worker.terminate();
       reject(new Error(message));
     };
-    worker.onmessage = (e) => {
-      const m = e.data;
-      if (m.error) fail(m.error);
-      else if (m.done) {
+    // Each message is taken in a background task of its own, in order: even
+    // reading a layer's data (its structured clone) waits for the coverage.
+    const take = (m) => {
+      if (m.error) throw new Error(m.error);
+      if (m.done) {
         worker.terminate();
-        added.then(resolve, reject);
-      } else {
-        added = added.then(() => inBackground(() => {
-          // The view first, so that each layer is projected once, as it is added.
-          if (!viewSet) {
-            fitWorld();
-            viewSet = true;
-          }
-          L.geoJSON(m.geoJson, BASEMAP_STYLES[m.layer]).addTo(map);
-        }));
+        resolve();
+        return;
       }
+      // The view first, so that each layer is projected once, as it is added.
+      if (!viewSet) {
+        fitWorld();
+        viewSet = true;
+      }
+      L.geoJSON(m.geoJson, BASEMAP_STYLES[m.layer]).addTo(map);
+    };
+    worker.onmessage = (e) => {
+      added = added.then(() => inBackground(() => take(e.data)));
+      added.catch((err) => fail(err.message));
     };
     worker.onerror = (e) => {
       e.preventDefault();
@@ -427,10 +432,26 @@ function coverageRequestKey() {
   return cq.toString();
 }
 
+// A coverage request without the keys that change only the reception (the
+// keys' receptionOnly): what a coverage of the signal depends on.
+function signalPart(key) {
+  const q = new URLSearchParams(key);
+  for (const k of circuitKeys) if (k.receptionOnly) q.delete(k.name);
+  return q.toString();
+}
+
+// Whether the coverage there is answers the form for the layer shown: the
+// same circuit, and for the SNR or the reliability the same reception keys.
+function coverageFitsForm() {
+  if (!coverage || coverageKey === '') return false;
+  const key = coverageRequestKey();
+  return COVERAGE_LAYERS[view.layer].request ? key === coverageKey : signalPart(key) === signalPart(coverageKey);
+}
+
 // A coverage shown for other circuit values than the form's (the month
 // changed, say) is marked as stale until the next prediction replaces it.
 function markCoverageStale() {
-  const stale = Boolean(coverage) && coverageKey !== '' && coverageRequestKey() !== coverageKey;
+  const stale = Boolean(coverage) && coverageKey !== '' && !coverageFitsForm();
   $('coverage-stale').hidden = !stale;
   document.body.dataset.coverageStale = String(stale);
   $('map').classList.toggle('coverage-stale', stale);
@@ -503,10 +524,11 @@ function drawLegend() {
   box.append(title, list);
 }
 
-// The mode and its requirement, as the last prediction (asked for with the
-// coverage) took them: " (FT8, 13.0 dB-Hz needed)".
+// The mode and its requirement, as the prediction asked for with the
+// coverage took them: " (FT8, 13.0 dB-Hz needed)".
+let coverageReception = null;
 function receptionWords() {
-  const r = prediction && prediction.circuit.reception;
+  const r = coverageReception;
   return r ? ` (${r.mode}, ${r.requiredSnrDbHz.toFixed(1)} dB-Hz needed)` : '';
 }
 
@@ -725,7 +747,10 @@ const wireFrom = (w, started) => w && { firstByteMs: w.firstByteMs - started, la
 // grid: the layer shows the preview until the fine coverage's header is in,
 // then the cells that have come and the preview's for the others,
 // repainted once per frame, until the last block.
-async function streamCoverage(query, serial, key, started) {
+// onFirstPicture() is called at the first frame that shows the whole map (from
+// the preview or the cells' own), or, with no preview to come, at the first
+// frame with cells.
+async function streamCoverage(query, serial, key, started, onFirstPicture = () => {}) {
   // Ms from the request: firstDrawnMs, the first frame with cells of the
   // grid asked for; wholeMapDrawnMs, the first frame with every cell drawn
   // (from the preview or its own); lastDecodedMs, the last block decoded.
@@ -734,7 +759,8 @@ async function streamCoverage(query, serial, key, started) {
   // first and last byte and their bytes, from their Resource Timing.
   const timing = { query: String(query), firstDrawnMs: null, wholeMapDrawnMs: null, lastDecodedMs: null, cells: 0, paintsBeforeLast: 0,
     previewPaints: 0, preview: null, wire: null, previewWire: null };
-  let fine = null, preview = null, over = false, frame = 0;
+  const pq = previewQuery(query);
+  let fine = null, preview = null, previewToCome = Boolean(pq), over = false, frame = 0;
   const stale = () => serial !== requestSerial;
   const show = () => {
     if (stale() || over) return;
@@ -755,21 +781,25 @@ async function streamCoverage(query, serial, key, started) {
       if (timing.firstDrawnMs == null && fine && fine.pointsDone > 0) timing.firstDrawnMs = now;
       if (timing.wholeMapDrawnMs == null && ((fine && fine.pointsDone === fine.cells)
           || (fromPreview && preview.pointsDone === preview.cells))) timing.wholeMapDrawnMs = now;
+      if (timing.wholeMapDrawnMs != null || !previewToCome) onFirstPicture();
       if (!fine || fine.pointsDone < fine.cells) timing.paintsBeforeLast++;
       if (fromPreview) timing.previewPaints++;
     });
   };
-  const pq = previewQuery(query);
   if (pq) {
     timing.preview = { rows: PREVIEW_GRID.rows, cols: PREVIEW_GRID.cols };
     // The preview is a help only: one refused (the server busy) or failed leaves the fine coverage to come alone.
+    const noPreview = () => { previewToCome = false; };
     coverageFetcher.read(`api/v1/coverage?${pq}`, (partial) => { preview = partial; show(); }, () => stale() || over)
       .then((answer) => {
-        if (!answer || !answer.coverage) return;
+        if (!answer || !answer.coverage) {
+          noPreview();
+          return;
+        }
         preview = answer.coverage;
         timing.previewWire = wireFrom(answer.wire, started);
         show();
-      }, () => {});
+      }, noPreview);
   }
   let answer;
   try {
@@ -814,9 +844,16 @@ async function predict() {
     const coverageStarted = performance.now();
     // The coverage also when the layer shown is not in the one there is.
     const layerMissing = !coverage || !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer);
+    const fetchCoverage = !coverageFitsForm() || layerMissing;
+    if (fetchCoverage) coverageReception = null;
     // The coverage is drawn block by block as it arrives, beside the prediction.
-    const coverageRead = cKey !== coverageKey || layerMissing
-      ? streamCoverage(coverageQuery(), serial, cKey, coverageStarted) : null;
+    // The map's first picture (streamCoverage), or the coverage's end.
+    let firstPainted = () => {};
+    const firstPicture = new Promise((resolve) => { firstPainted = resolve; });
+    const coverageRead = fetchCoverage
+      ? streamCoverage(coverageQuery(), serial, cKey, coverageStarted, firstPainted) : null;
+    if (coverageRead) coverageRead.then(firstPainted, firstPainted);
+    else firstPainted();
     // A failure of the coverage is reported below, whichever finishes first.
     if (coverageRead) coverageRead.catch(() => {});
     const pr = await predictionRequest;
@@ -824,13 +861,22 @@ async function predict() {
     const doc = await pr.json();
     if (serial !== requestSerial) return;
     prediction = doc;
+    if (fetchCoverage) coverageReception = doc.circuit.reception;
     // The default the prediction took when no required reliability was given.
     const reception = doc.circuit.reception;
     if (reception && $('requiredreliability').value.trim() === '') {
       $('requiredreliability').placeholder = `${Math.round(100 * reception.requiredReliability)}`;
     }
-    drawCharts();
-    drawTable();
+    // The charts and tables after the map's first picture, at background
+    // priority: the coverage's pieces and frames waiting go first, so the
+    // map is not held up by them.
+    await firstPicture;
+    await inBackground(() => {
+      if (serial !== requestSerial) return;
+      drawCharts();
+      drawTable();
+    });
+    if (serial !== requestSerial) return;
     if (coverageRead) {
       try {
         await coverageRead;
@@ -976,7 +1022,10 @@ $('cov-freq').addEventListener('change', () => { view.freq = Number($('cov-freq'
 $('cov-layer').addEventListener('change', () => {
   view.layer = $('cov-layer').value;
   if (coverage && !coverage.hasLayer(COVERAGE_LAYERS[view.layer].layer)) predict();
-  else setHour(view.hour);
+  else {
+    setHour(view.hour);
+    markCoverageStale();
+  }
 });
 $('mode').addEventListener('change', showReceptionFields);
 $('noise').addEventListener('change', showReceptionFields);

@@ -137,6 +137,8 @@ function coverageOfHeader(header) {
     // and whose grid covers the same earth (null to drop it).
     usePreview(preview) {
       this.preview = preview && sameCodes(header, preview.header) ? preview : null;
+      // The cells' map to a preview let go of with it.
+      if (!this.preview) this._previewCellOf = null;
     },
     // The codes to draw of one plane: the cells come so far, and each cell
     // still to come from the preview's cell that holds it (once that has come).
@@ -177,14 +179,19 @@ function sameCodes(a, b) {
 }
 
 // For each cell of a coverage: the index of the preview's cell that holds
-// its centre (cells are centred on the grid's latitudes and longitudes).
+// its centre (cells are centred on the grid's latitudes and longitudes), or
+// the preview's cell count for none. A row's cells lie in one row of the
+// preview and a column's in one column.
 function previewCellOf(coverage, preview) {
   if (coverage._previewCellOf && coverage._previewCellOf.preview === preview) return coverage._previewCellOf.cells;
+  const midCol = coverage.colLongDeg[coverage.cols >> 1], midLat = coverage.rowLatDeg[coverage.rows >> 1];
+  const previewRow = coverage.rowLatDeg.map((lat) => { const c = cellAt(preview, lat, midCol); return c ? c.row : -1; });
+  const previewCol = coverage.colLongDeg.map((long) => { const c = cellAt(preview, midLat, long); return c ? c.col : -1; });
   const cells = new Uint32Array(coverage.cells);
   for (let row = 0; row < coverage.rows; row++) {
     for (let col = 0; col < coverage.cols; col++) {
-      const c = cellAt(preview, coverage.rowLatDeg[row], coverage.colLongDeg[col]);
-      cells[row * coverage.cols + col] = c ? c.index : preview.cells;
+      const r = previewRow[row], c = previewCol[col];
+      cells[row * coverage.cols + col] = r < 0 || c < 0 ? preview.cells : r * preview.cols + c;
     }
   }
   coverage._previewCellOf = { preview, cells };
