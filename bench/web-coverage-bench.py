@@ -9,7 +9,8 @@ wire. Two ways a user gets there, each run in turn:
 
   link:  the page opened from a link that holds the circuit (the page loads
          its scripts and map data while it asks for the coverage);
-  click: Predict clicked on the page already loaded, for another month.
+  click: Predict clicked on the page already loaded (half a second after it
+         showed May's map and charts), for June.
 
 In the same browser and run, the float format of before (fetch, the whole
 body, then its arrays) for comparison; and, with no browser, the same
@@ -30,6 +31,15 @@ import threading
 import time
 import urllib.request
 
+# Debian's selenium is in Debian's Python: a python3 without it (a version
+# manager's, first on PATH) hands over to /usr/bin/python3.
+try:
+    import selenium  # noqa: F401
+except ImportError:
+    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
+
 here = os.path.dirname(os.path.abspath(__file__))
 source = os.path.dirname(here)
 sys.path.insert(0, os.path.join(source, "tests", "web"))
@@ -38,6 +48,8 @@ from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(source, "build")
 repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+# click: Predict is clicked this long after the page has shown May's map and charts.
+CLICK_AFTER_S = 0.5
 FRAGMENT = ("#txname=London&lat1=51.5&long1=-0.12&rxname=NewYork&lat2=40.71&long2=-74.01&month=6"
             "&activity=80&freqs=3.5,7.1,14.2,21.3&hour=12&path=short&freq=2&grid=1")
 
@@ -122,6 +134,8 @@ def main():
                 wait_coverage(driver, 5)
                 WebDriverWait(driver, WAIT_S).until(lambda d: d.execute_script(
                     "return document.body.dataset.mapReady === 'true'"))
+                # A user clicks once the page is shown, not within its last frame.
+                time.sleep(CLICK_AFTER_S)
                 driver.execute_script("document.getElementById('month').value = '6';"
                                       "document.getElementById('run').click();")
                 runs["click"].append(wait_coverage(driver, 6))

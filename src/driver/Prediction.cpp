@@ -101,7 +101,7 @@ void computeCoveragePoint(PassState& s, double latDeg, double longDeg, CoverageP
   correctPole(s.circuit);
   correctCoincidentSite(s.circuit);
   ReceptionSite site;
-  if (reception != nullptr) site = receptionSiteOf(*reception, s);
+  if (reception != nullptr) site = receptionSiteOf(*reception, s, false);
   for (int path = 0; path < 2; ++path) {
     s.pathSelector = kPathSelectors[path];
     computePathPass(s);

@@ -41,13 +41,17 @@ double modeElevationDeg(double freqMhz, const ModeHour& hour) {
   return carriedByF(freqMhz, hour) ? hour.fElevationDeg : hour.eElevationDeg;
 }
 
+bool modeCarries(double freqMhz, std::int16_t fieldDb, const ModeHour& hour) {
+  const double limitMhz = hour.mufMhz * hour.mufMhz * kModeLimitFactor / hour.fotMhz;
+  return !(freqMhz > limitMhz || fieldDb < kNoSignalBelowDb);
+}
+
 FrequencyResult frequencyResultAt(double freqMhz, std::int16_t fieldDb, const ModeHour& hour,
                                   const PathGeometry& path) {
   FrequencyResult r;
   r.freqMhz = freqMhz;
   r.fieldStrengthDb = fieldDb;
-  const double limitMhz = hour.mufMhz * hour.mufMhz * kModeLimitFactor / hour.fotMhz;
-  if (freqMhz > limitMhz || fieldDb < kNoSignalBelowDb) return r;
+  if (!modeCarries(freqMhz, fieldDb, hour)) return r;
 
   const bool fMode = carriedByF(freqMhz, hour);
   r.layer = fMode ? Layer::kF : Layer::kE;

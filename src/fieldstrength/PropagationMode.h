@@ -33,6 +33,10 @@ ModeHour modeHourOf(double mufMhz, double fotMhz, double eMufMhz, double m3000F2
 // F hops' above the E-layer MUF, the E hops' up to it.
 double modeElevationDeg(double freqMhz, const ModeHour& hour);
 
+// Whether some mode carries freqMhz with field strength fieldDb in that hour
+// (frequencyResultAt's layer is not Layer::kNone).
+bool modeCarries(double freqMhz, std::int16_t fieldDb, const ModeHour& hour);
+
 // The mode that carries freqMhz with field strength fieldDb (dB above 1 uV/m)
 // in that hour: none above MUF x MUF x 1.04 / FOT or when the field is below
 // kNoSignalBelowDb; else an E mode up to the E-layer MUF and an F mode above

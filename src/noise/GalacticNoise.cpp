@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "ionhop/Noise.h"
+#include "noise/NoiseTerms.h"
 
 namespace ionhop {
 namespace {
@@ -17,11 +18,15 @@ bool galacticNoiseScreened(double fMhz, double screenFoF2Mhz) {
   return screenFoF2Mhz > 0.0 && fMhz <= screenFoF2Mhz;
 }
 
+NoiseComponent galacticNoiseAtLog10(double log10Mhz) {
+  return {kGalacticFa1MhzDb - kGalacticSlopeDbPerDecade * log10Mhz, kGalacticDecileDb,
+          kGalacticDecileDb};
+}
+
 NoiseComponent galacticNoise(double fMhz, double screenFoF2Mhz) {
   if (galacticNoiseScreened(fMhz, screenFoF2Mhz))
     return {-std::numeric_limits<double>::infinity(), 0.0, 0.0};
-  return {kGalacticFa1MhzDb - kGalacticSlopeDbPerDecade * std::log10(fMhz), kGalacticDecileDb,
-          kGalacticDecileDb};
+  return galacticNoiseAtLog10(std::log10(fMhz));
 }
 
 }  // namespace ionhop

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ionhop/Noise.h"
+#include "noise/NoiseTerms.h"
 
 namespace ionhop {
 namespace {
@@ -45,9 +46,12 @@ double manMadeLevelAt3MhzDbwHz(const ManMadeNoiseLine& line) {
   return noiseDbwHzOf(manMadeNoise(line, kLevelFrequencyMhz).faDb);
 }
 
+NoiseComponent manMadeNoiseAtLog10(const ManMadeNoiseLine& line, double log10Mhz) {
+  return {line.fa1MhzDb - line.slopeDbPerDecade * log10Mhz, line.upperDecileDb, line.lowerDecileDb};
+}
+
 NoiseComponent manMadeNoise(const ManMadeNoiseLine& line, double fMhz) {
-  return {line.fa1MhzDb - line.slopeDbPerDecade * std::log10(fMhz), line.upperDecileDb,
-          line.lowerDecileDb};
+  return manMadeNoiseAtLog10(line, std::log10(fMhz));
 }
 
 std::string_view noiseEnvironmentName(NoiseEnvironment environment) {

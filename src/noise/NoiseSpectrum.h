@@ -13,15 +13,29 @@
 
 namespace ionhop {
 
-// Per frequency, for each of the 12 curves, and the man-made and galactic powers.
-struct NoiseSpectrum {
-  double fMhz = 0.0;
+// Per frequency: the atmospheric curves of the month's coefficients, 12 of
+// them (six time blocks in each hemisphere), the same for every site and noise setting.
+struct AtmosphericSpectrum {
   std::array<double, kNoiseCurves> a{}, b{}, a1{}, b1{};
   std::array<double, kNoiseCurves> upperPower{}, lowerPower{};  // 10^(Du/10), 10^(Dl/10)
+};
+AtmosphericSpectrum atmosphericSpectrumOf(const NoiseCoefficients& c, double fMhz);
+
+// Per frequency: the man-made noise of one setting and the galactic noise, with their powers.
+struct ManMadeAndGalacticSpectrum {
   double manMadeFaDb = 0.0;
   double manMadePower = 0.0, manMadeUpperPower = 0.0, manMadeLowerPower = 0.0;
   double galacticFaDb = 0.0;
   double galacticPower = 0.0, galacticUpperPower = 0.0, galacticLowerPower = 0.0;
+};
+ManMadeAndGalacticSpectrum manMadeAndGalacticSpectrumOf(const ManMadeNoiseLine& manMade,
+                                                        double fMhz);
+
+// Both at one frequency.
+struct NoiseSpectrum {
+  double fMhz = 0.0;
+  AtmosphericSpectrum atmospheric;
+  ManMadeAndGalacticSpectrum others;
 };
 NoiseSpectrum noiseSpectrumOf(const NoiseCoefficients& c, const ManMadeNoiseLine& manMade,
                               double fMhz);
@@ -37,6 +51,8 @@ NoiseSiteTerms noiseSiteTermsOf(const NoiseCoefficients& c, double latDeg, doubl
 // The site's atmospheric median power 10^(Fa_t(f)/10) of each block at one frequency.
 using BlockPowers = std::array<double, kNoiseTimeBlocks>;
 BlockPowers blockPowersOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum);
+// The power of block 0..5 alone.
+double blockPowerOf(const NoiseSiteTerms& site, const AtmosphericSpectrum& spectrum, int block);
 
 // The noise of one hour at the site and frequency, dB above kT0b.
 struct HourNoise {
@@ -46,7 +62,14 @@ struct HourNoise {
   NoiseComponent total;
 };
 HourNoise hourNoiseOf(const NoiseSiteTerms& site, const NoiseSpectrum& spectrum,
-                      const BlockPowers& blocks, int utcHour, bool galacticScreened);
+                      const BlockPowers& blocks, int utcHour, bool galacticScreened,
+                      bool components = true);
+// The same from the spectrum's parts; blocks needs only the blocks the hour
+// blends (noiseTimeBlocksOf: block, and nextBlock when its weight is not 0).
+// Without components, atmosphericFaDb is left 0 (the total alone is wanted).
+HourNoise hourNoiseOf(const NoiseSiteTerms& site, const AtmosphericSpectrum& atmospheric,
+                      const ManMadeAndGalacticSpectrum& others, const BlockPowers& blocks,
+                      int utcHour, bool galacticScreened, bool components = true);
 
 // The same at a frequency met once (a search's, the FOT's): hourNoiseOf of
 // noiseSpectrumOf(c, manMade, fMhz) and its block powers, evaluating only the

@@ -51,9 +51,11 @@ double fam1MhzFromSines(const NoiseCoefficients& c, int block, double latDeg,
 
 CurveArguments curveArgumentsOf(double fMhz) {
   CurveArguments a;
-  a.u = (8.0 * std::pow(2.0, std::log10(fMhz)) - 11.0) / 4.0;
-  a.decileX = std::log10(std::fmin(fMhz, kDecileCurveMaxMhz));
-  a.sigmaFamX = std::log10(std::fmin(fMhz, kSigmaFamCurveMaxMhz));
+  a.log10Mhz = std::log10(fMhz);
+  a.u = (8.0 * std::pow(2.0, a.log10Mhz) - 11.0) / 4.0;
+  // log10 of min(f, cap): of f itself up to the cap.
+  a.decileX = fMhz <= kDecileCurveMaxMhz ? a.log10Mhz : std::log10(kDecileCurveMaxMhz);
+  a.sigmaFamX = fMhz <= kSigmaFamCurveMaxMhz ? a.log10Mhz : std::log10(kSigmaFamCurveMaxMhz);
   return a;
 }
 

@@ -51,6 +51,7 @@ FrequencyCurves frequencyCurvesOf(const NoiseCoefficients& c, int curve, double 
 // curve: u(f) of FAM, log10 f of DUD's deciles (capped at 20 MHz) and of its
 // sigma of Fam (capped at 10 MHz).
 struct CurveArguments {
+  double log10Mhz = 0.0;  // log10 f
   double u = 0.0;
   double decileX = 0.0;
   double sigmaFamX = 0.0;
@@ -68,6 +69,11 @@ inline double atmosphericFaDb(const FrequencyCurves& f, double fam1MhzDb) {
 
 // 10 log10(10^(a/10) (1 - w) + 10^(b/10) w).
 double powerBlendDb(double aDb, double bDb, double w);
+
+// The man-made noise of the line and the (unscreened) galactic noise at the
+// frequency whose log10 f is log10Mhz: manMadeNoise and galacticNoise of ionhop/Noise.h.
+NoiseComponent manMadeNoiseAtLog10(const ManMadeNoiseLine& line, double log10Mhz);
+NoiseComponent galacticNoiseAtLog10(double log10Mhz);
 
 // 10^(dB / 10) and back.
 double dbToPower(double db);

@@ -39,15 +39,15 @@ double basicCircuitReliability(const Snr& snr, double requiredSnrDbHz) {
   return std::fmax(kHyperbolaScale / (1.0 - x / snr.upperDb) - kHyperbolaBottom, 0.0);
 }
 
-double leastSnrMarginForReliabilityDb(double requiredReliability, double leastDayToDayLowerDb) {
+double leastSnrMarginForReliabilityDb(double requiredReliability, double leastNoiseUpperDb,
+                                      double leastDayToDayLowerDb) {
   if (!(requiredReliability > kHyperbolaTop - kHyperbolaScale))
     return -std::numeric_limits<double>::infinity();
   // Where x >= 0: 1.30 - 0.80 / (1 + x / L) >= R when x >= L (0.80 / (1.30 - R) - 1),
-  // and the SNR's lower decile deviation L is never below its day-to-day and
-  // within-hour parts alone.
+  // and the SNR's lower decile deviation L grows with each of its parts.
   if (!(requiredReliability < kHyperbolaTop)) return std::numeric_limits<double>::infinity();
-  const double leastLowerDb =
-      rootSumOfSquares(0.0, leastDayToDayLowerDb, kSignalWithinHourDeciles.lowerDb);
+  const double leastLowerDb = rootSumOfSquares(std::fmax(leastNoiseUpperDb, 0.0), leastDayToDayLowerDb,
+                                               kSignalWithinHourDeciles.lowerDb);
   return leastLowerDb * (kHyperbolaScale / (kHyperbolaTop - requiredReliability) - 1.0);
 }
 

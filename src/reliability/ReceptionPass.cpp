@@ -1,13 +1,16 @@
 #include "reliability/ReceptionPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "fieldstrength/FieldStrength.h"
 #include "fieldstrength/PropagationMode.h"
 #include "fieldstrength/SiteAntennaGain.h"
 #include "muf/F2LayerParams.h"
 #include "reliability/ReliabilityBounds.h"
+#include "reliability/SignalPower.h"
 #include "state/RoundToInt.h"
 
 namespace ionhop {
@@ -31,10 +34,85 @@ double rxGainTowardModeDbi(const PassState& s, const ModeHour& mode, double fMhz
                      rayOffBeamDeg(s.path.azimuth2Deg, s.pathSelector == 'L', c.rxBeamDeg), fMhz);
 }
 
+// The SNR at fMhz in hour h of the pass from the signal power there.
+Snr snrAt(const PassState& s, int h, const NoiseComponent& totalNoise, double signalDbw, double fMhz,
+          bool highLatitude) {
+  return snrOf(signalDbw, totalNoise, signalDayToDayDeciles(fMhz / s.hours.mufMhz[h], highLatitude));
+}
+
 // The noise of an hour at a frequency outside the user frequencies.
 HourNoise noiseAt(const ReceptionPlan& plan, const ReceptionSite& site, int h, double fMhz) {
   return hourNoiseAt(*plan.coefficients, plan.manMade, site.noise, fMhz, h,
                      galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]));
+}
+
+double reliableGridFreqMhz(int i) { return kReliableGridLowestMhz + i * kReliableGridStepMhz; }
+
+// Steps of the grid whose atmospheric spectra are kept per month (2 to 60 MHz);
+// a search above them evaluates its noise directly.
+constexpr int kKeptGridSteps = 581;
+
+// The atmospheric spectra of the kept grid steps for the month's coefficients,
+// made once per process and month.
+const ReliableGridAtmosphere& keptGridAtmosphereOf(const NoiseCoefficients& c, int month) {
+  struct Kept {
+    std::once_flag made;
+    ReliableGridAtmosphere atmosphere;
+  };
+  static std::array<Kept, 12> kept;
+  Kept& k = kept.at(static_cast<std::size_t>(month - 1));
+  std::call_once(k.made, [&] {
+    ReliableGridAtmosphere& a = k.atmosphere;
+    a.spectra.reserve(kKeptGridSteps);
+    double least[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < kKeptGridSteps; ++i) {
+      a.spectra.push_back(atmosphericSpectrumOf(c, reliableGridFreqMhz(i)));
+      for (int curve = 0; curve < kNoiseCurves; ++curve) {
+        double& l = least[curve < kNoiseTimeBlocks ? 0 : 1];
+        l = std::fmin(l, a.spectra.back().upperPower[static_cast<std::size_t>(curve)]);
+      }
+    }
+    // The decile curves stop at 20 MHz, within the kept steps: higher steps share their values.
+    for (std::size_t h = 0; h < 2; ++h) a.leastUpperDecileDb[h] = powerToDb(least[h]);
+  });
+  return k.atmosphere;
+}
+
+// Grid step i's terms at the site, kept in site.grid.
+ReliableGridStep& gridStepAt(const ReceptionPlan& plan, ReceptionSite& site, int i) {
+  ReliableGridNoise& g = site.grid;
+  const auto step = static_cast<std::size_t>(i);
+  if (g.atmosphere == nullptr) g.atmosphere = &keptGridAtmosphereOf(*plan.coefficients, plan.month);
+  if (g.steps.size() <= step) g.steps.resize(step + 1);
+  ReliableGridStep& t = g.steps[step];
+  if (!t.made) {
+    const double fMhz = reliableGridFreqMhz(i);
+    t.log10Mhz = std::log10(fMhz);
+    t.others = manMadeAndGalacticSpectrumOf(plan.manMade, fMhz);
+    t.signalOverManMadeDb =
+        availableSignalPowerDbw(0.0, fMhz, 0.0) - noiseDbwHzOf(t.others.manMadeFaDb);
+    t.manMadeGalacticUpperDb = powerToDb((t.others.manMadeUpperPower + t.others.galacticUpperPower) /
+                                         (t.others.manMadePower + t.others.galacticPower));
+    t.made = true;
+  }
+  return t;
+}
+
+// The noise of hour h at grid step i, from the terms kept in site.grid
+// (without components: its total alone).
+HourNoise gridNoiseAt(const ReceptionPlan& plan, ReceptionSite& site, int h, int i,
+                      bool components = true) {
+  ReliableGridStep& terms = gridStepAt(plan, site, i);
+  const double fMhz = reliableGridFreqMhz(i);
+  const AtmosphericSpectrum& atmosphere = site.grid.atmosphere->spectra[static_cast<std::size_t>(i)];
+  const NoiseTimeBlocks t = noiseTimeBlocksOf(h, site.noise.longDeg);
+  for (const int block : {t.block, t.nextBlock}) {
+    double& power = terms.blocks[static_cast<std::size_t>(block)];
+    if (!(power > 0.0)) power = blockPowerOf(site.noise, atmosphere, block);
+  }
+  return hourNoiseOf(site.noise, atmosphere, terms.others, terms.blocks, h,
+                     galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]),
+                     components);
 }
 
 }  // namespace
@@ -47,15 +125,18 @@ ManMadeNoiseLine manMadeNoiseLineOf(const ReceptionSettings& settings) {
 ReceptionPlan receptionPlanOf(const Circuit& circuit) {
   ReceptionPlan plan;
   plan.settings = circuit.reception;
+  plan.month = circuit.month;
   plan.coefficients = &noiseCoefficientsOfMonth(circuit.month);
   plan.manMade = manMadeNoiseLineOf(circuit.reception);
-  for (int k = 2; k <= circuit.freqCount; ++k)
+  for (int k = 2; k <= circuit.freqCount; ++k) {
     plan.userSpectra.push_back(noiseSpectrumOf(*plan.coefficients, plan.manMade,
                                                circuit.freqMhz[k] > 0.0 ? circuit.freqMhz[k] : 1.0));
+    plan.userLog10Mhz.push_back(std::log10(circuit.freqMhz[k]));
+  }
   return plan;
 }
 
-ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s) {
+ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s, bool noiseComponents) {
   const Circuit& c = s.circuit;
   ReceptionSite site;
   site.noise = noiseSiteTermsOf(*plan.coefficients, c.lat2, c.long2);
@@ -75,7 +156,7 @@ ReceptionSite receptionSiteOf(const ReceptionPlan& plan, const PassState& s) {
     for (std::size_t f = 0; f < freqs; ++f)
       site.userNoise[static_cast<std::size_t>(h - 1) * freqs + f] =
           hourNoiseOf(site.noise, plan.userSpectra[f], site.userBlocks[f], h,
-                      galacticNoiseScreened(plan.userSpectra[f].fMhz, screen));
+                      galacticNoiseScreened(plan.userSpectra[f].fMhz, screen), noiseComponents);
   }
   return site;
 }
@@ -97,8 +178,7 @@ Reception receptionAt(const ReceptionPlan& plan, const PassState& s, int h, cons
   r.galacticNoiseDbwHz = noiseDbwHzOf(noise.galacticFaDb);
   r.noiseUpperDb = noise.total.upperDecileDb;
   r.noiseLowerDb = noise.total.lowerDecileDb;
-  const double mufMhz = s.hours.mufMhz[h];
-  const Snr snr = snrOf(r.signalDbw, noise.total, signalDayToDayDeciles(fMhz / mufMhz, highLatitude));
+  const Snr snr = snrAt(s, h, noise.total, r.signalDbw, fMhz, highLatitude);
   r.snrDbHz = snr.medianDbHz;
   r.snrUpperDb = snr.upperDb;
   r.snrLowerDb = snr.lowerDb;
@@ -114,7 +194,7 @@ namespace {
 // One hour of a path pass, for the reception of frequencies outside the slots.
 struct OffSlotHour {
   const ReceptionPlan& plan;
-  const ReceptionSite& site;
+  ReceptionSite& site;
   const PassState& s;
   int h;
   bool highLatitude;
@@ -122,8 +202,9 @@ struct OffSlotHour {
   ModeHour mode;
 };
 
-// The reception at fMhz in that hour, its field from the slots' formula.
-Reception receptionOffSlots(const OffSlotHour& o, double fMhz, bool withNormal) {
+// The reception at fMhz in that hour with its noise there, its field from the slots' formula.
+Reception receptionOffSlots(const OffSlotHour& o, double fMhz, const HourNoise& noise,
+                            bool withNormal) {
   const PassState& s = o.s;
   const double field = medianFieldDb(s, o.terms, fMhz, txGainTowardModeDbi(s, o.mode, fMhz));
   const double rounded = field + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, o.terms.mufMhz);
@@ -131,11 +212,8 @@ Reception receptionOffSlots(const OffSlotHour& o, double fMhz, bool withNormal) 
   FrequencyResult carried = frequencyResultAt(
       fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), o.mode, s.path);
   carried.rxGainDbi = rxGainTowardModeDbi(s, o.mode, fMhz);
-  return receptionAt(o.plan, s, o.h, noiseAt(o.plan, o.site, o.h, fMhz), field, carried,
-                     o.highLatitude, withNormal);
+  return receptionAt(o.plan, s, o.h, noise, field, carried, o.highLatitude, withNormal);
 }
-
-double reliableGridFreqMhz(int i) { return kReliableGridLowestMhz + i * kReliableGridStepMhz; }
 
 // Slack (dB) on the search's bound, far above the rounding of its arithmetic.
 constexpr double kSearchBoundSlackDb = 1e-6;
@@ -144,49 +222,77 @@ constexpr int kSearchLeafSteps = 4;
 
 // The lowest frequency of the grid up to the hour's upper limit whose
 // reliability reaches the required one; 0 when none does. Ascending, the first
-// that reaches it, as a scan of every grid frequency finds it; a range of the
+// that reaches it, as a scan of every grid frequency finds it. A range of the
 // grid is skipped where the SNR cannot reach the margin the requirement needs
-// (the field at most medianFieldUpperBoundDb, the noise at least the man-made
-// noise), when the gains do not depend on the frequency (no typed antenna, no
-// gain function) and the requirement is above 0.5.
+// (when the gains do not depend on the frequency: no typed antenna, no gain
+// function; and the requirement is above 0.5): the field at most
+// medianFieldUpperBoundDb, the noise at least the man-made noise, its upper
+// decile deviation at least the least of the man-made and galactic noise's and
+// the month's atmospheric curves', the day-to-day deviation at least the
+// decile table's least over the range.
 double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
   const ReceptionSettings& settings = o.plan.settings;
   const int steps = static_cast<int>(
       std::floor((upperLimitMhz - kReliableGridLowestMhz) / kReliableGridStepMhz + 1e-9));
   const auto reaches = [&](int i) {
-    return receptionOffSlots(o, reliableGridFreqMhz(i), false).reliability >= settings.requiredReliability;
+    const double fMhz = reliableGridFreqMhz(i);
+    const HourNoise noise = i < kKeptGridSteps ? gridNoiseAt(o.plan, o.site, o.h, i)
+                                               : noiseAt(o.plan, o.site, o.h, fMhz);
+    return receptionOffSlots(o, fMhz, noise, false).reliability >= settings.requiredReliability;
   };
   const Circuit& c = o.s.circuit;
   const bool bounded = !settings.rxGain && !hasTypedAntenna(c.txAntenna) &&
-                       !hasTypedAntenna(c.rxAntenna) && settings.requiredReliability > 0.5;
+                       !hasTypedAntenna(c.rxAntenna) && settings.requiredReliability > 0.5 &&
+                       steps < kKeptGridSteps;
   if (!bounded) {
     for (int i = 0; i <= steps; ++i)
       if (reaches(i)) return reliableGridFreqMhz(i);
     return 0.0;
   }
   const double rxGainDbi = c.rxAntenna.isotropicGainDbi + settings.rxGainDbi;
+  // receptionOffSlots's reliability where the gains are the circuit's fixed
+  // ones (gainOf and txGainTowardModeDbi without a typed antenna or a gain
+  // function), from the total noise alone.
+  const auto reachesWithFixedGains = [&](int i) {
+    const double fMhz = reliableGridFreqMhz(i);
+    const PassState& s = o.s;
+    const double field = medianFieldDb(s, o.terms, fMhz, c.gainDbi);
+    const double rounded = field + percentOfTimeCorrection(c.percentOfTime, fMhz, o.terms.mufMhz);
+    if (!modeCarries(fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), o.mode))
+      return false;
+    const HourNoise noise = gridNoiseAt(o.plan, o.site, o.h, i, false);
+    const double log10Mhz = gridStepAt(o.plan, o.site, i).log10Mhz;
+    const double signalDbw = availableSignalPowerDbwAtLog10(field, log10Mhz, rxGainDbi);
+    return basicCircuitReliability(snrAt(s, o.h, noise.total, signalDbw, fMhz, o.highLatitude),
+                                   settings.requiredSnrDbHz) >= settings.requiredReliability;
+  };
+  const double mufMhz = o.s.hours.mufMhz[o.h];
+  const double manMadeUpperDb = o.plan.manMade.upperDecileDb;
   // Whether some frequency of steps first..last may reach the requirement.
   const auto mayReach = [&](int first, int last) {
+    // Copies: a step made later may move the kept ones.
+    const ReliableGridStep low = gridStepAt(o.plan, o.site, first);
+    const ReliableGridStep high = gridStepAt(o.plan, o.site, last);
     const double fLow = reliableGridFreqMhz(first), fHigh = reliableGridFreqMhz(last);
-    const double fieldDb = medianFieldUpperBoundDb(o.s, o.terms, fLow, fHigh, c.gainDbi);
-    // Signal over man-made noise is linear in log f: greatest at an end.
-    const auto snrBound = [&](double fMhz) {
-      return availableSignalPowerDbw(fieldDb, fMhz, rxGainDbi) -
-             noiseDbwHzOf(manMadeNoise(o.plan.manMade, fMhz).faDb);
-    };
-    const double mufMhz = o.s.hours.mufMhz[o.h];
+    // Signal over man-made noise is linear in log f, the man-made and galactic
+    // deviation monotonic in it: each at its extreme at an end.
+    const double snrDbHz = medianFieldUpperBoundDb(o.s, o.terms, fLow, fHigh, c.gainDbi) + rxGainDbi +
+                           std::fmax(low.signalOverManMadeDb, high.signalOverManMadeDb);
+    const double noiseUpperDb =
+        std::fmin(std::fmin(low.manMadeGalacticUpperDb, high.manMadeGalacticUpperDb),
+                  std::fmin(manMadeUpperDb, o.site.grid.atmosphere->leastUpperDecileDb[
+                                                o.site.noise.curveOffset == 0 ? 0 : 1]));
     const double margin = leastSnrMarginForReliabilityDb(
-        settings.requiredReliability,
+        settings.requiredReliability, noiseUpperDb,
         leastDayToDayLowerDecileDb(fLow / mufMhz, fHigh / mufMhz, o.highLatitude));
-    return !(std::fmax(snrBound(fLow), snrBound(fHigh)) <
-             settings.requiredSnrDbHz + margin - kSearchBoundSlackDb);
+    return !(snrDbHz < settings.requiredSnrDbHz + margin - kSearchBoundSlackDb);
   };
   // Depth first, lower half first: the first step found is the scan's.
   const auto first = [&](const auto& self, int lo, int hi) -> int {
     if (!mayReach(lo, hi)) return -1;
     if (hi - lo < kSearchLeafSteps) {
       for (int i = lo; i <= hi; ++i)
-        if (reaches(i)) return i;
+        if (reachesWithFixedGains(i)) return i;
       return -1;
     }
     const int mid = lo + (hi - lo) / 2;
@@ -199,7 +305,7 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
 
 }  // namespace
 
-void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
+void computePathReception(const ReceptionPlan& plan, ReceptionSite& site,
                           const PassState& s, PathResult& r) {
   const bool high = passReachesHighLatitude(plan, s);
   const PathGeometry& g = s.path;
@@ -219,7 +325,7 @@ void computePathReception(const ReceptionPlan& plan, const ReceptionSite& site,
       f.reception = receptionAt(plan, s, h, noise, s.hours.medianFieldDb[i + 2][h], f, high);
     }
     HourReception& summary = hour.reception;
-    summary.atFot = receptionOffSlots(off, hour.fotMhz, true);
+    summary.atFot = receptionOffSlots(off, hour.fotMhz, noiseAt(plan, site, h, hour.fotMhz), true);
     summary.bestFreqMhz = hour.fotMhz;
     summary.bestReliability = summary.atFot.reliability;
     for (const FrequencyResult& f : hour.frequencies) {
@@ -239,23 +345,44 @@ void storeCoverageReception(const ReceptionPlan& plan, const ReceptionSite& site
                             const PassState& s, int path, CoveragePoint& point) {
   const bool high = passReachesHighLatitude(plan, s);
   const PathGeometry& g = s.path;
-  const double eElevationDeg = eHopElevationDeg(g);
+  const Circuit& c = s.circuit;
+  // The modes' elevations matter only to a typed receiving antenna or a gain
+  // function; otherwise a frequency's mode is its layer alone.
+  const bool elevations = hasTypedAntenna(c.rxAntenna) || static_cast<bool>(plan.settings.rxGain);
+  const double eElevationDeg = elevations ? eHopElevationDeg(g) : 0.0;
   const auto p = static_cast<std::size_t>(path);
   for (int h = 1; h <= kHours; ++h) {
     const auto i = static_cast<std::size_t>(h - 1);
-    const ModeHour mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h],
-                                     s.hours.m3000F2[h], eElevationDeg, g);
-    for (int k = 2; k <= s.circuit.freqCount; ++k) {
+    ModeHour mode;
+    if (elevations) {
+      mode = modeHourOf(s.hours.mufMhz[h], s.hours.fotMhz[h], s.hours.eMufMhz[h], s.hours.m3000F2[h],
+                        eElevationDeg, g);
+    } else {
+      mode.mufMhz = s.hours.mufMhz[h];
+      mode.fotMhz = s.hours.fotMhz[h];
+      mode.eMufMhz = s.hours.eMufMhz[h];
+    }
+    for (int k = 2; k <= c.freqCount; ++k) {
       const auto f = static_cast<std::size_t>(k - 2);
-      const double fMhz = s.circuit.freqMhz[k];
+      const double fMhz = c.freqMhz[k];
       if (!(fMhz > 0.0)) continue;
-      FrequencyResult carried = frequencyResultAt(fMhz, s.hours.fieldStrengthDb[k][h], mode, g);
-      carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
+      const std::int16_t fieldDb = s.hours.fieldStrengthDb[k][h];
+      double gainDbi = c.rxAntenna.isotropicGainDbi + plan.settings.rxGainDbi;
+      if (elevations) {
+        FrequencyResult carried = frequencyResultAt(fMhz, fieldDb, mode, g);
+        carried.rxGainDbi = rxGainTowardModeDbi(s, mode, fMhz);
+        gainDbi = gainOf(plan.settings, s, h, carried);
+      }
       const HourNoise& noise = site.userNoise[i * plan.userSpectra.size() + f];
-      const Reception r =
-          receptionAt(plan, s, h, noise, s.hours.medianFieldDb[k][h], carried, high, false);
-      point.snrDbHz[p][i][f] = static_cast<float>(r.snrDbHz);
-      point.reliability[p][i][f] = static_cast<float>(r.reliability);
+      // As receptionAt: the signal, the SNR and, where a mode carries the frequency, the reliability.
+      const double signalDbw =
+          availableSignalPowerDbwAtLog10(s.hours.medianFieldDb[k][h], plan.userLog10Mhz[f], gainDbi);
+      const Snr snr = snrAt(s, h, noise.total, signalDbw, fMhz, high);
+      point.snrDbHz[p][i][f] = static_cast<float>(snr.medianDbHz);
+      point.reliability[p][i][f] =
+          modeCarries(fMhz, fieldDb, mode)
+              ? static_cast<float>(basicCircuitReliability(snr, plan.settings.requiredSnrDbHz))
+              : 0.0f;
     }
   }
 }

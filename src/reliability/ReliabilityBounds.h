@@ -13,9 +13,11 @@ double leastDayToDayLowerDecileDb(double fOverBasicMufLow, double fOverBasicMufH
 
 // A margin m (dB) such that basicCircuitReliability(snr, required) reaches
 // requiredReliability only when snr.medianDbHz - required >= m, for any SNR
-// whose day-to-day lower decile deviation is at least leastDayToDayLowerDb:
-// -infinity when the requirement is 0.5 or below (the formula reaches it below
-// the required SNR too), +infinity from 1.3 (never reached).
-double leastSnrMarginForReliabilityDb(double requiredReliability, double leastDayToDayLowerDb);
+// whose noise upper decile deviation is at least leastNoiseUpperDb (taken as 0
+// when below it) and whose day-to-day lower decile deviation is at least
+// leastDayToDayLowerDb: -infinity when the requirement is 0.5 or below (the
+// formula reaches it below the required SNR too), +infinity from 1.3 (never reached).
+double leastSnrMarginForReliabilityDb(double requiredReliability, double leastNoiseUpperDb,
+                                      double leastDayToDayLowerDb);
 
 }  // namespace ionhop

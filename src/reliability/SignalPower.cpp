@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "ionhop/Reliability.h"
+#include "reliability/SignalPower.h"
 
 namespace ionhop {
 namespace {
@@ -12,9 +13,12 @@ constexpr double kFieldPerFrequencyDbPerDecade = 20.0;
 
 }  // namespace
 
+double availableSignalPowerDbwAtLog10(double fieldDbuV, double log10Mhz, double rxGainDbi) {
+  return fieldDbuV + rxGainDbi - kFieldPerFrequencyDbPerDecade * log10Mhz + kIsotropicPowerOffsetDb;
+}
+
 double availableSignalPowerDbw(double fieldDbuV, double fMhz, double rxGainDbi) {
-  return fieldDbuV + rxGainDbi - kFieldPerFrequencyDbPerDecade * std::log10(fMhz) +
-         kIsotropicPowerOffsetDb;
+  return availableSignalPowerDbwAtLog10(fieldDbuV, std::log10(fMhz), rxGainDbi);
 }
 
 }  // namespace ionhop

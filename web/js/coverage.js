@@ -137,6 +137,8 @@ function coverageOfHeader(header) {
     // and whose grid covers the same earth (null to drop it).
     usePreview(preview) {
       this.preview = preview && sameCodes(header, preview.header) ? preview : null;
+      // The cells' map to a preview let go of with it.
+      if (!this.preview) this._previewCellOf = null;
     },
     // The codes to draw of one plane: the cells come so far, and each cell
     // still to come from the preview's cell that holds it (once that has come).

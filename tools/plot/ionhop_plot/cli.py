@@ -14,9 +14,9 @@ Pictures of ionhop's predictions.
 
   ionhop-plot map INPUT OUT.png [--hour H] [--freq N] [--path short|long]
                                 [--projection equirectangular|azimuthal]
-                                [--layer signal|reliability]
-      World map of the signal in S-units of a map run, or of the reliability
-      (INPUT then the map run's circuit file).  Without --hour, a contact
+                                [--layer signal|snr|reliability]
+      World map of the signal in S-units of a map run, or of the SNR or the
+      reliability (INPUT then the map run's circuit file).  Without --hour, a contact
       sheet of all 24 hours.
 
   ionhop-plot report INPUT OUT.png
@@ -66,10 +66,11 @@ def _parser():
                             help="equirectangular (default) or azimuthal: azimuthal-equidistant "
                                  "centred on site 1, with distance rings and bearings")
     mapCommand.add_argument("--layer", choices=list(LAYERS), default=LAYERS[0],
-                            help="signal (default): the S-unit of the field strength; "
-                                 "reliability: the share of days the SNR reaches the mode's "
-                                 "required SNR, in per cent (INPUT must be the circuit file, "
-                                 "swept through ionhop's Python module)")
+                            help="signal (default): the S-unit of the field strength; snr: the "
+                                 "median SNR in dB-Hz; reliability: the share of days the SNR "
+                                 "reaches the mode's required SNR, in per cent (for snr and "
+                                 "reliability INPUT is the circuit file, swept through ionhop's "
+                                 "Python module)")
 
     reportCommand = commands.add_parser(
         "report", help="hourly charts of a prediction",
@@ -144,9 +145,9 @@ class _SweepProgress:
 
 def _coverage(args):
     """The coverage of the layer asked for: the signal from a map run's JSON
-    or its circuit file run through ionhop, the reliability from the circuit
-    file swept through ionhop's Python module."""
-    from ionhop_plot.sources import parseCoverage, reliabilityCoverage
+    or its circuit file run through ionhop, the SNR or the reliability from
+    the circuit file swept through ionhop's Python module."""
+    from ionhop_plot.sources import parseCoverage, receptionCoverage
 
     if args.layer == "signal":
         return parseCoverage(_document(args), args.input)
@@ -156,9 +157,10 @@ def _coverage(args):
     except OSError as error:
         raise InputError("cannot read '%s': %s" % (args.input, error.strerror)) from None
     if isJson:
-        raise InputError("%s: --layer reliability: a map run's JSON holds no reliability; give "
-                         "the map run's circuit file instead" % args.input)
-    return reliabilityCoverage(args.input, args.coefficients, progress=_SweepProgress())
+        raise InputError("%s: --layer %s: a map run's JSON holds no %s; give the map run's "
+                         "circuit file instead"
+                         % (args.input, args.layer, "SNR" if args.layer == "snr" else args.layer))
+    return receptionCoverage(args.input, args.layer, args.coefficients, progress=_SweepProgress())
 
 
 def runMap(args):

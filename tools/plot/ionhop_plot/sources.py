@@ -19,14 +19,14 @@ import numpy
 
 from ionhop_plot.errors import InputError
 from ionhop_plot.inputfile import readInputBytes
-from ionhop_plot import colourscale, library, reliabilityscale, sunits
+from ionhop_plot import colourscale, library, reliabilityscale, snrscale, sunits
 
 HOURS_PER_DAY = 24
 PATH_NAMES = ("short", "long")
 PATH_INDEX = {name: k for k, name in enumerate(PATH_NAMES)}
-# What a map can show of each grid cell: its signal in S-units, or the
-# reliability of the circuit with the point as receiver.
-LAYERS = ("signal", "reliability")
+# What a map can show of each grid cell: its signal in S-units, or the SNR
+# or the reliability of the circuit with the point as receiver.
+LAYERS = ("signal", "snr", "reliability")
 
 
 @dataclasses.dataclass
@@ -283,11 +283,11 @@ def parseCoverage(document, where):
     return Coverage(circuit, rowLat, colLong, classes, sunits.colourScale())
 
 
-def reliabilityCoverage(circuitPath, coefficients=None, progress=None):
-    """The reliability of every grid point of the map-mode circuit file at
-    circuitPath, swept by ionhop's Python module with the circuit's
-    reception settings (coverage(..., reception=True)), as a Coverage of
-    reliability classes."""
+def receptionCoverage(circuitPath, layer, coefficients=None, progress=None):
+    """The SNR (layer "snr") or the reliability ("reliability") of every grid
+    point of the map-mode circuit file at circuitPath, swept by ionhop's
+    Python module with the circuit's reception settings (coverage(...,
+    reception=True)), as a Coverage of that layer's classes."""
     ionhop = library.ionhopModule()
     try:
         circuit = ionhop.read_circuit(circuitPath)
@@ -295,19 +295,27 @@ def reliabilityCoverage(circuitPath, coefficients=None, progress=None):
     except (OSError, ValueError) as error:
         raise InputError("ionhop refused %s: %s" % (circuitPath, error)) from None
     if not circuit.map_mode:
-        raise InputError("%s: [Output] is %r: a reliability map is made from a map-mode circuit "
+        raise InputError("%s: [Output] is %r: a map of the %s is made from a map-mode circuit "
                          "([Output] Map, with [Nb-Lat] and [Nb-Long])"
-                         % (circuitPath, circuit.output))
+                         % (circuitPath, circuit.output, layer))
     if not circuit.frequencies:
         raise InputError("%s: the circuit has no user frequency; nothing to plot" % circuitPath)
     sweep = ionhop.coverage(circuit, table, circuit.nb_lat, circuit.nb_long, reception=True,
                             progress=progress)
     info = _circuitInfo(_Document(circuitPath), {"circuit": json.loads(circuit.to_json())})
+    values, classOf, scale = {
+        "snr": (sweep.snr_db, snrscale.classOfSnr, snrscale.colourScale),
+        "reliability": (sweep.reliability, reliabilityscale.classOfReliability,
+                        reliabilityscale.colourScale)}[layer]
     # (2 paths, 24 hours, frequencies, rows, columns) to (rows, columns, paths, hours, frequencies)
-    classes = reliabilityscale.classOfReliability(
-        numpy.transpose(sweep.reliability, (3, 4, 0, 1, 2)))
+    classes = classOf(numpy.transpose(values, (3, 4, 0, 1, 2)))
     return Coverage(info, numpy.asarray(sweep.lat_deg), numpy.asarray(sweep.long_deg), classes,
-                    reliabilityscale.colourScale(), "reliability")
+                    scale(), layer)
+
+
+def reliabilityCoverage(circuitPath, coefficients=None, progress=None):
+    """receptionCoverage of the reliability."""
+    return receptionCoverage(circuitPath, "reliability", coefficients, progress)
 
 
 def loadDocument(path):

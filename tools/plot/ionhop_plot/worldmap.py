@@ -78,6 +78,10 @@ def circuitText(circuit):
         powerText(circuit.powerW), circuit.gainDbi, circuit.percentOfTime)
 
 
+# How a title names the layers of reception.
+LAYER_TEXT = {"snr": "median SNR", "reliability": "reliability"}
+
+
 def receptionText(circuit):
     """The reception a reliability map is for: mode, required SNR, bandwidth
     and noise, as the circuit's JSON states them ("" when it states none)."""
@@ -94,7 +98,7 @@ def _layerText(coverage):
     after the hour, frequency and path."""
     if coverage.layer == "signal":
         return ""
-    return "\n%s for %s" % (coverage.layer, receptionText(coverage.circuit))
+    return "\n%s for %s" % (LAYER_TEXT[coverage.layer], receptionText(coverage.circuit))
 
 
 def mapTitle(coverage, hour, userFreq, path):

@@ -16,10 +16,10 @@ from tests import support
 from tests.test_chart import ROWS
 from tests.test_worldmap import (ColourAssertions, dominantColour, legendHandles,
                                  renderedPixels, shownColour)
-from ionhop_plot import library, reliabilityscale
+from ionhop_plot import library, reliabilityscale, snrscale
 from ionhop_plot.errors import InputError
 from ionhop_plot.reliabilitychart import BEST_GID, bestCells, reliabilityFigure, rowsOf
-from ionhop_plot.sources import parseReliability, reliabilityCoverage
+from ionhop_plot.sources import parseReliability, receptionCoverage, reliabilityCoverage
 from ionhop_plot.worldmap import contactSheetFigure, mapFigure
 
 # Given out of order, with an unused 0 MHz slot: the rows go up from 7.05 MHz.
@@ -192,22 +192,38 @@ class ReliabilityMapTest(support.TemporaryDirectoryCase, ColourAssertions, unitt
         shutil.copy(fixture, self.coefficients)
         self.circuit = self.write("map.cir", MAP_CIRCUIT)
 
-    def test_each_cell_is_the_reliability_of_the_point_as_receiver(self):
-        coverage = reliabilityCoverage(self.circuit, self.coefficients)
-        self.assertEqual(coverage.classes.shape, (ROWS_MAP, COLS_MAP, 2, 24, 2))
-        # The comparison means something only if the map holds several classes.
-        self.assertGreater(len(set(coverage.classes[:, :, 0].flat)), 4)
+    def test_each_cell_is_the_snr_or_reliability_of_the_point_as_receiver(self):
         ionhop = library.ionhopModule()
         table = ionhop.load_coefficients(self.coefficients)
         keys = ionhop.read_circuit(self.circuit).keys()
-        for i, j in CELLS:
-            keys.update(output="Normal", lat2=coverage.rowLatDeg[i], long2=coverage.colLongDeg[j])
-            prediction = ionhop.predict(ionhop.Circuit(**keys), table)
-            # [path, hour - 1, n] of the prediction (0 the MUF, n user frequency n)
-            # against [path, hour - 1, n - 1] of the cell.
-            expected = reliabilityscale.classOfReliability(prediction.reliability[:, :, 1:])
-            with self.subTest(cell=(i, j)):
-                numpy.testing.assert_array_equal(coverage.classes[i, j], expected)
+        # (layer, the prediction's array of it, its classes)
+        for layer, values, classOf in [
+                ("reliability", "reliability", reliabilityscale.classOfReliability),
+                ("snr", "snr_db", snrscale.classOfSnr)]:
+            coverage = receptionCoverage(self.circuit, layer, self.coefficients)
+            self.assertEqual(coverage.classes.shape, (ROWS_MAP, COLS_MAP, 2, 24, 2))
+            # The comparison means something only if the map holds several classes.
+            self.assertGreater(len(set(coverage.classes[:, :, 0].flat)), 4)
+            for i, j in CELLS:
+                keys.update(output="Normal", lat2=coverage.rowLatDeg[i],
+                            long2=coverage.colLongDeg[j])
+                prediction = ionhop.predict(ionhop.Circuit(**keys), table)
+                # [path, hour - 1, n] of the prediction (0 the MUF, n user frequency n)
+                # against [path, hour - 1, n - 1] of the cell.
+                expected = classOf(getattr(prediction, values)[:, :, 1:])
+                with self.subTest(layer=layer, cell=(i, j)):
+                    numpy.testing.assert_array_equal(coverage.classes[i, j], expected)
+
+    def test_the_snr_scale_runs_in_steps_of_10_db(self):
+        # (SNR in dB-Hz, class): the page's classes.
+        for snr, cellClass in [(-120.0, 0), (-0.01, 0), (0.0, 1), (9.99, 1), (10.0, 2),
+                               (45.0, 5), (79.9, 8), (80.0, 9), (140.0, 9)]:
+            with self.subTest(snr=snr):
+                self.assertEqual(int(snrscale.classOfSnr(snr)), cellClass)
+        self.assertEqual(snrscale.colourScale().labels,
+                         ("below 0 dB-Hz", "0 to 9 dB-Hz", "10 to 19 dB-Hz", "20 to 29 dB-Hz",
+                          "30 to 39 dB-Hz", "40 to 49 dB-Hz", "50 to 59 dB-Hz", "60 to 69 dB-Hz",
+                          "70 to 79 dB-Hz", "80 dB-Hz and up"))
 
     def test_cells_legend_and_title_of_a_reliability_map(self):
         coverage = reliabilityCoverage(self.circuit, self.coefficients)
@@ -230,12 +246,13 @@ class ReliabilityMapTest(support.TemporaryDirectoryCase, ColourAssertions, unitt
         self.assertEqual(sheet.legends[0].get_title().get_text(), "reliability, % of days")
 
     def test_the_command_draws_it_and_refuses_what_holds_no_reliability(self):
-        out = self.path("map.png")
-        result = support.runTool("map", self.circuit, out, "--layer", "reliability", "--hour",
-                                 "12", "--coefficients", self.coefficients)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("100 % of 72 points swept", result.stderr)
-        self.assertTrue(os.path.getsize(out) > 0)
+        for layer in ("reliability", "snr"):
+            out = self.path(layer + ".png")
+            result = support.runTool("map", self.circuit, out, "--layer", layer, "--hour",
+                                     "12", "--coefficients", self.coefficients)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn("100 % of 72 points swept", result.stderr)
+            self.assertTrue(os.path.getsize(out) > 0)
         document = self.write("map.json", json.dumps(support.coverageDocument(2, 4, 1,
                                                                               lambda *c: 3)))
         point = self.write("point.cir", MAP_CIRCUIT.replace("[Output] Map", "[Output] Normal"))
@@ -243,8 +260,8 @@ class ReliabilityMapTest(support.TemporaryDirectoryCase, ColourAssertions, unitt
         for given, options, said in [
                 (document, (), "map.json: --layer reliability: a map run's JSON holds no "
                                "reliability; give the map run's circuit file instead"),
-                (point, (), "point.cir: [Output] is 'Normal': a reliability map is made from "
-                            "a map-mode circuit"),
+                (point, (), "point.cir: [Output] is 'Normal': a map of the reliability is made "
+                            "from a map-mode circuit"),
                 (self.circuit, ("--hour", "25"), "--hour 25: the UTC hours of a map are 1 to 24"),
                 (self.circuit, ("--freq", "3"), "--freq 3: the circuit has user frequencies 1 "
                                                 "to 2 (7.1, 14.2 MHz)"),
