@@ -49,6 +49,19 @@ void BM_PredictionMedium(benchmark::State& state) { predictionTo(state, 39.90, 1
 // About 19950 km, near the antipode of London.
 void BM_PredictionNearAntipodal(benchmark::State& state) { predictionTo(state, -51.0, 179.5); }
 
+// London to Beijing with a dipole at 10 m at site 1 and a vertical at site 2,
+// average ground: every grid step of the lowest reliable frequency's search
+// is evaluated, since the gains depend on the frequency.
+void BM_PredictionTypedAntennasMedium(benchmark::State& state) {
+  Circuit c = londonCircuit(39.90, 116.40);
+  c.txAntenna.type = AntennaType::kDipole;
+  c.rxAntenna.type = AntennaType::kVertical;
+  for (auto _ : state) {
+    const Prediction p = predict(c, benchTables());
+    benchmark::DoNotOptimize(p.paths[1].hours[23].mufMhz);
+  }
+}
+
 void BM_PredictionWithoutReceptionShort(benchmark::State& state) { predictionTo(state, 55.68, 12.57, false); }
 void BM_PredictionWithoutReceptionMedium(benchmark::State& state) { predictionTo(state, 39.90, 116.40, false); }
 void BM_PredictionWithoutReceptionNearAntipodal(benchmark::State& state) {
@@ -179,6 +192,7 @@ void BM_MapSweep180x360(benchmark::State& state) { mapSweep(state, 180, 360); }
 BENCHMARK(BM_PredictionShort);
 BENCHMARK(BM_PredictionMedium);
 BENCHMARK(BM_PredictionNearAntipodal);
+BENCHMARK(BM_PredictionTypedAntennasMedium);
 BENCHMARK(BM_PredictionWithoutReceptionShort);
 BENCHMARK(BM_PredictionWithoutReceptionMedium);
 BENCHMARK(BM_PredictionWithoutReceptionNearAntipodal);

@@ -234,11 +234,23 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
   const ReceptionSettings& settings = o.plan.settings;
   const int steps = static_cast<int>(
       std::floor((upperLimitMhz - kReliableGridLowestMhz) / kReliableGridStepMhz + 1e-9));
+  // receptionOffSlots's reliability, from the total noise alone, and neither
+  // the receiving gain nor the noise where no mode carries the frequency.
   const auto reaches = [&](int i) {
     const double fMhz = reliableGridFreqMhz(i);
-    const HourNoise noise = i < kKeptGridSteps ? gridNoiseAt(o.plan, o.site, o.h, i)
+    const PassState& s = o.s;
+    const double field = medianFieldDb(s, o.terms, fMhz, txGainTowardModeDbi(s, o.mode, fMhz));
+    const double rounded = field + percentOfTimeCorrection(s.circuit.percentOfTime, fMhz, o.terms.mufMhz);
+    FrequencyResult carried = frequencyResultAt(
+        fMhz, roundToInt(std::fmax(-30000.0, std::fmin(30000.0, rounded))), o.mode, s.path);
+    // No mode: reliability 0.
+    if (carried.layer == Layer::kNone) return 0.0 >= settings.requiredReliability;
+    if (!settings.rxGain) carried.rxGainDbi = rxGainTowardModeDbi(s, o.mode, fMhz);
+    const HourNoise noise = i < kKeptGridSteps ? gridNoiseAt(o.plan, o.site, o.h, i, false)
                                                : noiseAt(o.plan, o.site, o.h, fMhz);
-    return receptionOffSlots(o, fMhz, noise, false).reliability >= settings.requiredReliability;
+    const double signalDbw = availableSignalPowerDbw(field, fMhz, gainOf(settings, s, o.h, carried));
+    return basicCircuitReliability(snrAt(s, o.h, noise.total, signalDbw, fMhz, o.highLatitude),
+                                   settings.requiredSnrDbHz) >= settings.requiredReliability;
   };
   const Circuit& c = o.s.circuit;
   const bool bounded = !settings.rxGain && !hasTypedAntenna(c.txAntenna) &&

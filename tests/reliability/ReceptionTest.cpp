@@ -166,6 +166,7 @@ TEST(Reception, LowestReliableFrequencyIsTheFirstOfTheGridThatReachesTheRequirem
       {"london-cairo-db90.txt", 0.1, "FT8", "rural", 0.99, 6.0, iso, iso},
       {"london-cairo-db90.txt", 1.0, "CW", "-160", 0.51, -3.0, iso, iso},
       {"london-cairo-db90.txt", 1.0, "AM", "quiet-rural", 0.3, 0.0, iso, iso},
+      {"london-cairo-db90.txt", 1.0, "SSB", "residential", 0.0, 0.0, iso, AntennaType::kDipole},
       {"london-cairo-db90.txt", 0.4, "SSB", "rural", 0.9, 0.0, AntennaType::kDipole, AntennaType::kVertical},
       {"sydney-wellington.txt", 0.4, "SSB", "residential", 0.9, 0.0, iso, iso},
       {"sydney-wellington.txt", 0.01, "WSPR", "remote", 0.95, 0.0, iso, iso},
