@@ -1,5 +1,6 @@
-// The JSON documents of a prediction and of a coverage sweep. Every figure is
-// written as the shortest text that reads back as the same double.
+// The JSON documents of a prediction and of a coverage sweep, written member
+// by member (output/JsonWriter.h). Every figure is written as the shortest
+// text that reads back as the same double.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "fieldstrength/SiteAntennaGain.h"
 #include "ionhop/Antenna.h"
@@ -14,6 +16,7 @@
 #include "ionhop/Format.h"
 #include "ionhop/Reliability.h"
 #include "output/JsonText.h"
+#include "output/JsonWriter.h"
 #include "output/ModeText.h"
 #include "state/Constants.h"
 
@@ -25,60 +28,115 @@ using Json = nlohmann::ordered_json;
 // Names of the paths as the documents give them.
 const char* const kPathNames[2] = {"short", "long"};
 
-Json site(double latDeg, double longDeg) {
-  return Json{{"latDeg", latDeg}, {"longDeg", longDeg}};
+void writeSite(JsonWriter& w, const char* name, double latDeg, double longDeg) {
+  w.key(name);
+  w.beginObject();
+  w.member("latDeg", latDeg);
+  w.member("longDeg", longDeg);
+  w.endObject();
 }
 
-Json userFrequencies(const Circuit& c) {
-  Json list = Json::array();
-  for (const double mhz : userFrequenciesMhz(c)) list.push_back(mhz);
-  return list;
+void writeUserFrequencies(JsonWriter& w, const Circuit& c) {
+  w.beginArray();
+  for (const double mhz : userFrequenciesMhz(c)) w.value(mhz);
+  w.endArray();
+}
+
+// The place of the circuit's keys in the "asRead" object: a member holds the
+// value of the last key of the table placed there, an array one item per key
+// placed there, an object its members, each at the place of the first key
+// that reaches it. Made once from the key table.
+struct AsReadMember {
+  enum Kind { kValue, kArray, kObject } kind = kValue;
+  std::string name;
+  std::vector<const CircuitKey*> keys;  // kValue: the last one counts; kArray: one item each
+  std::vector<AsReadMember> members;    // kObject
+};
+
+AsReadMember& memberOf(AsReadMember& object, const std::string& name, AsReadMember::Kind kind) {
+  for (AsReadMember& m : object.members)
+    if (m.name == name) return m;
+  object.members.push_back(AsReadMember{kind, name, {}, {}});
+  return object.members.back();
+}
+
+AsReadMember asReadLayout() {
+  AsReadMember root{AsReadMember::kObject, "", {}, {}};
+  const std::string kArrayMark = "[]";
+  for (const CircuitKey& key : circuitKeys()) {
+    std::string path = key.asReadJson;
+    if (path.empty()) continue;
+    AsReadMember* place = &root;
+    for (std::size_t dot; (dot = path.find('.')) != std::string::npos; path.erase(0, dot + 1))
+      place = &memberOf(*place, path.substr(0, dot), AsReadMember::kObject);
+    if (path.size() > kArrayMark.size() && path.ends_with(kArrayMark))
+      memberOf(*place, path.substr(0, path.size() - kArrayMark.size()), AsReadMember::kArray)
+          .keys.push_back(&key);
+    else
+      memberOf(*place, path, AsReadMember::kValue).keys.push_back(&key);
+  }
+  return root;
+}
+
+void writeKeyValue(JsonWriter& w, const CircuitInput& in, const CircuitKey& key) {
+  std::visit(
+      [&w](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+          w.value(nullptr);
+        else
+          w.value(v);
+      },
+      circuitKeyValue(in, key));
+}
+
+void writeAsReadMembers(JsonWriter& w, const CircuitInput& in, const AsReadMember& object) {
+  for (const AsReadMember& m : object.members) {
+    w.key(m.name);
+    switch (m.kind) {
+      case AsReadMember::kValue:
+        writeKeyValue(w, in, *m.keys.back());
+        break;
+      case AsReadMember::kArray:
+        w.beginArray();
+        for (const CircuitKey* key : m.keys) writeKeyValue(w, in, *key);
+        w.endArray();
+        break;
+      case AsReadMember::kObject:
+        w.beginObject();
+        writeAsReadMembers(w, in, m);
+        w.endObject();
+        break;
+    }
+  }
 }
 
 // The circuit as read: every key of the table that the object holds, at its
 // place ("site1.latDeg"; "frequenciesMhz[]" one item per key), in the table's order.
-Json circuitAsRead(const CircuitInput& in) {
-  Json j = Json::object();
-  for (const CircuitKey& key : circuitKeys()) {
-    std::string path = key.asReadJson;
-    if (path.empty()) continue;
-    Json value = std::visit(
-        [](const auto& v) -> Json {
-          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
-            return nullptr;
-          else
-            return v;
-        },
-        circuitKeyValue(in, key));
-    Json* place = &j;
-    for (std::size_t dot; (dot = path.find('.')) != std::string::npos; path.erase(0, dot + 1))
-      place = &(*place)[path.substr(0, dot)];
-    const std::string kArrayMark = "[]";
-    if (path.size() > kArrayMark.size() && path.ends_with(kArrayMark)) {
-      Json& list = (*place)[path.substr(0, path.size() - kArrayMark.size())];
-      if (list.is_null()) list = Json::array();
-      list.push_back(std::move(value));
-    } else {
-      (*place)[path] = std::move(value);
-    }
-  }
+void writeCircuitAsRead(JsonWriter& w, const CircuitInput& in) {
+  static const AsReadMember layout = asReadLayout();
+  w.beginObject();
+  writeAsReadMembers(w, in, layout);
   // The method is named when it is not the defined one, so that a defined
   // prediction's document stays as it always was.
-  if (in.method != PathMethod::kDefined) j["method"] = pathMethodName(in.method);
-  return j;
+  if (in.method != PathMethod::kDefined) w.member("method", pathMethodName(in.method));
+  w.endObject();
 }
 
-Json receptionSettingsJson(const ReceptionSettings& s) {
-  Json noise = s.noiseLevelGiven ? Json(s.noiseLevelDbwHz)
-                                 : Json(std::string(noiseEnvironmentName(s.noiseEnvironment)));
-  return Json{{"noise", noise},
-              {"manMadeNoiseAt3MhzDbwHz", manMadeLevelAt3MhzDbwHz(manMadeNoiseLineOf(s))},
-              {"mode", s.modeName},
-              {"requiredSnrDbHz", s.requiredSnrDbHz},
-              {"bandwidthHz", s.bandwidthHz},
-              {"requiredReliability", s.requiredReliability},
-              {"addedRxGainDb", s.rxGainDbi},
-              {"reliabilityMethod", "P.533 basic circuit reliability"}};
+void writeReceptionSettings(JsonWriter& w, const ReceptionSettings& s) {
+  w.beginObject();
+  w.key("noise");
+  if (s.noiseLevelGiven)
+    w.value(s.noiseLevelDbwHz);
+  else
+    w.value(noiseEnvironmentName(s.noiseEnvironment));
+  w.member("manMadeNoiseAt3MhzDbwHz", manMadeLevelAt3MhzDbwHz(manMadeNoiseLineOf(s)));
+  w.member("mode", s.modeName);
+  w.member("requiredSnrDbHz", s.requiredSnrDbHz);
+  w.member("bandwidthHz", s.bandwidthHz);
+  w.member("requiredReliability", s.requiredReliability);
+  w.member("addedRxGainDb", s.rxGainDbi);
+  w.member("reliabilityMethod", "P.533 basic circuit reliability");
+  w.endObject();
 }
 
 // Whether a circuit has an antenna other than the isotrope at either end: only
@@ -90,104 +148,149 @@ bool withAntennas(const Circuit& c) {
 
 // A site's antenna: its type, and for a wire antenna its height and ground;
 // the beam's bearing, null when it looks toward the other site.
-Json antennaJson(const Antenna& a, const std::optional<double>& beamDeg) {
-  Json j{{"type", antennaTypeName(a.type)}};
+void writeAntenna(JsonWriter& w, const Antenna& a, const std::optional<double>& beamDeg) {
   const bool wire = a.type != AntennaType::kIsotropic && a.type != AntennaType::kPattern;
-  j["heightM"] = wire && a.type != AntennaType::kVertical ? Json(a.heightM) : Json(nullptr);
-  j["ground"] = wire ? Json(groundTypeName(a.ground)) : Json(nullptr);
-  j["beamDeg"] = beamDeg ? Json(*beamDeg) : Json(nullptr);
-  return j;
+  w.beginObject();
+  w.member("type", antennaTypeName(a.type));
+  w.key("heightM");
+  if (wire && a.type != AntennaType::kVertical)
+    w.value(a.heightM);
+  else
+    w.value(nullptr);
+  w.key("ground");
+  if (wire)
+    w.value(groundTypeName(a.ground));
+  else
+    w.value(nullptr);
+  w.member("beamDeg", beamDeg);
+  w.endObject();
 }
 
-Json circuitJson(const Circuit& c, const CircuitInput& input) {
-  Json j{{"txName", c.txName},
-         {"rxName", c.rxName},
-         {"month", c.month},
-         {"year", c.year},
-         {"site1", site(c.lat1, c.long1)},
-         {"site2", site(c.lat2, c.long2)},
-         {"ssn", c.sunspotNumber},
-         {"flux", c.solarFlux},
-         {"powerW", c.powerKw * kWattsPerKw},
-         {"gainDbi", c.gainDbi},
-         {"percent", c.percentOfTime},
-         {"minAngleDeg", c.minAngleDeg},
-         {"signalUnits", reportsDecibels(c) ? "dB" : "S"},
-         {"output", isMapMode(c) ? "Map" : "Normal"},
-         {"grid", Json{{"rows", c.gridLatCount}, {"cols", c.gridLongCount}}},
-         {"frequenciesMhz", userFrequencies(c)},
-         {"asRead", circuitAsRead(input)}};
+// The "circuit" object's members.
+void writeCircuit(JsonWriter& w, const Circuit& c, const CircuitInput& input) {
+  w.beginObject();
+  w.member("txName", c.txName);
+  w.member("rxName", c.rxName);
+  w.member("month", c.month);
+  w.member("year", c.year);
+  writeSite(w, "site1", c.lat1, c.long1);
+  writeSite(w, "site2", c.lat2, c.long2);
+  w.member("ssn", c.sunspotNumber);
+  w.member("flux", c.solarFlux);
+  w.member("powerW", c.powerKw * kWattsPerKw);
+  w.member("gainDbi", c.gainDbi);
+  w.member("percent", c.percentOfTime);
+  w.member("minAngleDeg", c.minAngleDeg);
+  w.member("signalUnits", reportsDecibels(c) ? "dB" : "S");
+  w.member("output", isMapMode(c) ? "Map" : "Normal");
+  w.key("grid");
+  w.beginObject();
+  w.member("rows", c.gridLatCount);
+  w.member("cols", c.gridLongCount);
+  w.endObject();
+  w.key("frequenciesMhz");
+  writeUserFrequencies(w, c);
+  w.key("asRead");
+  writeCircuitAsRead(w, input);
   // The method that made the prediction, when it is not the defined one.
-  if (c.method != PathMethod::kDefined) j["method"] = pathMethodName(c.method);
+  if (c.method != PathMethod::kDefined) w.member("method", pathMethodName(c.method));
   if (withAntennas(c)) {
-    j["txAntenna"] = antennaJson(c.txAntenna, c.txBeamDeg);
-    j["rxAntenna"] = antennaJson(c.rxAntenna, c.rxBeamDeg);
+    w.key("txAntenna");
+    writeAntenna(w, c.txAntenna, c.txBeamDeg);
+    w.key("rxAntenna");
+    writeAntenna(w, c.rxAntenna, c.rxBeamDeg);
   }
-  if (c.reception.enabled) j["reception"] = receptionSettingsJson(c.reception);
-  return j;
+  if (c.reception.enabled) {
+    w.key("reception");
+    writeReceptionSettings(w, c.reception);
+  }
+  w.endObject();
 }
 
-Json coefficientsJson(const Coefficients& k) {
-  return Json{{"file", k.file}, {"sha256", k.sha256}};
+void writeCoefficients(JsonWriter& w, const Coefficients& k) {
+  w.beginObject();
+  w.member("file", k.file);
+  w.member("sha256", k.sha256);
+  w.endObject();
 }
 
-// A figure that may be minus infinity (a screened noise source): null then.
-Json finiteOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
-
-// The reception members of one frequency, added to its object j.
-void addReception(Json& j, const Reception& r) {
+// The reception members of one frequency, added to the open object. A noise
+// source's figure may be minus infinity (screened): null then.
+void writeReception(JsonWriter& w, const Reception& r) {
   if (!r.computed) return;
-  j["signalDbw"] = r.signalDbw;
-  j["noiseDbwHz"] = r.noiseDbwHz;
-  j["noiseComponentsDbwHz"] = Json{{"atmospheric", r.atmosphericNoiseDbwHz},
-                                   {"manMade", r.manMadeNoiseDbwHz},
-                                   {"galactic", finiteOrNull(r.galacticNoiseDbwHz)}};
-  j["snrDbHz"] = r.snrDbHz;
-  j["snrLowerDb"] = r.snrLowerDb;
-  j["snrUpperDb"] = r.snrUpperDb;
-  j["reliability"] = r.reliability;
-  j["reliabilityNormal"] = r.reliabilityNormal;
+  w.member("signalDbw", r.signalDbw);
+  w.member("noiseDbwHz", r.noiseDbwHz);
+  w.key("noiseComponentsDbwHz");
+  w.beginObject();
+  w.member("atmospheric", r.atmosphericNoiseDbwHz);
+  w.member("manMade", r.manMadeNoiseDbwHz);
+  w.member("galactic", r.galacticNoiseDbwHz);
+  w.endObject();
+  w.member("snrDbHz", r.snrDbHz);
+  w.member("snrLowerDb", r.snrLowerDb);
+  w.member("snrUpperDb", r.snrUpperDb);
+  w.member("reliability", r.reliability);
+  w.member("reliabilityNormal", r.reliabilityNormal);
 }
 
 // The signal at one frequency: the mode and its elevation null when none;
 // with antennas their gains toward the mode, null when none.
-Json signal(const FrequencyResult& r, bool withFrequency, bool antennas) {
-  Json j = Json::object();
-  if (withFrequency) j["freqMhz"] = r.freqMhz;
-  j["fieldStrengthDb"] = r.fieldStrengthDb;
+void writeSignal(JsonWriter& w, const FrequencyResult& r, bool withFrequency, bool antennas) {
+  w.beginObject();
+  if (withFrequency) w.member("freqMhz", r.freqMhz);
+  w.member("fieldStrengthDb", r.fieldStrengthDb);
   const bool carried = r.layer != Layer::kNone;
-  j["mode"] = carried ? Json(modeText(r)) : Json(nullptr);
-  j["elevationDeg"] = carried ? Json(r.elevationDeg) : Json(nullptr);
+  auto carriedOrNull = [&](const char* name, double x) {
+    w.key(name);
+    if (carried)
+      w.value(x);
+    else
+      w.value(nullptr);
+  };
+  w.key("mode");
+  if (carried)
+    w.value(modeText(r));
+  else
+    w.value(nullptr);
+  carriedOrNull("elevationDeg", r.elevationDeg);
   if (antennas) {
-    j["txGainDbi"] = carried ? Json(r.txGainDbi) : Json(nullptr);
-    j["rxGainDbi"] = carried ? Json(r.rxGainDbi) : Json(nullptr);
+    carriedOrNull("txGainDbi", r.txGainDbi);
+    carriedOrNull("rxGainDbi", r.rxGainDbi);
   }
-  addReception(j, r.reception);
-  return j;
+  writeReception(w, r.reception);
+  w.endObject();
 }
 
-Json hourJson(const HourResult& h, bool antennas) {
-  Json freqs = Json::array();
-  for (const FrequencyResult& r : h.frequencies) freqs.push_back(signal(r, true, antennas));
-  Json j{{"utcHour", h.utcHour},
-         {"lufMhz", h.lufMhz},
-         {"mufMhz", h.mufMhz},
-         {"fotMhz", h.fotMhz},
-         {"upperLimitMhz", h.upperLimitMhz},
-         {"eMufMhz", h.eMufMhz},
-         {"m3000F2", h.m3000F2},
-         {"atMuf", signal(h.atMuf, false, antennas)},
-         {"frequencies", freqs}};
+void writeHour(JsonWriter& w, const HourResult& h, bool antennas) {
+  w.beginObject();
+  w.member("utcHour", h.utcHour);
+  w.member("lufMhz", h.lufMhz);
+  w.member("mufMhz", h.mufMhz);
+  w.member("fotMhz", h.fotMhz);
+  w.member("upperLimitMhz", h.upperLimitMhz);
+  w.member("eMufMhz", h.eMufMhz);
+  w.member("m3000F2", h.m3000F2);
+  w.key("atMuf");
+  writeSignal(w, h.atMuf, false, antennas);
+  w.key("frequencies");
+  w.beginArray();
+  for (const FrequencyResult& r : h.frequencies) writeSignal(w, r, true, antennas);
+  w.endArray();
   const HourReception& r = h.reception;
   if (r.atFot.computed) {
-    Json atFot = Json::object();
-    addReception(atFot, r.atFot);
-    j["atFot"] = atFot;
-    j["bestFreqMhz"] = r.bestFreqMhz;
-    j["bestReliability"] = r.bestReliability;
-    j["lowestReliableFreqMhz"] = r.lowestReliableFreqMhz > 0.0 ? Json(r.lowestReliableFreqMhz) : Json(nullptr);
+    w.key("atFot");
+    w.beginObject();
+    writeReception(w, r.atFot);
+    w.endObject();
+    w.member("bestFreqMhz", r.bestFreqMhz);
+    w.member("bestReliability", r.bestReliability);
+    w.key("lowestReliableFreqMhz");
+    if (r.lowestReliableFreqMhz > 0.0)
+      w.value(r.lowestReliableFreqMhz);
+    else
+      w.value(nullptr);
   }
-  return j;
+  w.endObject();
 }
 
 // Cut gains are for drawing: to 0.01 dB.
@@ -195,73 +298,115 @@ double centiDb(double db) { return std::round(db * 100.0) / 100.0; }
 
 // A typed antenna's elevation cuts toward the other site along the path, one
 // per user frequency; null for an isotrope.
-Json antennaCutJson(const Antenna& antenna, double pathBearingDeg, bool longPath,
-                    const std::optional<double>& beamDeg, const Circuit& c) {
-  if (!hasTypedAntenna(antenna)) return nullptr;
+void writeAntennaCut(JsonWriter& w, const Antenna& antenna, double pathBearingDeg, bool longPath,
+                     const std::optional<double>& beamDeg, const Circuit& c) {
+  if (!hasTypedAntenna(antenna)) {
+    w.value(nullptr);
+    return;
+  }
   const double offBeamDeg = rayOffBeamDeg(pathBearingDeg, longPath, beamDeg);
-  Json cuts = Json::array();
+  w.beginObject();
+  w.member("offBeamDeg", offBeamDeg);
+  w.key("gainsDbi");
+  w.beginArray();
   for (int k = 2; k <= c.freqCount; ++k) {
-    Json gains = Json::array();
+    w.beginArray();
     if (c.freqMhz[k] > 0.0)
       for (double g : antennaElevationCutDbi(antenna, offBeamDeg, c.freqMhz[k]))
-        gains.push_back(centiDb(g));
-    cuts.push_back(gains);
+        w.value(centiDb(g));
+    w.endArray();
   }
-  return Json{{"offBeamDeg", offBeamDeg}, {"gainsDbi", cuts}};
+  w.endArray();
+  w.endObject();
 }
 
-Json pathJson(const PathResult& p, const Circuit& c) {
+void writePath(JsonWriter& w, const PathResult& p, const Circuit& c) {
   const bool antennas = withAntennas(c);
-  Json hours = Json::array();
-  for (const HourResult& h : p.hours) hours.push_back(hourJson(h, antennas));
-  Json j{{"path", kPathNames[static_cast<int>(p.kind)]},
-         {"distanceKm", p.distanceKm},
-         {"azimuth1Deg", p.azimuth1Deg},
-         {"azimuth2Deg", p.azimuth2Deg},
-         {"eHopCount", p.eHopCount},
-         {"fHopCount", p.fHopCount},
-         {"eHopKm", p.eHopKm},
-         {"fHopKm", p.fHopKm}};
+  w.beginObject();
+  w.member("path", kPathNames[static_cast<int>(p.kind)]);
+  w.member("distanceKm", p.distanceKm);
+  w.member("azimuth1Deg", p.azimuth1Deg);
+  w.member("azimuth2Deg", p.azimuth2Deg);
+  w.member("eHopCount", p.eHopCount);
+  w.member("fHopCount", p.fHopCount);
+  w.member("eHopKm", p.eHopKm);
+  w.member("fHopKm", p.fHopKm);
   if (antennas) {
     const bool longPath = p.kind == PathKind::kLong;
-    j["antennaCuts"] =
-        Json{{"tx", antennaCutJson(c.txAntenna, p.azimuth1Deg, longPath, c.txBeamDeg, c)},
-             {"rx", antennaCutJson(c.rxAntenna, p.azimuth2Deg, longPath, c.rxBeamDeg, c)}};
+    w.key("antennaCuts");
+    w.beginObject();
+    w.key("tx");
+    writeAntennaCut(w, c.txAntenna, p.azimuth1Deg, longPath, c.txBeamDeg, c);
+    w.key("rx");
+    writeAntennaCut(w, c.rxAntenna, p.azimuth2Deg, longPath, c.rxBeamDeg, c);
+    w.endObject();
   }
-  j["hours"] = std::move(hours);
-  return j;
+  w.key("hours");
+  w.beginArray();
+  for (const HourResult& h : p.hours) writeHour(w, h, antennas);
+  w.endArray();
+  w.endObject();
 }
 
 // One grid point as four flat arrays: MUF, FOT and LUF indexed
 // [path x 24 + hour - 1], the field strengths [(path x 24 + hour - 1) x F + f].
-Json pointJson(const CoveragePoint& point, int userFreqCount) {
-  Json muf = Json::array(), fot = Json::array(), luf = Json::array(), field = Json::array();
-  for (std::size_t p = 0; p < 2; ++p) {
-    for (std::size_t h = 0; h < static_cast<std::size_t>(kHoursPerDay); ++h) {
-      muf.push_back(point.mufMhz[p][h]);
-      fot.push_back(point.fotMhz[p][h]);
-      luf.push_back(point.lufMhz[p][h]);
-      for (int f = 0; f < userFreqCount; ++f)
-        field.push_back(point.fieldStrengthDb[p][h][static_cast<std::size_t>(f)]);
-    }
+void writePoint(JsonWriter& w, const CoveragePoint& point, int userFreqCount) {
+  w.beginArray();
+  for (const auto* plane : {&point.mufMhz, &point.fotMhz, &point.lufMhz}) {
+    w.beginArray();
+    for (const auto& hours : *plane)
+      for (const double mhz : hours) w.value(mhz);
+    w.endArray();
   }
-  return Json::array({muf, fot, luf, field});
+  w.beginArray();
+  for (const auto& hours : point.fieldStrengthDb)
+    for (const auto& frequencies : hours)
+      for (int f = 0; f < userFreqCount; ++f) w.value(frequencies[static_cast<std::size_t>(f)]);
+  w.endArray();
+  w.endArray();
+}
+
+// Bytes a prediction's document takes, about, for one signal object with
+// and without reception, and for the rest of an hour: to reserve the text
+// at once instead of growing it.
+constexpr std::size_t kSignalBytes = 120;
+constexpr std::size_t kReceptionBytes = 420;
+constexpr std::size_t kHourBytes = 260;
+constexpr std::size_t kHeadBytes = 2048;
+
+std::size_t expectedPredictionBytes(const Prediction& p) {
+  const bool reception = p.circuit.reception.enabled;
+  const std::size_t signal = kSignalBytes + (reception ? kReceptionBytes : 0);
+  const std::size_t signalsPerHour = static_cast<std::size_t>(userFrequencyCount(p.circuit)) + 1;
+  return kHeadBytes + 2 * static_cast<std::size_t>(kHoursPerDay) *
+                          (kHourBytes + signalsPerHour * signal + (reception ? signal : 0));
 }
 
 }  // namespace
 
 std::string formatCircuitJson(const Circuit& circuit, const CircuitInput& input) {
-  return jsonText(circuitJson(circuit, input));
+  std::string text;
+  JsonWriter w(text);
+  writeCircuit(w, circuit, input);
+  return text;
 }
 
 std::string formatJson(const Prediction& prediction, const RunSources& sources) {
-  Json paths = Json::array();
-  for (const PathResult& p : prediction.paths) paths.push_back(pathJson(p, prediction.circuit));
-  const Json doc{{"format", "ionhop-prediction-1"},
-                 {"circuit", circuitJson(prediction.circuit, sources.input)},
-                 {"coefficients", coefficientsJson(sources.coefficients)},
-                 {"paths", paths}};
-  return jsonText(doc);
+  std::string text;
+  text.reserve(expectedPredictionBytes(prediction));
+  JsonWriter w(text);
+  w.beginObject();
+  w.member("format", "ionhop-prediction-1");
+  w.key("circuit");
+  writeCircuit(w, prediction.circuit, sources.input);
+  w.key("coefficients");
+  writeCoefficients(w, sources.coefficients);
+  w.key("paths");
+  w.beginArray();
+  for (const PathResult& p : prediction.paths) writePath(w, p, prediction.circuit);
+  w.endArray();
+  w.endObject();
+  return text;
 }
 
 CoverageJsonWriter::CoverageJsonWriter(const Circuit& circuit, const CoverageGrid& grid,
@@ -269,21 +414,40 @@ CoverageJsonWriter::CoverageJsonWriter(const Circuit& circuit, const CoverageGri
     : circuit_(circuit), grid_(grid), sources_(sources) {}
 
 std::string CoverageJsonWriter::begin() const {
-  const Json head{{"format", "ionhop-coverage-json-1"},
-                  {"circuit", circuitJson(circuit_, sources_.input)},
-                  {"coefficients", coefficientsJson(sources_.coefficients)},
-                  {"grid", Json{{"rows", grid_.rowLatDeg.size()},
-                                {"cols", grid_.colLongDeg.size()},
-                                {"rowLatDeg", grid_.rowLatDeg},
-                                {"colLongDeg", grid_.colLongDeg}}},
-                  {"frequenciesMhz", userFrequencies(circuit_)},
-                  {"paths", Json::array({kPathNames[0], kPathNames[1]})},
-                  {"hours", kHoursPerDay},
-                  {"pointArrays", Json::array({"mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"})}};
-  std::string text = jsonText(head);
+  std::string text;
+  JsonWriter w(text);
+  w.beginObject();
+  w.member("format", "ionhop-coverage-json-1");
+  w.key("circuit");
+  writeCircuit(w, circuit_, sources_.input);
+  w.key("coefficients");
+  writeCoefficients(w, sources_.coefficients);
+  w.key("grid");
+  w.beginObject();
+  w.member("rows", grid_.rowLatDeg.size());
+  w.member("cols", grid_.colLongDeg.size());
+  for (const auto& [name, degrees] : {std::pair{"rowLatDeg", &grid_.rowLatDeg},
+                                      std::pair{"colLongDeg", &grid_.colLongDeg}}) {
+    w.key(name);
+    w.beginArray();
+    for (const double deg : *degrees) w.value(deg);
+    w.endArray();
+  }
+  w.endObject();
+  w.key("frequenciesMhz");
+  writeUserFrequencies(w, circuit_);
+  w.key("paths");
+  w.beginArray();
+  for (const char* name : kPathNames) w.value(name);
+  w.endArray();
+  w.member("hours", kHoursPerDay);
+  w.key("pointArrays");
+  w.beginArray();
+  for (const char* name : {"mufMhz", "fotMhz", "lufMhz", "fieldStrengthDb"}) w.value(name);
+  w.endArray();
   // The points follow as the last member, written block by block.
-  text.pop_back();
-  text += ",\"points\":[";
+  w.key("points");
+  text += '[';
   return text;
 }
 
@@ -292,7 +456,8 @@ std::string CoverageJsonWriter::block(const CoverageBlock& block) {
   const int userFreqCount = userFrequencyCount(circuit_);
   for (const CoveragePoint& point : block.points) {
     if (pointsWritten_ > 0) text += ',';
-    text += jsonText(pointJson(point, userFreqCount));
+    JsonWriter w(text);
+    writePoint(w, point, userFreqCount);
     ++pointsWritten_;
   }
   return text;

@@ -7,7 +7,8 @@
 // that cannot begin or continue a character and one for each character cut
 // short ("\xe2\x82z" gives U+FFFD then "z"), the rest of the text as it is
 // (Unicode's "maximal subparts" practice). Every JSON document of the library
-// is written through here, so that none can fail on a name.
+// is written through here (JsonWriter.h, too, writes each text that is not
+// plain ASCII through here), so that none can fail on a name.
 
 #include <nlohmann/json.hpp>
 

@@ -33,11 +33,19 @@ constexpr int kExitUsage = 2;
 // first large buffer, which would leave each connection thread's heap holding
 // the largest answer it ever made.
 constexpr int kOwnMappingBytes = 1 << 20;
+// Free memory at the top of a heap beyond this is handed back to the system.
+// The C library's default (128 KiB) is less than one prediction's answer with
+// its reception (about 125 KiB of JSON and the prediction itself), so that
+// each such answer, once sent, gave its pages back and took them again for
+// the next one: a system call and a flush of every core's address cache per
+// request. A heap now keeps up to this much free for the next answer.
+constexpr int kKeptFreeBytes = 1 << 19;
 
 int runServer(int argc, char** argv) {
   using namespace ionhop;
   using namespace ionhop::server;
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
   const OptionsReading reading = readServerOptions(argc, argv);
   if (!reading.options) return reading.exitStatus;
   ServerOptions options = *reading.options;

@@ -277,9 +277,9 @@ const nightRenderer = L.canvas({ pane: 'nightPane', padding: 0.1 });
 const pathRenderer = L.canvas({ pane: 'pathPane', padding: 0.1 });
 
 // The land, the borders and the coastline, made from the TopoJSON by a worker
-// (basemap-worker.js), each added to the map in a task of its own at
-// background priority: a coverage that arrives meanwhile is read and drawn
-// first.
+// (basemap-worker.js) in parts of some 10,000 points, each part added to the
+// map in a task of its own at background priority: a coverage that arrives
+// meanwhile is read and drawn first, and no part holds it up for long.
 const BASEMAP_STYLES = {
   land: { renderer: baseRenderer, interactive: false, style: { stroke: false, fillColor: '#3b4656', fillOpacity: 1 } },
   borders: { renderer: coastRenderer, interactive: false, style: { color: '#9aa6b5', weight: 0.5, opacity: 0.6, fill: false } },
@@ -781,7 +781,7 @@ async function streamCoverage(query, serial, key, started, onFirstPicture = () =
       if (timing.firstDrawnMs == null && fine && fine.pointsDone > 0) timing.firstDrawnMs = now;
       if (timing.wholeMapDrawnMs == null && ((fine && fine.pointsDone === fine.cells)
           || (fromPreview && preview.pointsDone === preview.cells))) timing.wholeMapDrawnMs = now;
-      if (timing.wholeMapDrawnMs != null || !previewToCome) onFirstPicture();
+      if (timing.wholeMapDrawnMs != null || (!previewToCome && fine && fine.pointsDone > 0)) onFirstPicture();
       if (!fine || fine.pointsDone < fine.cells) timing.paintsBeforeLast++;
       if (fromPreview) timing.previewPaints++;
     });
