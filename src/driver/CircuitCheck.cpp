@@ -182,8 +182,9 @@ const std::vector<CircuitRule>& circuitRules() {
     r.push_back(realRule(K::Bandwidth, givenOr(K::Bandwidth, &CircuitInput::bandwidthHz, 1.0),
                          kMinBandwidthHz, kMaxBandwidthHz, false,
                          "the bandwidth must be from 1 to 100000 Hz (0: the mode's)"));
+    // No 0 for a default here: the value, given or not, is the one the prediction takes.
     r.push_back(realRule(K::RequiredReliability,
-                         givenOr(K::RequiredReliability, &CircuitInput::requiredReliabilityPct, 90.0),
+                         [](const RuleInputs& in) { return in.input.requiredReliabilityPct; },
                          kMinRequiredReliabilityPct, kMaxRequiredReliabilityPct, false,
                          "the required reliability must be from 1 to 99 %"));
     r.push_back(realRule(K::RxGain, [](const RuleInputs& in) { return in.input.rxGainDbi; },

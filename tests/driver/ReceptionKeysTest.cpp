@@ -59,6 +59,12 @@ TEST(ReceptionKeys, RefusalsNameTheKeyTheValueAndWhatIsAccepted) {
       {"[Bandwidth] -5\n", "[Bandwidth] -5: the bandwidth must be from 1 to 100000 Hz (0: the mode's)"},
       {"[RequiredReliability] 100\n",
        "[RequiredReliability] 100: the required reliability must be from 1 to 99 %"},
+      // 0 is no default here (unlike [RequiredSNR] and [Bandwidth]): a reliability of 0 would
+      // make every frequency the lowest reliable one.
+      {"[RequiredReliability] 0\n",
+       "[RequiredReliability] 0: the required reliability must be from 1 to 99 %"},
+      {"[RequiredReliability] 0.5\n",
+       "[RequiredReliability] 0.5: the required reliability must be from 1 to 99 %"},
       {"[RXGain] 101\n", "[RXGain] 101: the receiving antenna gain must be from -99.9 to 100 dBi"},
   };
   for (const auto& c : cases) {

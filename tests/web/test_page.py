@@ -845,6 +845,40 @@ class ReceptionTest(BrowserCase):
         self.assertEqual(self.js("return Array.from(document.getElementById('cov-freq').options).map(o => o.textContent)"),
                          ["7.1 MHz", "14.074 MHz", "21.2 MHz", "1.84 MHz"])
 
+    def test_table_of_values_gives_each_hours_best_and_lowest_reliable_frequency(self):
+        # FT8 in rural noise from a dipole at 10 m to a vertical: the short path is reliable at
+        # 90 % from a few MHz by night and nowhere by day; frequencies of five significant figures.
+        self.open_predicted("/#txname=London&lat1=51.5&long1=-0.12&rxname=New%20York&lat2=40.71"
+                            "&long2=-74.01&month=6&activity=100&power=100&txantenna=dipole&txheight=10"
+                            "&rxantenna=vertical&mode=FT8&noise=rural&freqs=7.074,14.074,21.074,28.074"
+                            "&hour=13&path=short&freq=1&grid=4")
+        doc = self.prediction()
+        self.assertEqual(doc["circuit"]["reception"]["requiredReliability"], 0.9)
+        self.driver.find_element(By.CSS_SELECTOR, "#table-details summary").click()
+        head = self.js("return Array.from(document.querySelectorAll('#table thead th')).map(th => th.textContent)")
+        self.assertEqual(head[-2:], ["Best", "≥ 90 % from"])
+        rows = self.js("return Array.from(document.querySelectorAll('#table tbody tr')).map(tr =>"
+                       " [tr.dataset.path, Number(tr.dataset.hour),"
+                       " ...Array.from(tr.querySelectorAll('td')).slice(-2).map(td => td.textContent)])")
+        user = {f["freqMhz"] for f in doc["paths"][0]["hours"][0]["frequencies"]}
+        expected = []
+        for p in doc["paths"]:
+            for h in p["hours"]:
+                # What the prediction says, in the table's words: a user frequency as typed, the
+                # FOT to 0.1 MHz, the 0.1 MHz grid's frequency; a dash for none.
+                best = "–" if h["bestReliability"] <= 0 else (
+                    f"{h['bestFreqMhz']:g}" if h["bestFreqMhz"] in user else f"FOT {js_fixed(h['bestFreqMhz'], 1)}")
+                low = h["lowestReliableFreqMhz"]
+                expected.append([p["path"], h["utcHour"], best, "–" if low is None else js_fixed(low, 1)])
+        self.assertEqual(rows, expected)
+        shown = [r[3] for r in rows]
+        self.assertTrue(any(v != "–" for v in shown) and "–" in shown, shown)
+        self.assertTrue(any(r[2].startswith("FOT") for r in rows) and "14.074" in [r[2] for r in rows])
+        # The reliability tables' frequency labels are whole, not cut by the first column's width.
+        labels = self.js("return Array.from(document.querySelectorAll('.reliability-chart tbody th')).map(th =>"
+                         " [th.textContent, th.scrollWidth <= th.clientWidth])")
+        self.assertEqual(labels, [[label, True] for label in ["28.074", "21.074", "14.074", "7.074", "FOT"] * 2])
+
     def test_antenna_reception_and_layer_come_back_from_the_link(self):
         self.open_predicted()
         d = self.driver

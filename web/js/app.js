@@ -5,7 +5,7 @@ import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, ni
 import { S_UNITS, NO_SIGNAL_BELOW_DB, useSUnitScale, CoverageFetcher, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { stateToFragment, fragmentToState } from './urlstate.js';
-import { COVERAGE_LAYERS, RELIABILITY_CLASSES, coverageLayersParameter, reliabilityTable, reliabilityCellText, reliabilityPct,
+import { COVERAGE_LAYERS, RELIABILITY_CLASSES, coverageLayersParameter, hourReliableFrequencies, reliabilityTable, reliabilityCellText, reliabilityPct,
   reliabilityClassIndex } from './reception.js';
 import { AMATEUR_BANDS, slotsInBand, rememberBandChoices, toggleBand } from './bands.js';
 import { CoverageOverlay } from './overlay.js';
@@ -597,7 +597,9 @@ function drawTable() {
   if (!prediction) { box.replaceChildren(); return; }
   const table = document.createElement('table');
   const freqs = prediction.paths[0].hours[0].frequencies.map((f) => f.freqMhz);
+  const reception = prediction.circuit.reception;
   const head = ['Path', 'UTC', 'LUF', 'MUF', 'FOT', ...freqs.map((f) => `${f} MHz (dB)`)];
+  if (reception) head.push('Best', `≥ ${Math.round(100 * reception.requiredReliability)} % from`);
   table.innerHTML = `<caption>Hourly values (MHz; signal in dB above 1 µV/m)</caption><thead><tr>${head.map((h) => `<th scope="col">${h}</th>`).join('')}</tr></thead>`;
   const body = document.createElement('tbody');
   for (const p of prediction.paths) {
@@ -606,8 +608,12 @@ function drawTable() {
       tr.dataset.path = p.path;
       tr.dataset.hour = String(h.utcHour);
       const sig = h.frequencies.map((f) => (f.mode && f.fieldStrengthDb >= NO_SIGNAL_BELOW_DB ? String(f.fieldStrengthDb) : '–'));
-      tr.innerHTML = [p.path, String(h.utcHour).padStart(2, '0'), h.lufMhz.toFixed(1), h.mufMhz.toFixed(1), h.fotMhz.toFixed(1), ...sig]
-        .map((c) => `<td>${c}</td>`).join('');
+      const cells = [p.path, String(h.utcHour).padStart(2, '0'), h.lufMhz.toFixed(1), h.mufMhz.toFixed(1), h.fotMhz.toFixed(1), ...sig];
+      if (reception) {
+        const { best, lowest } = hourReliableFrequencies(h);
+        cells.push(best, lowest);
+      }
+      tr.innerHTML = cells.map((c) => `<td>${c}</td>`).join('');
       body.append(tr);
     }
   }

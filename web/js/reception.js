@@ -112,3 +112,19 @@ export function reliabilityCellText(cell, utcHourText) {
   const snr = cell.snrDbHz == null ? '' : `, SNR ${cell.snrDbHz.toFixed(1)} dB-Hz`;
   return `${at}: reliability ${reliabilityPct(cell.reliability)} %${snr}${cell.best ? ' (best frequency of the hour)' : ''}`;
 }
+
+// An hour's best and lowest reliable frequencies as the table of values
+// shows them: the best one as the user typed it, or "FOT 12.3" when the
+// hour's FOT is best, "–" when no frequency has any reliability; the lowest
+// frequency whose reliability reaches the required one (the library's
+// 0.1 MHz grid) to one decimal, "–" when none does. From an hour of the
+// API's prediction.
+export function hourReliableFrequencies(h) {
+  let best = '–';
+  if (h.bestReliability > 0) {
+    const user = h.frequencies.find((f) => f.freqMhz === h.bestFreqMhz);
+    best = user ? `${user.freqMhz}` : `FOT ${h.bestFreqMhz.toFixed(1)}`;
+  }
+  const lowest = h.lowestReliableFreqMhz == null ? '–' : h.lowestReliableFreqMhz.toFixed(1);
+  return { best, lowest };
+}

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { RELIABILITY_CLASSES, SNR_CLASSES, reliabilityClassIndex, snrClassIndex, reliabilityTable,
-  reliabilityCellText, coverageLayersParameter } from '../../../web/js/reception.js';
+  reliabilityCellText, coverageLayersParameter, hourReliableFrequencies } from '../../../web/js/reception.js';
 
 test('a reliability falls in the class of its whole per cent, as the coverage layer rounds it', () => {
   const cases = [
@@ -57,4 +57,20 @@ test('the reliability table: frequencies from the top down, the FOT last, one be
     '14.2 MHz, 01 UTC: reliability 70 %, SNR 31.0 dB-Hz (best frequency of the hour)');
   assert.equal(reliabilityCellText(rows[3].cells[1], '02'),
     'FOT 12.3 MHz, 02 UTC: reliability 75 %, SNR 40.0 dB-Hz (best frequency of the hour)');
+});
+
+test("an hour's best and lowest reliable frequencies as the table of values shows them", () => {
+  const freqs = [{ freqMhz: 7.074 }, { freqMhz: 14.074 }];
+  const cases = [
+    // bestFreqMhz, bestReliability, lowestReliableFreqMhz (the library's 0.1 MHz grid, as the
+    // JSON writes it), shown best, shown lowest
+    [14.074, 0.8, 8.100000000000001, '14.074', '8.1'],  // a user frequency, as typed
+    [12.408425526696899, 0.17, null, 'FOT 12.4', '–'],  // the FOT; no frequency reaches it
+    [7.074, 0, null, '–', '–'],                          // nothing has any reliability: no best
+    [11.548356869097965, 0.93, 2, 'FOT 11.5', '2.0'],
+  ];
+  for (const [bestFreqMhz, bestReliability, lowestReliableFreqMhz, best, lowest] of cases) {
+    assert.deepEqual(hourReliableFrequencies({ bestFreqMhz, bestReliability, lowestReliableFreqMhz, frequencies: freqs }),
+      { best, lowest }, String(bestFreqMhz));
+  }
 });
