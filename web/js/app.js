@@ -2,7 +2,7 @@
 // the hour slider, the charts, the downloads and the state kept in the URL.
 import { cutSvg } from './antennaplot.js';
 import { greatCirclePaths, locatorToLatLong, latLongToLocator, subsolarPoint, nightPolygon } from './geo.js';
-import { S_UNITS, NO_SIGNAL_BELOW_DB, useSUnitScale, CoverageFetcher, gridBounds, paintCoverage, cellAt, sUnitLabel } from './coverage.js';
+import { S_UNITS, NO_SIGNAL_BELOW_DB, useSUnitScale, CoverageFetcher, gridBounds, paintCoverage, sUnitLabel } from './coverage.js';
 import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { stateToFragment, fragmentToState } from './urlstate.js';
 import { COVERAGE_LAYERS, RELIABILITY_CLASSES, coverageLayersParameter, hourReliableFrequencies, reliabilityTable, reliabilityCellText, reliabilityPct,
@@ -468,25 +468,27 @@ cellInfo.onAdd = () => {
 cellInfo.addTo(map);
 map.on('mousemove', (e) => {
   const div = cellInfo.getContainer();
-  const cell = coverage && coverage.freqCount > 0 && cellAt(coverage, e.latlng.lat, e.latlng.lng);
-  if (!cell) { div.hidden = true; return; }
-  const pathIndex = Math.max(0, coverage.header.paths.indexOf(view.path));
-  const freq = Math.min(view.freq, coverage.freqCount - 1);
-  const db = coverage.valueAt('fieldStrengthDb', pathIndex, view.hour, freq, cell.index);
-  const muf = coverage.valueAt('mufMhz', pathIndex, view.hour, 0, cell.index);
+  // The figures drawn there: the cell's own, or the preview's while it stands in.
+  const at = coverage && coverage.freqCount > 0 && coverage.shownCellAt(e.latlng.lat, e.latlng.lng);
+  if (!at) { div.hidden = true; return; }
+  const { coverage: shown, cell } = at;
+  const pathIndex = Math.max(0, shown.header.paths.indexOf(view.path));
+  const freq = Math.min(view.freq, shown.freqCount - 1);
+  const db = shown.valueAt('fieldStrengthDb', pathIndex, view.hour, freq, cell.index);
+  const muf = shown.valueAt('mufMhz', pathIndex, view.hour, 0, cell.index);
   // The top code stands for its figure and more (S9+ and up).
-  const orMore = coverage.atTopAt('fieldStrengthDb', pathIndex, view.hour, freq, cell.index) ? ' or more' : '';
+  const orMore = shown.atTopAt('fieldStrengthDb', pathIndex, view.hour, freq, cell.index) ? ' or more' : '';
   let signal = db != null && db >= NO_SIGNAL_BELOW_DB ? `${db} dB${orMore} (${sUnitLabel(db)})` : 'no signal';
   const layer = shownLayer();
   if (layer !== 'signal' && signal !== 'no signal') {
     const l = COVERAGE_LAYERS[layer];
-    const value = coverage.valueAt(l.layer, pathIndex, view.hour, freq, cell.index);
-    const top = coverage.atTopAt(l.layer, pathIndex, view.hour, freq, cell.index) && layer === 'snr' ? ' or more' : '';
+    const value = shown.valueAt(l.layer, pathIndex, view.hour, freq, cell.index);
+    const top = shown.atTopAt(l.layer, pathIndex, view.hour, freq, cell.index) && layer === 'snr' ? ' or more' : '';
     signal = value == null ? 'no figure' : layer === 'snr' ? `SNR ${Math.round(value)} dB-Hz${top}, ${signal}`
       : `reliability ${reliabilityPct(value)} %, ${signal}`;
   }
-  div.textContent = `${coverage.rowLatDeg[cell.row].toFixed(1)}°, ${coverage.colLongDeg[cell.col].toFixed(1)}°: ` +
-    `${signal} at ${coverage.header.frequenciesMhz[freq]} MHz; MUF ${muf.toFixed(1)} MHz`;
+  div.textContent = `${shown.rowLatDeg[cell.row].toFixed(1)}°, ${shown.colLongDeg[cell.col].toFixed(1)}°: ` +
+    `${signal} at ${shown.header.frequenciesMhz[freq]} MHz; MUF ${muf.toFixed(1)} MHz`;
   div.hidden = false;
 });
 map.on('mouseout', () => { cellInfo.getContainer().hidden = true; });

@@ -140,6 +140,15 @@ function coverageOfHeader(header) {
       // The cells' map to a preview let go of with it.
       if (!this.preview) this._previewCellOf = null;
     },
+    // The coverage whose figures are drawn at a point, and its cell there:
+    // this one's once the cell has come, else the preview's cell while the
+    // preview has it; null outside the grid.
+    shownCellAt(lat, long) {
+      const cell = cellAt(this, lat, long);
+      if (!cell || cell.index < this.pointsDone || !this.preview) return cell && { coverage: this, cell };
+      const p = this.preview, c = cellAt(p, lat, long);
+      return c && c.index < p.pointsDone ? { coverage: p, cell: c } : { coverage: this, cell };
+    },
     // The codes to draw of one plane: the cells come so far, and each cell
     // still to come from the preview's cell that holds it (once that has come).
     shownCodes(name, pathIndex, utcHour, freqIndex = 0) {

@@ -140,6 +140,14 @@ test('cells still to come are drawn from the preview cell that holds them, the c
     const want = COARSE_OF_FINE.map((coarse, cell) => (cell < 8 ? fineCode : coarseCode)(name, path, hour, freq, cell < 8 ? cell : coarse));
     assert.deepEqual(Array.from(f.shownCodes(name, path, hour, freq)), want, `${name} ${path} ${hour} ${freq}`);
   }
+  // The figures under the pointer are the ones drawn: the cell's own in the top row, the
+  // preview's cell below it (lat, long, coverage, cell index).
+  for (const [lat, long, from, index] of [[67.5, -157.5, f, 0], [60, 100, f, 6], [22.5, -157.5, preview, 0],
+    [-60, 100, preview, 7], [-10, -30, preview, 5]]) {
+    const at = f.shownCellAt(lat, long);
+    assert.equal(at.coverage, from, `${lat}, ${long}`);
+    assert.equal(at.cell.index, index, `${lat}, ${long}`);
+  }
   // What is drawn does not change the coverage's own codes.
   assert.deepEqual(Array.from(f.codeSlice('fieldStrengthDb', 0, 3, 1)).slice(8), new Array(24).fill(0));
   // Once every block is in, the preview draws nothing.
