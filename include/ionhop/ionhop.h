@@ -2,6 +2,7 @@
 
 // Ionhop: HF sky-wave propagation prediction. The whole public interface.
 
+#include "ionhop/AmateurBands.h"
 #include "ionhop/Antenna.h"
 #include "ionhop/AntennaPattern.h"
 #include "ionhop/Circuit.h"

@@ -14,6 +14,7 @@
 #include "Gzip.h"
 #include "TimedSweep.h"
 #include "WebFolder.h"
+#include "ionhop/AmateurBands.h"
 #include "ionhop/CircuitKeys.h"
 #include "ionhop/CompactCoverage.h"
 #include "ionhop/CoverageArrays.h"
@@ -389,11 +390,12 @@ void handleVersion(ServerContext& ctx, Exchange& ex) {
 
 // The circuit's keys, from the library's table: the page builds its query
 // and its choices from them; the S-unit scale the page draws field strengths
-// on; the mode presets it offers.
+// on; the mode presets and the amateur bands it offers.
 void handleKeys(ServerContext&, Exchange& ex) {
   ex.answer(200, kJsonType,
             "{\"keys\":" + circuitKeysJson() + ",\"sUnitScale\":" + sUnitScaleJson() +
-                ",\"modePresets\":" + modePresetsJson() + "}");
+                ",\"modePresets\":" + modePresetsJson() +
+                ",\"amateurBands\":" + amateurBandsJson() + "}");
 }
 
 void handleStatic(ServerContext& ctx, Exchange& ex) {

@@ -456,6 +456,13 @@ class Refusals(ServerTestCase):
                          ["city", "residential", "rural", "quiet-rural", "remote"])
         self.assertEqual((keys["mode"]["default"], keys["noise"]["default"]), ("SSB", "residential"))
         self.assertNotIn("choices", keys["power"])
+        # The band buttons' bands: in order, each offering a frequency inside it that a prediction takes.
+        bands = body["amateurBands"]
+        self.assertEqual([b["name"] for b in bands][::9], ["160 m", "10 m"])
+        for b in bands:
+            self.assertTrue(b["lowMhz"] <= b["usualMhz"] <= b["highMhz"], b)
+        status, _ = self.get_json(API + "prediction", with_params({"freq01": str(bands[2]["usualMhz"])}))
+        self.assertEqual(status, 200)
         presets = {p["name"]: p for p in body["modePresets"]}
         self.assertEqual([p["name"] for p in body["modePresets"]], keys["mode"]["choices"])
         self.assertAlmostEqual(presets["FT8"]["requiredSnrDbHz"], -21 + 10 * math.log10(2500), places=9)

@@ -824,6 +824,12 @@ class ReceptionTest(BrowserCase):
 
     def test_band_buttons_add_the_users_frequency_of_the_band(self):
         self.open_predicted()
+        # The buttons are the library's bands (api/v1/keys), each with its edges in its title.
+        _, _, body = http_get("/api/v1/keys")
+        bands = json.loads(body)["amateurBands"]
+        buttons = self.js("return Array.from(document.querySelectorAll('#bands button')).map(b => [b.textContent, b.title])")
+        self.assertEqual(buttons, [[b["name"], f"{b['name']}: {b['lowMhz']:g}–{b['highMhz']:g} MHz"] for b in bands])
+        self.assertEqual(len(buttons), 10)
         self.assertEqual(self.slots()[:4], ["7.1", "14.2", "21.2", ""])
         pressed = lambda: [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, "#bands button")
                            if b.get_attribute("aria-pressed") == "true"]

@@ -7,7 +7,7 @@ import { drawPathCharts, showHour, resizeCharts } from './charts.js';
 import { stateToFragment, fragmentToState } from './urlstate.js';
 import { COVERAGE_LAYERS, RELIABILITY_CLASSES, coverageLayersParameter, hourReliableFrequencies, reliabilityTable, reliabilityCellText, reliabilityPct,
   reliabilityClassIndex } from './reception.js';
-import { AMATEUR_BANDS, slotsInBand, rememberBandChoices, toggleBand } from './bands.js';
+import { AMATEUR_BANDS, slotsInBand, rememberBandChoices, toggleBand, useAmateurBands } from './bands.js';
 import { CoverageOverlay } from './overlay.js';
 
 const MAX_FREQUENCIES = 11;
@@ -113,7 +113,7 @@ function readUrl() {
 }
 
 // The circuit's keys, from the library's table, the library's S-unit
-// scale and its mode presets (GET api/v1/keys).
+// scale, its mode presets and its amateur bands (GET api/v1/keys).
 let circuitKeys = [];
 let modePresets = [];
 
@@ -124,6 +124,10 @@ async function loadCircuitKeys() {
   useSUnitScale(answer.sUnitScale);
   circuitKeys = answer.keys;
   modePresets = answer.modePresets;
+  useAmateurBands(answer.amateurBands);
+  buildBandButtons();
+  bandChoices = rememberBandChoices(frequencySlots(), bandChoices);
+  markBands();
   fillChoices();
   drawLegend();
 }
@@ -1009,10 +1013,7 @@ function onCoordinate(n) {
 }
 
 buildFrequencyInputs();
-buildBandButtons();
 const fromUrl = readUrl();
-bandChoices = rememberBandChoices(frequencySlots(), bandChoices);
-markBands();
 $('cov-layer').value = view.layer;
 for (const n of [1, 2]) {
   $(`locator${n}`).addEventListener('change', () => onLocator(n));

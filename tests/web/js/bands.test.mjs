@@ -2,20 +2,28 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { AMATEUR_BANDS, bandOf, rememberBandChoices, toggleBand } from '../../../web/js/bands.js';
+import { AMATEUR_BANDS, bandOf, rememberBandChoices, toggleBand, useAmateurBands } from '../../../web/js/bands.js';
 
+// Bands as GET api/v1/keys gives them (the library's table, ionhop/AmateurBands.h).
+useAmateurBands([
+  { name: '160 m', lowMhz: 1.8, highMhz: 2.0, usualMhz: 1.84 },
+  { name: '80 m', lowMhz: 3.5, highMhz: 4.0, usualMhz: 3.6 },
+  { name: '60 m', lowMhz: 5.3515, highMhz: 5.3665, usualMhz: 5.357 },
+  { name: '40 m', lowMhz: 7.0, highMhz: 7.3, usualMhz: 7.1 },
+  { name: '20 m', lowMhz: 14.0, highMhz: 14.35, usualMhz: 14.2 },
+  { name: '15 m', lowMhz: 21.0, highMhz: 21.45, usualMhz: 21.2 },
+  { name: '10 m', lowMhz: 28.0, highMhz: 29.7, usualMhz: 28.5 },
+]);
 const band = (name) => AMATEUR_BANDS.find((b) => b.name === name);
 
 test('a frequency is in the band whose edges hold it, edges included', () => {
   const cases = [
     ['1.8', '160 m'], ['2', '160 m'], ['2.01', null], ['3.573', '80 m'], ['5.357', '60 m'], ['5.4', null],
-    ['7.3', '40 m'], ['10.136', '30 m'], ['14.35', '20 m'], ['14.351', null], ['18.1', '17 m'],
-    ['21.074', '15 m'], ['24.915', '12 m'], ['29.7', '10 m'], ['15', null], ['', null], ['x', null],
+    ['7.3', '40 m'], ['14.35', '20 m'], ['14.351', null], ['21.074', '15 m'], ['29.7', '10 m'], ['15', null],
+    ['', null], ['x', null], [' ', null],
   ];
   for (const [text, name] of cases) assert.equal(bandOf(text)?.name ?? null, name, text);
-  assert.deepEqual(AMATEUR_BANDS.map((b) => b.name),
-    ['160 m', '80 m', '60 m', '40 m', '30 m', '20 m', '17 m', '15 m', '12 m', '10 m']);
-  for (const b of AMATEUR_BANDS) assert.equal(bandOf(b.defaultMhz), b, b.name);
+  for (const b of AMATEUR_BANDS) assert.equal(bandOf(b.usualMhz), b, b.name);
 });
 
 test('a band button fills the first empty slot with the frequency chosen in that band, and empties it again', () => {
