@@ -17,18 +17,22 @@
 //   { kind: 'cancelled' } or { kind: 'error', message }
 
 const running = new Map();  // id -> AbortController
+// Room for every request of a long session (250 by default: a full buffer takes no more).
+performance.setResourceTimingBufferSize(1000000);
 
 // The Resource Timing of a request, once the browser has it (it comes with
-// the body's end, sometimes a task later).
-async function wireTiming(url, pageTimeOrigin) {
+// the body's end, sometimes a task later: a few tries, then none).
+// askedAt: the worker's time just before the fetch (an entry of an earlier
+// request for the same URL is not this one's).
+async function wireTiming(url, askedAt, pageTimeOrigin) {
   const shift = performance.timeOrigin - pageTimeOrigin;
-  for (let tries = 0; tries < 20; tries++) {
+  for (let tries = 0; tries < 4; tries++) {
     const e = performance.getEntriesByName(url).pop();
-    if (e && e.responseEnd > 0) {
+    if (e && e.startTime >= askedAt && e.responseEnd > 0) {
       return { startMs: e.startTime + shift, firstByteMs: e.responseStart + shift, lastByteMs: e.responseEnd + shift,
         encodedBytes: e.encodedBodySize, decodedBytes: e.decodedBodySize };
     }
-    await new Promise((resolve) => setTimeout(resolve, 5));
+    await new Promise((resolve) => setTimeout(resolve, 2));
   }
   return null;
 }
@@ -36,6 +40,7 @@ async function wireTiming(url, pageTimeOrigin) {
 async function read(id, url, pageTimeOrigin) {
   const controller = new AbortController();
   running.set(id, controller);
+  const askedAt = performance.now();
   try {
     const response = await fetch(url, { signal: controller.signal });
     self.postMessage({ id, kind: 'head', ok: response.ok, status: response.status,
@@ -52,7 +57,7 @@ async function read(id, url, pageTimeOrigin) {
       const piece = value.byteOffset === 0 && value.byteLength === value.buffer.byteLength ? value : value.slice();
       self.postMessage({ id, kind: 'piece', piece }, [piece.buffer]);
     }
-    self.postMessage({ id, kind: 'end', wire: await wireTiming(response.url || url, pageTimeOrigin) });
+    self.postMessage({ id, kind: 'end', wire: await wireTiming(response.url || url, askedAt, pageTimeOrigin) });
   } catch (e) {
     if (controller.signal.aborted) self.postMessage({ id, kind: 'cancelled' });
     else self.postMessage({ id, kind: 'error', message: e && e.message ? e.message : String(e) });
