@@ -84,7 +84,7 @@ struct CoverageSample {
   Circuit circuit;
   CoverageGrid grid;
   RunSources sources;
-  std::vector<CoveragePoint> points;
+  CoverageBlock block;  // all the points, as one block
 };
 
 const CoverageSample& coverageSample() {
@@ -97,7 +97,7 @@ const CoverageSample& coverageSample() {
     c.grid = coverageGridOf(c.circuit);
     c.sources = sample(false).sources;
     sweepCoverage(c.circuit, benchTables(), c.grid, CoverageOptions{}, [&](const CoverageBlock& b) {
-      c.points.insert(c.points.end(), b.points.begin(), b.points.end());
+      c.block.points.insert(c.block.points.end(), b.points.begin(), b.points.end());
       return true;
     });
     return c;
@@ -122,13 +122,13 @@ void formatCoverageEach(benchmark::State& state, Format format) {
 void BM_CoverageJson(benchmark::State& state) {
   formatCoverageEach(state, [](const CoverageSample& s) {
     CoverageJsonWriter writer(s.circuit, s.grid, s.sources);
-    return writer.begin() + writer.block(CoverageBlock{0, s.points}) + writer.end();
+    return writer.begin() + writer.block(s.block) + writer.end();
   });
 }
 
 void BM_CoverageJsonTree(benchmark::State& state) {
   formatCoverageEach(state, [](const CoverageSample& s) {
-    return test::treeCoverageJson(s.circuit, s.grid, s.sources, s.points);
+    return test::treeCoverageJson(s.circuit, s.grid, s.sources, s.block.points);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ionhop/Circuit.h"
 #include "ionhop/Format.h"
 #include "output/ModeText.h"
 
@@ -12,6 +13,9 @@ namespace {
 const char* const kHeader =
     "path,utcHour,frequency,freqMhz,lufMhz,mufMhz,fotMhz,upperLimitMhz,fieldStrengthDb,mode,"
     "elevationDeg";
+// The columns a circuit with a typed antenna at either end adds: the gains
+// toward each mode, as in the JSON.
+const char* const kAntennaHeader = ",txGainDbi,rxGainDbi";
 // The columns a prediction with reception adds.
 const char* const kReceptionHeader =
     ",signalDbw,noiseDbwHz,atmosphericNoiseDbwHz,manMadeNoiseDbwHz,galacticNoiseDbwHz,snrDbHz,"
@@ -27,7 +31,8 @@ void appendDouble(std::string& out, double x) {
 }
 
 void appendRow(std::string& out, const PathResult& path, const HourResult& hour,
-               const std::string& frequency, const FrequencyResult& r, bool withReception) {
+               const std::string& frequency, const FrequencyResult& r, bool withAntennas,
+               bool withReception) {
   out += kPathNames[static_cast<int>(path.kind)];
   out += ',';
   out += std::to_string(hour.utcHour);
@@ -44,6 +49,12 @@ void appendRow(std::string& out, const PathResult& path, const HourResult& hour,
   out += modeText(r);
   out += ',';
   if (r.layer != Layer::kNone) appendDouble(out, r.elevationDeg);
+  if (withAntennas) {
+    for (const double gainDbi : {r.txGainDbi, r.rxGainDbi}) {
+      out += ',';
+      if (r.layer != Layer::kNone) appendDouble(out, gainDbi);
+    }
+  }
   if (!withReception) {
     out += '\n';
     return;
@@ -68,14 +79,18 @@ void appendRow(std::string& out, const PathResult& path, const HourResult& hour,
 
 std::string formatCsv(const Prediction& prediction) {
   const bool withReception = prediction.paths[0].hours[0].atMuf.reception.computed;
+  const Circuit& c = prediction.circuit;
+  const bool withAntennas = hasTypedAntenna(c.txAntenna) || hasTypedAntenna(c.rxAntenna);
   std::string out = kHeader;
+  if (withAntennas) out += kAntennaHeader;
   if (withReception) out += kReceptionHeader;
   out += '\n';
   for (const PathResult& path : prediction.paths) {
     for (const HourResult& hour : path.hours) {
-      appendRow(out, path, hour, "muf", hour.atMuf, withReception);
+      appendRow(out, path, hour, "muf", hour.atMuf, withAntennas, withReception);
       for (std::size_t k = 0; k < hour.frequencies.size(); ++k)
-        appendRow(out, path, hour, std::to_string(k + 1), hour.frequencies[k], withReception);
+        appendRow(out, path, hour, std::to_string(k + 1), hour.frequencies[k], withAntennas,
+                  withReception);
     }
   }
   return out;

@@ -382,6 +382,17 @@ std::size_t expectedPredictionBytes(const Prediction& p) {
                           (kHourBytes + signalsPerHour * signal + (reception ? signal : 0));
 }
 
+// Bytes of one coverage point's arrays, about: 144 figures of the MHz
+// arrays, a field strength of a few digits per path, hour and frequency.
+constexpr std::size_t kMhzFigureBytes = 19;
+constexpr std::size_t kFieldStrengthBytes = 4;
+
+std::size_t expectedPointBytes(int userFreqCount) {
+  const std::size_t perPathAndHour = 3 * kMhzFigureBytes +
+                                     static_cast<std::size_t>(userFreqCount) * kFieldStrengthBytes;
+  return 2 * static_cast<std::size_t>(kHoursPerDay) * perPathAndHour;
+}
+
 }  // namespace
 
 std::string formatCircuitJson(const Circuit& circuit, const CircuitInput& input) {
@@ -454,6 +465,7 @@ std::string CoverageJsonWriter::begin() const {
 std::string CoverageJsonWriter::block(const CoverageBlock& block) {
   std::string text;
   const int userFreqCount = userFrequencyCount(circuit_);
+  text.reserve(block.points.size() * expectedPointBytes(userFreqCount));
   for (const CoveragePoint& point : block.points) {
     if (pointsWritten_ > 0) text += ',';
     JsonWriter w(text);

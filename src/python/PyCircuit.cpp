@@ -506,7 +506,11 @@ day, month, year, ssn, txname, rxname, lat1, long1, lat2, long2, locator1,
 locator2, power, gain, percent, minangle, s_signal, output, nb_lat, nb_long,
 txantenna, txheight, txbeam, rxantenna, rxheight, rxbeam, ground, method
 ('defined', the default, 'ccir' or 'ccir-p533': how the path MUF is found, see
-docs/realism.md), and
+docs/realism.md), the reception at site 2: noise ('residential', the default,
+'city', 'rural', 'quiet-rural', 'remote', or a man-made noise level at 3 MHz in
+dBW/Hz such as -145), mode ('SSB', the default, 'FT8', 'CW', ...),
+requiredsnr (dB-Hz), bandwidth (Hz), requiredreliability (percent), rxgain
+(dBi; see docs/reliability.md), and
 frequencies (a list of up to 11 frequencies in MHz, [Freq01] onward); and
 txpattern / rxpattern, a site's antenna pattern file (str or os.PathLike, in
 the table format of docs/antennas.md, or an antenna file of type 11, 13 or

@@ -4,6 +4,7 @@
 // inflated within the body bound, and an answer is gzip-compressed for a
 // client that accepts gzip.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -33,5 +34,14 @@ bool isCompressibleType(const std::string& contentType);
 // than half of level 1's bytes; an answer of a megabyte or more is
 // compressed in pieces on the sweep threads (see docs/performance.md).
 inline constexpr int kAnswerGzipLevel = 6;
+
+// An answer shorter than this (a prediction's JSON, a report) is compressed at
+// zlib's fastest level instead: such an answer is made and compressed for each
+// request, on the connection's thread, and level 6 cost five times the rest of
+// the answer. A prediction's document with its reception (125 KB) took 3.2 ms
+// at level 6 against 0.7 ms for the whole answer uncompressed; level 1 makes
+// it 37 KB instead of 31 KB (see docs/performance.md).
+inline constexpr std::size_t kFastGzipBelowBytes = std::size_t{1} << 20;
+inline constexpr int kFastGzipLevel = 1;
 
 }  // namespace ionhop::server

@@ -57,8 +57,8 @@ void answerCompressible(ServerContext& ctx, Exchange& ex, int status, const char
     headers.emplace_back("Content-Encoding", "gzip");
     headers.emplace_back("Vary", "Accept-Encoding");
     // An answer of a megabyte or more is compressed in pieces on the sweep threads.
-    ex.answer(status, contentType, gzipParallel(body, ctx.sweepThreads, kAnswerGzipLevel),
-              headers);
+    const int level = body.size() < kFastGzipBelowBytes ? kFastGzipLevel : kAnswerGzipLevel;
+    ex.answer(status, contentType, gzipParallel(body, ctx.sweepThreads, level), headers);
     return;
   }
   if (isCompressibleType(contentType)) headers.emplace_back("Vary", "Accept-Encoding");

@@ -156,6 +156,13 @@ def check_csv(where, doc, text):
         if (elevation == "") != (sig["elevationDeg"] is None) or (
                 elevation and float(elevation) != sig["elevationDeg"]):
             fail(where, f"CSV elevation {elevation!r}, JSON {sig['elevationDeg']!r}")
+        # The gains toward the mode: columns only where the JSON has them (a typed antenna).
+        for key in ("txGainDbi", "rxGainDbi"):
+            if (key in row) != (key in sig):
+                fail(where, f"CSV has {key}: {key in row}, JSON: {key in sig}")
+            elif key in row and ((row[key] == "") != (sig[key] is None) or (
+                    row[key] and float(row[key]) != sig[key])):
+                fail(where, f"CSV {key} {row[key]!r}, JSON {sig[key]!r}")
         check_reception(where, doc, row, hour, sig)
 
 

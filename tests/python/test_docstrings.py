@@ -35,3 +35,12 @@ def test_quantities_name_their_unit():
                 wrong.append((name, unit))
     assert wrong == []
     assert sum(1 for name, _ in public_members() if name.endswith(tuple(UNIT_WORDS))) >= 15
+
+
+def test_circuit_names_every_keyword_it_takes():
+    # help(ionhop.Circuit) is where a user looks for the keywords: each key of the
+    # library's table (its frequencies come as one list) is named there.
+    doc = ionhop.Circuit.__doc__
+    keywords = [k.replace("-", "_") for k in ionhop.circuit_keys() if not k.startswith("freq")]
+    assert "noise" in keywords and "requiredreliability" in keywords
+    assert [k for k in keywords if k not in doc] == []

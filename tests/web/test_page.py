@@ -884,6 +884,35 @@ class ReceptionTest(BrowserCase):
         labels = self.js("return Array.from(document.querySelectorAll('.reliability-chart tbody th')).map(th =>"
                          " [th.textContent, th.scrollWidth <= th.clientWidth])")
         self.assertEqual(labels, [[label, True] for label in ["28.074", "21.074", "14.074", "7.074", "FOT"] * 2])
+        # And so are the frequencies in their slots (the spin buttons took a third of a slot).
+        slots = self.js("return Array.from(document.querySelectorAll('#freqs input')).filter(i => i.value)"
+                        ".map(i => [i.value, i.scrollWidth <= i.clientWidth])")
+        self.assertEqual(slots, [[f, True] for f in ["7.074", "14.074", "21.074", "28.074"]])
+
+    def test_the_readers_warnings_are_shown_and_go_with_the_circuit(self):
+        warnings = lambda: self.js("const w = document.getElementById('warnings');"
+                                   "return w.hidden ? null : Array.from(w.querySelectorAll('li')).map(li => li.textContent)")
+        self.open_predicted()
+        self.assertIsNone(warnings(), "the form's circuit, antenna heights left empty: nothing to note")
+        cases = [
+            # choices, typed fields, the reader's warnings (the server's Ionhop-Warnings)
+            ({"txantenna": "dipole"}, {"gain": "6"},
+             ["[Gain] 6: not used; the gain of the [TXAntenna] dipole takes its place"]),
+            ({"txantenna": "isotropic", "rxantenna": "vertical"}, {"gain": "2", "rxheight": "8"},
+             ["[RXHeight] 8: not used; the [RXAntenna] vertical has no height"]),
+            ({"rxantenna": "dipole"}, {}, None),
+        ]
+        for choices, typed, expected in cases:
+            for field, value in choices.items():
+                self.choose(field, value)
+            for field, value in typed.items():
+                self.type_into(field, value)
+            self.predict_again()
+            req = urllib.request.Request(BASE_URL + "/api/v1/prediction" + self.api_query())
+            with urllib.request.urlopen(req, timeout=WAIT_S) as r:
+                header = r.headers.get("Ionhop-Warnings")
+            self.assertEqual(json.loads(header) if header else None, expected, (choices, typed))
+            self.assertEqual(warnings(), expected, (choices, typed))
 
     def test_antenna_reception_and_layer_come_back_from_the_link(self):
         self.open_predicted()

@@ -706,6 +706,17 @@ function markReliabilityHour() {
   for (const td of document.querySelectorAll(`.reliability-chart td[data-hour="${view.hour}"]`)) td.classList.add('current');
 }
 
+// What the reader noted about an accepted circuit (the server's
+// Ionhop-Warnings header, a JSON array of lines): a key that is not used, a
+// default taken. None: the list hidden.
+function showWarnings(header) {
+  let lines = [];
+  try { lines = header ? JSON.parse(header) : []; } catch { lines = []; }
+  const box = $('warnings');
+  box.replaceChildren(...lines.map((line) => Object.assign(document.createElement('li'), { textContent: line })));
+  box.hidden = lines.length === 0;
+}
+
 function showError(message) {
   const el = $('error');
   el.hidden = !message;
@@ -845,6 +856,7 @@ async function predict() {
   }
   const serial = ++requestSerial;
   showError('');
+  showWarnings(null);
   $('status').textContent = 'Computing…';
   document.body.dataset.busy = 'true';
   const q = circuitQuery();
@@ -873,6 +885,7 @@ async function predict() {
     const doc = await pr.json();
     if (serial !== requestSerial) return;
     prediction = doc;
+    showWarnings(pr.headers.get('Ionhop-Warnings'));
     if (fetchCoverage) coverageReception = doc.circuit.reception;
     // The default the prediction took when no required reliability was given.
     const reception = doc.circuit.reception;
