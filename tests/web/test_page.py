@@ -414,6 +414,7 @@ class PageTest(BrowserCase):
         # A 1-degree grid (64,800 cells) on the server's two sweep threads: the
         # blocks come over some hundreds of milliseconds, and the page draws the
         # cells that have come in frames before the last block.
+        self.driver.get("about:blank")  # a new page, not a new fragment of the one there is
         self.open(BASE_URL + "/#txname=London&lat1=51.5&long1=-0.12&rxname=Sydney&lat2=-33.87"
                   "&long2=151.21&month=3&activity=120&freqs=7.1,14.2&hour=9&path=short&freq=1&grid=1")
         self.wait("return document.body.dataset.predicted && document.body.dataset.busy === 'false'"
