@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "antenna/AntennaGainBound.h"
 #include "fieldstrength/FieldStrength.h"
 #include "fieldstrength/PropagationMode.h"
 #include "fieldstrength/SiteAntennaGain.h"
@@ -224,9 +225,10 @@ constexpr int kSearchLeafSteps = 4;
 // reliability reaches the required one; 0 when none does. Ascending, the first
 // that reaches it, as a scan of every grid frequency finds it. A range of the
 // grid is skipped where the SNR cannot reach the margin the requirement needs
-// (when the gains do not depend on the frequency: no typed antenna, no gain
-// function; and the requirement is above 0.5): the field at most
-// medianFieldUpperBoundDb, the noise at least the man-made noise, its upper
+// (without a gain function, and when the requirement is above 0.5): the field
+// at most medianFieldUpperBoundDb, a typed antenna's gain at most
+// antennaGainUpperBoundDbi toward the elevations of the range's modes, the
+// noise at least the man-made noise, its upper
 // decile deviation at least the least of the man-made and galactic noise's and
 // the month's atmospheric curves', the day-to-day deviation at least the
 // decile table's least over the range.
@@ -253,9 +255,8 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
                                    settings.requiredSnrDbHz) >= settings.requiredReliability;
   };
   const Circuit& c = o.s.circuit;
-  const bool bounded = !settings.rxGain && !hasTypedAntenna(c.txAntenna) &&
-                       !hasTypedAntenna(c.rxAntenna) && settings.requiredReliability > 0.5 &&
-                       steps < kKeptGridSteps;
+  const bool typed = hasTypedAntenna(c.txAntenna) || hasTypedAntenna(c.rxAntenna);
+  const bool bounded = !settings.rxGain && settings.requiredReliability > 0.5 && steps < kKeptGridSteps;
   if (!bounded) {
     for (int i = 0; i <= steps; ++i)
       if (reaches(i)) return reliableGridFreqMhz(i);
@@ -278,6 +279,29 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
     return basicCircuitReliability(snrAt(s, o.h, noise.total, signalDbw, fMhz, o.highLatitude),
                                    settings.requiredSnrDbHz) >= settings.requiredReliability;
   };
+  // The gains' upper bounds toward the hour's two mode elevations (a typed
+  // antenna's over every frequency; a fixed gain is itself), E up to the
+  // E-layer MUF and F above it (modeElevationDeg).
+  struct GainBounds {
+    double e, f;
+  };
+  const auto boundsOf = [&](const Antenna& antenna, double fixedDbi, double offBeamDeg) {
+    if (!hasTypedAntenna(antenna)) return GainBounds{fixedDbi, fixedDbi};
+    return GainBounds{antennaGainUpperBoundDbi(antenna, o.mode.eElevationDeg, offBeamDeg),
+                      antennaGainUpperBoundDbi(antenna, o.mode.fElevationDeg, offBeamDeg)};
+  };
+  const bool longPath = o.s.pathSelector == 'L';
+  const GainBounds txBounds =
+      boundsOf(c.txAntenna, c.gainDbi, rayOffBeamDeg(o.s.path.azimuth1Deg, longPath, c.txBeamDeg));
+  const GainBounds rxBounds = boundsOf(c.rxAntenna, c.rxAntenna.isotropicGainDbi,
+                                       rayOffBeamDeg(o.s.path.azimuth2Deg, longPath, c.rxBeamDeg));
+  // The greatest of a gain over fLow..fHigh: E's where some step is at or
+  // below the E-layer MUF, F's where some is above it.
+  const auto greatestGainDbi = [&](const GainBounds& b, double fLow, double fHigh) {
+    const double eMufMhz = o.mode.eMufMhz;
+    if (fHigh > eMufMhz && !(fLow > eMufMhz)) return std::fmax(b.e, b.f);
+    return fHigh > eMufMhz ? b.f : b.e;
+  };
   const double mufMhz = o.s.hours.mufMhz[o.h];
   const double manMadeUpperDb = o.plan.manMade.upperDecileDb;
   // Whether some frequency of steps first..last may reach the requirement.
@@ -288,8 +312,10 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
     const double fLow = reliableGridFreqMhz(first), fHigh = reliableGridFreqMhz(last);
     // Signal over man-made noise is linear in log f, the man-made and galactic
     // deviation monotonic in it: each at its extreme at an end.
-    const double snrDbHz = medianFieldUpperBoundDb(o.s, o.terms, fLow, fHigh, c.gainDbi) + rxGainDbi +
-                           std::fmax(low.signalOverManMadeDb, high.signalOverManMadeDb);
+    const double rxDbi = greatestGainDbi(rxBounds, fLow, fHigh) + settings.rxGainDbi;
+    const double snrDbHz =
+        medianFieldUpperBoundDb(o.s, o.terms, fLow, fHigh, greatestGainDbi(txBounds, fLow, fHigh)) +
+        rxDbi + std::fmax(low.signalOverManMadeDb, high.signalOverManMadeDb);
     const double noiseUpperDb =
         std::fmin(std::fmin(low.manMadeGalacticUpperDb, high.manMadeGalacticUpperDb),
                   std::fmin(manMadeUpperDb, o.site.grid.atmosphere->leastUpperDecileDb[
@@ -304,7 +330,7 @@ double lowestReliableFreqMhz(const OffSlotHour& o, double upperLimitMhz) {
     if (!mayReach(lo, hi)) return -1;
     if (hi - lo < kSearchLeafSteps) {
       for (int i = lo; i <= hi; ++i)
-        if (reachesWithFixedGains(i)) return i;
+        if (typed ? reaches(i) : reachesWithFixedGains(i)) return i;
       return -1;
     }
     const int mid = lo + (hi - lo) / 2;

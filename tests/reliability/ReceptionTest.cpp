@@ -7,10 +7,13 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ionhop/AntennaPattern.h"
 #include "ionhop/CircuitReader.h"
 #include "ionhop/Coefficients.h"
 #include "ionhop/Coverage.h"
@@ -148,7 +151,8 @@ std::array<std::array<double, 24>, 2> lowestReliableByScan(const Circuit& c, con
 
 // The search skips parts of the grid that cannot reach the requirement; it
 // finds what a scan of every grid frequency finds, with and without a reliable
-// frequency, with typed antennas (searched in full), below and above 0.5.
+// frequency, with typed antennas (bounded by their gain over frequency, with
+// beams and grounds, a pattern table at either end), below and above 0.5.
 TEST(Reception, LowestReliableFrequencyIsTheFirstOfTheGridThatReachesTheRequirement) {
   struct Case {
     const char* circuit;
@@ -158,20 +162,70 @@ TEST(Reception, LowestReliableFrequencyIsTheFirstOfTheGridThatReachesTheRequirem
     double requiredReliability;
     double rxGainDbi;
     AntennaType txAntenna, rxAntenna;
+    GroundType ground;
+    double heightM;  // of both typed antennas
+    std::optional<double> txBeamDeg, rxBeamDeg;
   };
   const AntennaType iso = AntennaType::kIsotropic;
+  const AntennaType pattern = AntennaType::kPattern;  // a dipole tabulated at 4, 8, 16 and 32 MHz
+  const GroundType avg = GroundType::kAverage;
+  const std::optional<double> noBeam;
   const Case cases[] = {
-      {"london-cairo-db90.txt", 0.5, "SSB", "residential", 0.9, 0.0, iso, iso},
-      {"london-cairo-db90.txt", 10.0, "SSB", "city", 0.6, 0.0, iso, iso},
-      {"london-cairo-db90.txt", 0.1, "FT8", "rural", 0.99, 6.0, iso, iso},
-      {"london-cairo-db90.txt", 1.0, "CW", "-160", 0.51, -3.0, iso, iso},
-      {"london-cairo-db90.txt", 1.0, "AM", "quiet-rural", 0.3, 0.0, iso, iso},
-      {"london-cairo-db90.txt", 1.0, "SSB", "residential", 0.0, 0.0, iso, AntennaType::kDipole},
-      {"london-cairo-db90.txt", 0.4, "SSB", "rural", 0.9, 0.0, AntennaType::kDipole, AntennaType::kVertical},
-      {"sydney-wellington.txt", 0.4, "SSB", "residential", 0.9, 0.0, iso, iso},
-      {"sydney-wellington.txt", 0.01, "WSPR", "remote", 0.95, 0.0, iso, iso},
-      {"tokyo-map-2x4.txt", 1.0, "RTTY", "rural", 0.8, 0.0, iso, iso},
+      {"london-cairo-db90.txt", 0.5, "SSB", "residential", 0.9, 0.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      {"london-cairo-db90.txt", 10.0, "SSB", "city", 0.6, 0.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      {"london-cairo-db90.txt", 0.1, "FT8", "rural", 0.99, 6.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      {"london-cairo-db90.txt", 1.0, "CW", "-160", 0.51, -3.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      {"london-cairo-db90.txt", 1.0, "AM", "quiet-rural", 0.3, 0.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      {"london-cairo-db90.txt", 1.0, "SSB", "residential", 0.0, 0.0, iso, AntennaType::kDipole,
+       avg, 10.0, noBeam, noBeam},
+      {"london-cairo-db90.txt", 0.4, "SSB", "rural", 0.9, 0.0, AntennaType::kDipole, AntennaType::kVertical,
+       avg, 10.0, noBeam, noBeam},
+      {"sydney-wellington.txt", 0.4, "SSB", "residential", 0.9, 0.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      {"sydney-wellington.txt", 0.01, "WSPR", "remote", 0.95, 0.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      {"tokyo-map-2x4.txt", 1.0, "RTTY", "rural", 0.8, 0.0, iso, iso,
+       avg, 10.0, noBeam, noBeam},
+      // Typed antennas with a requirement above 0.5: ranges are skipped on
+      // the bound of each antenna's gain over frequency.
+      {"london-cairo-db90.txt", 0.1, "FT8", "residential", 0.95, 0.0, AntennaType::kYagi3, AntennaType::kInvertedV,
+       GroundType::kGood, 15.0, 140.0, 320.0},
+      {"london-cairo-db90.txt", 0.05, "CW", "rural", 0.9, 3.0, AntennaType::kVertical, AntennaType::kYagi3,
+       GroundType::kSea, 20.0, noBeam, 90.0},
+      {"sydney-wellington.txt", 0.4, "SSB", "residential", 0.9, 0.0, AntennaType::kInvertedV, AntennaType::kDipole,
+       GroundType::kPoor, 5.0, noBeam, noBeam},
+      {"sydney-wellington.txt", 0.02, "WSPR", "quiet-rural", 0.99, 0.0, iso, AntennaType::kVertical,
+       GroundType::kAverage, 10.0, noBeam, noBeam},
+      {"tokyo-map-2x4.txt", 1.0, "RTTY", "rural", 0.8, -6.0, AntennaType::kDipole, iso,
+       GroundType::kGood, 40.0, 45.0, noBeam},
+      {"tokyo-map-2x4.txt", 0.5, "SSB", "city", 0.7, 0.0, pattern, AntennaType::kYagi3,
+       GroundType::kAverage, 10.0, 200.0, noBeam},
+      {"london-cairo-db90.txt", 0.2, "SSB", "rural", 0.9, 0.0, AntennaType::kDipole, pattern,
+       GroundType::kAverage, 12.0, noBeam, noBeam},
   };
+  // A pattern table: the formulas' dipole at 12 m over average ground, every
+  // 5 degrees of azimuth (0 to 180) and elevation, at four frequencies.
+  auto table = std::make_shared<AntennaPattern>();
+  {
+    Antenna dipole;
+    dipole.type = AntennaType::kDipole;
+    dipole.heightM = 12.0;
+    table->freqMhz = {4.0, 8.0, 16.0, 32.0};
+    table->azimuthCount = 37;
+    table->azimuthStepDeg = 5.0;
+    table->mirrored = true;
+    table->elevationCount = 19;
+    table->elevationStepDeg = 5.0;
+    for (const double fMhz : table->freqMhz)
+      for (int a = 0; a < table->azimuthCount; ++a)
+        for (int e = 0; e < table->elevationCount; ++e)
+          table->gainDbi.push_back(antennaGainDbi(dipole, 5.0 * e, 5.0 * a, fMhz));
+  }
   int found = 0, none = 0;
   for (const Case& k : cases) {
     Circuit c = fixtureCircuit(k.circuit);
@@ -181,9 +235,14 @@ TEST(Reception, LowestReliableFrequencyIsTheFirstOfTheGridThatReachesTheRequirem
     ASSERT_TRUE(applyNoiseSetting(k.noise, c.reception));
     c.reception.requiredReliability = k.requiredReliability;
     c.reception.rxGainDbi = k.rxGainDbi;
-    c.txAntenna.type = k.txAntenna;
-    c.txAntenna.heightM = 10.0;
-    c.rxAntenna.type = k.rxAntenna;
+    for (const auto& [antenna, type] : {std::pair{&c.txAntenna, k.txAntenna}, std::pair{&c.rxAntenna, k.rxAntenna}}) {
+      antenna->type = type;
+      antenna->heightM = k.heightM;
+      antenna->ground = k.ground;
+      if (type == pattern) antenna->pattern = table;
+    }
+    c.txBeamDeg = k.txBeamDeg;
+    c.rxBeamDeg = k.rxBeamDeg;
     const Prediction p = predict(c, shipped());
     const auto expected = lowestReliableByScan(c, p);
     for (std::size_t path = 0; path < 2; ++path)
