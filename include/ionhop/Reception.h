@@ -106,5 +106,13 @@ struct HourReception {
 // Lowest frequency and step of the grid lowestReliableFreqMhz is searched on.
 inline constexpr double kReliableGridLowestMhz = 2.0;
 inline constexpr double kReliableGridStepMhz = 0.1;
+inline constexpr int kReliableGridStepsPerMhz = 10;  // 1 / kReliableGridStepMhz
+
+// The grid's frequency of step i (0: kReliableGridLowestMhz), MHz: counted in
+// steps and divided once, so that it is the double nearest its decimal (8.1,
+// where 2.0 + 61 * 0.1 gives 8.100000000000001).
+inline constexpr double reliableGridFreqMhz(int step) {
+  return (kReliableGridLowestMhz * kReliableGridStepsPerMhz + step) / kReliableGridStepsPerMhz;
+}
 
 }  // namespace ionhop

@@ -47,8 +47,6 @@ HourNoise noiseAt(const ReceptionPlan& plan, const ReceptionSite& site, int h, d
                      galacticNoiseScreened(fMhz, site.screenFoF2Mhz[static_cast<std::size_t>(h)]));
 }
 
-double reliableGridFreqMhz(int i) { return kReliableGridLowestMhz + i * kReliableGridStepMhz; }
-
 // Steps of the grid whose atmospheric spectra are kept per month (2 to 60 MHz);
 // a search above them evaluates its noise directly.
 constexpr int kKeptGridSteps = 581;

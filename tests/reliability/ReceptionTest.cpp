@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -104,6 +105,16 @@ TEST(Reception, BestAndLowestReliableFrequencies) {
   EXPECT_GT(hoursWithLowest, 0);
 }
 
+// Each grid frequency is the double its decimal reads as, so that JSON and CSV
+// write "8.1" and not "8.100000000000001" (2.0 + 61 * 0.1).
+TEST(Reception, GridFrequenciesAreTheirDecimals) {
+  for (int step = 0; step <= 580; ++step) {
+    const std::string tenths = std::to_string(20 + step);  // 2.0 MHz is step 0
+    const std::string decimal = tenths.substr(0, tenths.size() - 1) + "." + tenths.back();
+    EXPECT_EQ(reliableGridFreqMhz(step), std::strtod(decimal.c_str(), nullptr)) << decimal;
+  }
+}
+
 Circuit fixtureCircuit(const char* name) {
   const CircuitReading r = readCircuitFile((kFixtures / "circuits" / name).string());
   EXPECT_TRUE(r.accepted()) << r.problem;
@@ -130,7 +141,7 @@ std::array<std::array<double, 24>, 2> lowestReliableByScan(const Circuit& c, con
     Circuit probe = c;
     const int count = std::min(kSlots, steps - first + 1);
     for (int k = 0; k < count; ++k)
-      probe.freqMhz[k + 2] = kReliableGridLowestMhz + (first + k) * kReliableGridStepMhz;
+      probe.freqMhz[k + 2] = reliableGridFreqMhz(first + k);
     probe.freqCount = static_cast<std::int16_t>(count + 1);
     const Prediction q = predict(probe, shipped());
     for (std::size_t path = 0; path < 2; ++path)

@@ -11,7 +11,7 @@ from matplotlib.patches import Patch
 from matplotlib.ticker import MaxNLocator
 from matplotlib.transforms import ScaledTranslation
 
-from ionhop_plot.labels import monthText
+from ionhop_plot.labels import monthText, transmitAntennaText
 from ionhop_plot.sources import HOURS_PER_DAY, PATH_NAMES
 from ionhop_plot import sunits
 
@@ -154,9 +154,9 @@ def drawSignalPanel(ax, path, circuit, colours):
 def reportTitle(circuit):
     names = circuit.txName + (" - " + circuit.rxName if circuit.rxName else "")
     power = "%g kW" % (circuit.powerW / 1000.0) if circuit.powerW >= 1000.0 else "%g W" % circuit.powerW
-    return "%s, %s %d, SSN %.0f (flux %.0f), %s, %g dBi" % (
+    return "%s, %s %d, SSN %.0f (flux %.0f), %s, %s" % (
         names, monthText(circuit.month), circuit.year, circuit.sunspotNumber, circuit.solarFlux,
-        power, circuit.gainDbi)
+        power, transmitAntennaText(circuit))
 
 
 def reportFigure(prediction):

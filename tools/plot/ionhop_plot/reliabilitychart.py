@@ -10,7 +10,7 @@ from matplotlib.patches import Rectangle
 import numpy
 
 from ionhop_plot.errors import InputError
-from ionhop_plot.labels import monthText
+from ionhop_plot.labels import monthText, transmitAntennaText
 from ionhop_plot.sources import HOURS_PER_DAY, PATH_NAMES, parseReliability  # noqa: F401
 from ionhop_plot import reliabilityscale
 from ionhop_plot.worldmap import powerText, receptionText
@@ -107,9 +107,9 @@ def drawPanel(ax, path, circuit, rows):
 def chartTitle(circuit):
     names = circuit.txName + (" - " + circuit.rxName if circuit.rxName else "")
     r = circuit.reception
-    return "%s, %s %d, SSN %.0f, %s, %g dBi\n%s, required reliability %g %%" % (
+    return "%s, %s %d, SSN %.0f, %s, %s\n%s, required reliability %g %%" % (
         names, monthText(circuit.month), circuit.year, circuit.sunspotNumber,
-        powerText(circuit.powerW), circuit.gainDbi, receptionText(circuit),
+        powerText(circuit.powerW), transmitAntennaText(circuit), receptionText(circuit),
         r["requiredReliability"] * 100.0)
 
 

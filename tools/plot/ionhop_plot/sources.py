@@ -51,6 +51,9 @@ class CircuitInfo:
     # The reception settings of the JSON's "circuit.reception" (mode, required
     # SNR, bandwidth, noise), None when it has none.
     reception: dict = None
+    # The JSON's "circuit.txAntenna" (type, heightM, ground, beamDeg), None
+    # when it has none (an isotropic antenna of [Gain] dBi).
+    txAntenna: dict = None
 
 
 @dataclasses.dataclass
@@ -144,7 +147,8 @@ def _circuitInfo(doc, document):
         percentOfTime=doc.get(c, "percent", int, "circuit"),
         inDb=doc.get(c, "signalUnits", str, "circuit") == "dB",
         userFreqMhz=[float(f) for f in freqs],
-        reception=c.get("reception"))
+        reception=c.get("reception"),
+        txAntenna=c.get("txAntenna"))
 
 
 def _pathsOf(doc, document):

@@ -17,7 +17,7 @@ from matplotlib.patches import Circle, Patch
 import matplotlib.patheffects as patheffects
 
 from ionhop_plot.coastline import coastlines
-from ionhop_plot.labels import monthText
+from ionhop_plot.labels import monthText, transmitAntennaText
 from ionhop_plot.sources import HOURS_PER_DAY
 from ionhop_plot import sun
 
@@ -73,9 +73,9 @@ def powerText(watts):
 def circuitText(circuit):
     """Transmitter, month, year, solar activity, power, gain and percent of time."""
     name = circuit.txName or "site 1"
-    return "%s, %s %d, SSN %.0f, %s, %g dBi, %d%% of time" % (
+    return "%s, %s %d, SSN %.0f, %s, %s, %d%% of time" % (
         name, monthText(circuit.month), circuit.year, circuit.sunspotNumber,
-        powerText(circuit.powerW), circuit.gainDbi, circuit.percentOfTime)
+        powerText(circuit.powerW), transmitAntennaText(circuit), circuit.percentOfTime)
 
 
 # How a title names the layers of reception.

@@ -43,9 +43,12 @@ class TemporaryDirectoryCase:
 
 def circuitObject(txName="Paris", rxName="Rome", month=3, year=2024, ssn=100.0, lat1=48.85,
                   long1=2.35, lat2=41.9, long2=12.5, powerW=1000.0, gainDbi=0.0, percent=50,
-                  inDb=False, freqsMhz=(7.05, 14.1), output="Normal", rows=1, cols=1):
-    """The "circuit" member of ionhop's JSON for these values."""
-    return {"txName": txName, "rxName": rxName, "month": month, "year": year,
+                  inDb=False, freqsMhz=(7.05, 14.1), output="Normal", rows=1, cols=1,
+                  txAntenna=None):
+    """The "circuit" member of ionhop's JSON for these values (txAntenna: its
+    "txAntenna" member, left out when None, as a map file's JSON may)."""
+    extra = {} if txAntenna is None else {"txAntenna": txAntenna}
+    return {**extra, "txName": txName, "rxName": rxName, "month": month, "year": year,
             "site1": {"latDeg": lat1, "longDeg": long1}, "site2": {"latDeg": lat2, "longDeg": long2},
             "ssn": ssn, "flux": 150.0, "powerW": powerW, "gainDbi": gainDbi, "percent": percent,
             "minAngleDeg": 3.0, "signalUnits": "dB" if inDb else "S", "output": output,

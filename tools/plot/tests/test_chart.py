@@ -130,6 +130,21 @@ class ChartTest(unittest.TestCase):
         longestMuf = max(row[1] for row in ROWS["long"])
         self.assertGreater(panel(figure, "Short path: MUF").get_ylim()[1], longestMuf)
 
+    def test_title_names_the_transmitting_antenna(self):
+        # A typed antenna takes the place of [Gain]: the title gives the antenna, not [Gain].
+        cases = [
+            (None, "400 W, 2.5 dBi"),
+            ({"type": "isotropic", "heightM": None, "ground": None, "beamDeg": None}, "400 W, 2.5 dBi"),
+            ({"type": "dipole", "heightM": 10.0, "ground": "average", "beamDeg": None}, "400 W, dipole at 10 m"),
+            ({"type": "vertical", "heightM": None, "ground": "sea", "beamDeg": None}, "400 W, vertical"),
+        ]
+        for antenna, expected in cases:
+            with self.subTest(antenna=antenna):
+                figure = reportFigure(prediction(month=6, powerW=400.0, gainDbi=2.5, txAntenna=antenna))
+                title = [text.get_text() for text in figure.texts if "SSN" in text.get_text()]
+                self.assertEqual(len(title), 1)
+                self.assertTrue(title[0].endswith(expected), title[0])
+
     def test_title_and_size(self):
         figure = reportFigure(prediction(month=6, powerW=400.0, gainDbi=2.5))
         titles = [text.get_text() for text in figure.texts]
