@@ -53,9 +53,12 @@ printf '\n\nUnable to open/read '"'"'zormuf2.dat'"'"'\n\n' | cmp -s - err.txt ||
 grep -q "Circuit : London" out.txt || fail "ionhop wrote no report"
 rm -f out.txt err.txt
 
-# ionhop-plot: runs the ionhop installed beside it on the shipped file.
-if [ -e "$prefix/$bindir/ionhop-plot" ]; then
-  MPLCONFIGDIR=$work/matplotlib "$prefix/$bindir/ionhop-plot" report "$circuit" chart.png ||
+# ionhop-plot: runs the ionhop installed beside it on the shipped file. It is a
+# Python program that loads the installed module, so it needs the module and
+# takes the interpreter's environment.
+if [ -e "$prefix/$bindir/ionhop-plot" ] && [ -n "$site" ]; then
+  env "${pythonEnvironment[@]}" MPLCONFIGDIR="$work/matplotlib" \
+    "$prefix/$bindir/ionhop-plot" report "$circuit" chart.png ||
     fail "ionhop-plot report"
   [ -s chart.png ] || fail "ionhop-plot wrote no picture"
   rm -rf chart.png "$work/matplotlib"
